@@ -1,0 +1,7 @@
+// Input map. The action table arrives with the controls module; until then there are
+// no events to reset.
+#include "cockpit/inmap.h"
+
+int32_t inmap_Inactive = 0;
+
+void inmap_EventsReset() {}

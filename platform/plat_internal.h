@@ -1,0 +1,14 @@
+// Links between the layer's own files; nothing outside platform/ includes this.
+#pragma once
+#include <cstdint>
+
+// Asks the window thread to restore the raise target and bring it to the front.
+void plat_internal_RequestRaise();
+// Key translation: an SDL scancode and keycode to the virtual key, the scan code and the
+// extended flag of the key data. Answers false for keys the game has no code for.
+struct PLAT_KEY_CODE {
+  uint32_t vk;
+  uint32_t scan;
+  bool extended;
+};
+bool plat_internal_TranslateKey(int sdl_scancode, int sdl_keycode, bool numlock, PLAT_KEY_CODE* out);

@@ -1,0 +1,565 @@
+// The main window and its message stream over SDL2: system events become the
+// messages, key data and mouse masks that the game's window procedure reads.
+#include "platform/plat_window.h"
+
+#include <SDL.h>
+#include <signal.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/plat_internal.h"
+
+struct PLAT_WINDOW {
+  SDL_Window* sdl = nullptr;
+  uint32_t sdl_id = 0;
+  PLAT_WNDPROC procedure = nullptr;
+  std::string class_name;
+  std::string title;
+  int32_t x = 0, y = 0, width = 0, height = 0;
+  bool alive = false;
+  bool visible = false;
+  bool iconic = false;
+  bool focus = false;
+};
+
+namespace {
+
+struct WindowClass {
+  std::string name;
+  PLAT_WNDPROC procedure;
+};
+
+// Layer state: set by plat_Init, cleared by plat_Shutdown.
+struct LayerState {
+  bool started = false;
+  bool video = false;
+  bool headless = false;
+  std::vector<WindowClass> classes;
+  std::vector<std::unique_ptr<PLAT_WINDOW>> windows;  // destroyed windows stay, marked dead
+  PLAT_HWND capture = nullptr;
+  PLAT_HWND close_target = nullptr;
+  PLAT_HWND raise_target = nullptr;
+  int32_t system_menu_count = 0;
+  uint32_t mouse_buttons = 0;  // MK_ button bits held
+};
+LayerState g_layer;
+
+// The message queue: filled from any thread, emptied by the window thread.
+std::mutex g_queue_lock;
+std::condition_variable g_queue_signal;
+// WM_USER enters it only through plat_PostRoutine.
+std::deque<PLAT_MSG> g_queue;
+
+// Requests raised outside the window thread (signals, the instance socket).
+std::atomic<int32_t> g_close_requests{0};
+std::atomic<bool> g_raise_request{false};
+
+void enqueue(const PLAT_MSG& msg) {
+  {
+    std::lock_guard<std::mutex> hold(g_queue_lock);
+    g_queue.push_back(msg);
+  }
+  g_queue_signal.notify_all();
+}
+
+void post(PLAT_HWND window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  enqueue({window, message, wParam, lParam});
+}
+
+PLAT_HWND window_from_sdl(uint32_t id) {
+  for (auto& w : g_layer.windows) {
+    if (w->alive && w->sdl_id == id) return w.get();
+  }
+  return nullptr;
+}
+
+PLAT_HWND focus_window() {
+  for (auto& w : g_layer.windows) {
+    if (w->alive && w->focus) return w.get();
+  }
+  SDL_Window* kb = g_layer.video ? SDL_GetKeyboardFocus() : nullptr;
+  if (kb) return window_from_sdl(SDL_GetWindowID(kb));
+  return nullptr;
+}
+
+void on_signal(int) {
+  // Two unanswered requests are enough: a third ends the process the default way.
+  if (g_close_requests.fetch_add(1) >= 2) {
+    signal(SIGINT, SIG_DFL);
+    signal(SIGTERM, SIG_DFL);
+    signal(SIGHUP, SIG_DFL);
+    raise(SIGTERM);
+  }
+}
+
+void activate(PLAT_HWND w, bool active) {
+  if (w->focus == active) return;
+  w->focus = active;
+  if (active) {
+    post(w, WM_ACTIVATEAPP, 1, 0);
+    post(w, WM_ACTIVATE, WA_ACTIVE, 0);
+    post(w, WM_SETFOCUS, 0, 0);
+  } else {
+    post(w, WM_ACTIVATE, WA_INACTIVE, 0);
+    post(w, WM_ACTIVATEAPP, 0, 0);
+    post(w, WM_KILLFOCUS, 0, 0);
+  }
+}
+
+uint32_t modifier_mask() {
+  uint32_t mask = g_layer.mouse_buttons;
+  SDL_Keymod mod = g_layer.video ? SDL_GetModState() : KMOD_NONE;
+  if (mod & KMOD_SHIFT) mask |= MK_SHIFT;
+  if (mod & KMOD_CTRL) mask |= MK_CONTROL;
+  return mask;
+}
+
+// Key state seen by the layer, for the previous-state bit.
+bool g_key_down[SDL_NUM_SCANCODES];
+
+void translate_key(const SDL_KeyboardEvent& e) {
+  PLAT_HWND w = window_from_sdl(e.windowID);
+  if (!w) w = focus_window();
+  if (!w) return;
+  bool numlock = (e.keysym.mod & KMOD_NUM) != 0;
+  PLAT_KEY_CODE key;
+  if (!plat_internal_TranslateKey(e.keysym.scancode, e.keysym.sym, numlock, &key)) return;
+  bool down = e.state == SDL_PRESSED;
+  bool alt = (e.keysym.mod & KMOD_ALT) != 0;
+  bool ctrl = (e.keysym.mod & KMOD_CTRL) != 0;
+  bool was_down = e.repeat != 0 || g_key_down[e.keysym.scancode];
+  g_key_down[e.keysym.scancode] = down;
+
+  uint32_t data = 1u | (key.scan << KF_SCAN_SHIFT);
+  if (key.extended) data |= KF_EXTENDED;
+  bool system = key.vk == VK_F10 || (key.vk == VK_MENU && !ctrl) || (alt && !ctrl);
+  if (alt && !ctrl) data |= KF_ALTDOWN;
+  uint32_t message;
+  if (down) {
+    if (was_down) data |= KF_PREVDOWN;
+    message = system ? WM_SYSKEYDOWN : WM_KEYDOWN;
+  } else {
+    data |= KF_PREVDOWN | KF_UP;
+    message = system ? WM_SYSKEYUP : WM_KEYUP;
+  }
+  post(w, message, key.vk, static_cast<intptr_t>(data));
+
+  // Characters that text input does not produce.
+  if (down && !alt) {
+    int32_t ch = 0;
+    if (key.vk == VK_RETURN) ch = 13;
+    else if (key.vk == VK_BACK) ch = 8;
+    else if (key.vk == VK_ESCAPE) ch = 27;
+    else if (key.vk == VK_TAB) ch = 9;
+    else if (ctrl && key.vk >= 'A' && key.vk <= 'Z') ch = static_cast<int32_t>(key.vk - 'A' + 1);
+    if (ch) post(w, WM_CHAR, static_cast<uintptr_t>(ch), static_cast<intptr_t>(data));
+  }
+}
+
+// UTF-8 text to WM_CHAR messages; characters beyond Latin-1 have no code here.
+void translate_text(const SDL_TextInputEvent& e) {
+  PLAT_HWND w = window_from_sdl(e.windowID);
+  if (!w) w = focus_window();
+  if (!w) return;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(e.text);
+  while (*p) {
+    uint32_t cp;
+    int len;
+    if (*p < 0x80) { cp = *p; len = 1; }
+    else if ((*p & 0xE0) == 0xC0) { cp = *p & 0x1F; len = 2; }
+    else if ((*p & 0xF0) == 0xE0) { cp = *p & 0x0F; len = 3; }
+    else { cp = *p & 0x07; len = 4; }
+    int i = 1;
+    for (; i < len && (p[i] & 0xC0) == 0x80; ++i) cp = (cp << 6) | (p[i] & 0x3F);
+    p += i;
+    if (i == len && cp >= 32 && cp < 256 && cp != 127) post(w, WM_CHAR, cp, 1);
+  }
+}
+
+void translate_mouse_button(const SDL_MouseButtonEvent& e) {
+  PLAT_HWND w = window_from_sdl(e.windowID);
+  if (!w) return;
+  uint32_t bit = 0, down_msg = 0, up_msg = 0;
+  if (e.button == SDL_BUTTON_LEFT) { bit = MK_LBUTTON; down_msg = WM_LBUTTONDOWN; up_msg = WM_LBUTTONUP; }
+  else if (e.button == SDL_BUTTON_RIGHT) { bit = MK_RBUTTON; down_msg = WM_RBUTTONDOWN; up_msg = WM_RBUTTONUP; }
+  else if (e.button == SDL_BUTTON_MIDDLE) { bit = MK_MBUTTON; down_msg = WM_MBUTTONDOWN; up_msg = WM_MBUTTONUP; }
+  else return;
+  if (e.state == SDL_PRESSED) g_layer.mouse_buttons |= bit;
+  else g_layer.mouse_buttons &= ~bit;
+  post(w, e.state == SDL_PRESSED ? down_msg : up_msg, modifier_mask(), plat_MakeLParam(e.x, e.y));
+}
+
+void translate_window_event(const SDL_WindowEvent& e) {
+  PLAT_HWND w = window_from_sdl(e.windowID);
+  if (!w) return;
+  switch (e.event) {
+    case SDL_WINDOWEVENT_CLOSE: post(w, WM_SYSCOMMAND, SC_CLOSE, 0); break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: activate(w, true); break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: activate(w, false); break;
+    case SDL_WINDOWEVENT_MOVED:
+      w->x = e.data1;
+      w->y = e.data2;
+      post(w, WM_MOVE, 0, plat_MakeLParam(e.data1, e.data2));
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      w->width = e.data1;
+      w->height = e.data2;
+      post(w, WM_SIZE, 0, plat_MakeLParam(e.data1, e.data2));
+      break;
+    case SDL_WINDOWEVENT_EXPOSED: post(w, WM_PAINT, 0, 0); break;
+    case SDL_WINDOWEVENT_MINIMIZED: w->iconic = true; break;
+    case SDL_WINDOWEVENT_RESTORED: w->iconic = false; break;
+    default: break;
+  }
+}
+
+void pump_system_events() {
+  int32_t close = g_close_requests.load();
+  if (close > 0 && g_layer.close_target && g_layer.close_target->alive) {
+    g_close_requests.store(0);
+    post(g_layer.close_target, WM_SYSCOMMAND, SC_CLOSE, 0);
+  }
+  if (g_raise_request.exchange(false) && g_layer.raise_target && g_layer.raise_target->alive) {
+    plat_ShowWindow(g_layer.raise_target, SW_RESTORE);
+    plat_SetForegroundWindow(g_layer.raise_target);
+  }
+  if (!g_layer.video) return;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: translate_key(e.key); break;
+      case SDL_TEXTINPUT: translate_text(e.text); break;
+      case SDL_MOUSEMOTION: {
+        PLAT_HWND w = window_from_sdl(e.motion.windowID);
+        if (w) post(w, WM_MOUSEMOVE, modifier_mask(), plat_MakeLParam(e.motion.x, e.motion.y));
+        break;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: translate_mouse_button(e.button); break;
+      case SDL_WINDOWEVENT: translate_window_event(e.window); break;
+      default: break;
+    }
+  }
+}
+
+}  // namespace
+
+void plat_internal_RequestRaise() {
+  g_raise_request.store(true);
+  g_queue_signal.notify_all();
+}
+
+bool plat_Init() {
+  if (g_layer.started) return true;
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "video system unavailable: %s\n", SDL_GetError());
+    return false;
+  }
+  g_layer.started = true;
+  g_layer.video = true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  g_layer.headless = driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+  SDL_StartTextInput();
+  struct sigaction sa {};
+  sa.sa_handler = on_signal;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGHUP, &sa, nullptr);
+  return true;
+}
+
+void plat_Shutdown() {
+  if (!g_layer.started) return;
+  for (auto& w : g_layer.windows) {
+    if (w->sdl) SDL_DestroyWindow(w->sdl);
+    w->sdl = nullptr;
+    w->alive = false;
+  }
+  g_layer.windows.clear();
+  g_layer.classes.clear();
+  g_layer.capture = g_layer.close_target = g_layer.raise_target = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(g_queue_lock);
+    g_queue.clear();
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  g_layer.started = false;
+  g_layer.video = false;
+}
+
+bool plat_IsHeadless() { return g_layer.headless; }
+
+bool plat_RegisterClass(const char* class_name, PLAT_WNDPROC procedure) {
+  for (const WindowClass& c : g_layer.classes) {
+    if (c.name == class_name) return false;
+  }
+  g_layer.classes.push_back({class_name, procedure});
+  return true;
+}
+
+PLAT_HWND plat_CreateWindow(const char* class_name, const char* title, int32_t x, int32_t y, int32_t width,
+                            int32_t height) {
+  if (!plat_Init()) return nullptr;
+  const WindowClass* cls = nullptr;
+  for (const WindowClass& c : g_layer.classes) {
+    if (c.name == class_name) cls = &c;
+  }
+  if (!cls) return nullptr;
+  auto w = std::make_unique<PLAT_WINDOW>();
+  w->sdl = SDL_CreateWindow(title, x, y, width, height, SDL_WINDOW_HIDDEN);
+  if (!w->sdl) return nullptr;
+  w->sdl_id = SDL_GetWindowID(w->sdl);
+  w->procedure = cls->procedure;
+  w->class_name = cls->name;
+  w->title = title;
+  w->x = x;
+  w->y = y;
+  w->width = width;
+  w->height = height;
+  w->alive = true;
+  PLAT_HWND handle = w.get();
+  g_layer.windows.push_back(std::move(w));
+  plat_SendMessage(handle, WM_CREATE, 0, 0);
+  return handle;
+}
+
+bool plat_IsWindow(PLAT_HWND window) {
+  if (!window) return false;
+  for (auto& w : g_layer.windows) {
+    if (w.get() == window) return w->alive;
+  }
+  return false;
+}
+
+void plat_DestroyWindow(PLAT_HWND window) {
+  if (!plat_IsWindow(window)) return;
+  if (g_layer.capture == window) plat_ReleaseCapture();
+  plat_SendMessage(window, WM_DESTROY, 0, 0);
+  window->alive = false;
+  window->focus = false;
+  if (window->sdl) SDL_DestroyWindow(window->sdl);
+  window->sdl = nullptr;
+  if (g_layer.close_target == window) g_layer.close_target = nullptr;
+  if (g_layer.raise_target == window) g_layer.raise_target = nullptr;
+  std::lock_guard<std::mutex> hold(g_queue_lock);
+  for (auto it = g_queue.begin(); it != g_queue.end();) {
+    if (it->window == window) it = g_queue.erase(it);
+    else ++it;
+  }
+}
+
+PLAT_HWND plat_FindWindow(const char* class_name) {
+  for (auto& w : g_layer.windows) {
+    if (w->alive && w->class_name == class_name) return w.get();
+  }
+  return nullptr;
+}
+
+void plat_ShowWindow(PLAT_HWND window, int32_t command) {
+  if (!plat_IsWindow(window)) return;
+  switch (command) {
+    case SW_HIDE:
+      SDL_HideWindow(window->sdl);
+      window->visible = false;
+      if (window->focus) activate(window, false);
+      break;
+    case SW_MINIMIZE:
+    case SW_SHOWMINIMIZED:
+      SDL_ShowWindow(window->sdl);
+      SDL_MinimizeWindow(window->sdl);
+      window->visible = true;
+      window->iconic = true;
+      if (g_layer.headless && window->focus) activate(window, false);
+      break;
+    case SW_RESTORE:
+      SDL_ShowWindow(window->sdl);
+      SDL_RestoreWindow(window->sdl);
+      window->visible = true;
+      window->iconic = false;
+      if (g_layer.headless) activate(window, true);
+      break;
+    default:
+      SDL_ShowWindow(window->sdl);
+      window->visible = true;
+      window->iconic = false;
+      SDL_RaiseWindow(window->sdl);
+      // Without a desktop nobody hands out the focus: the shown window has it.
+      if (g_layer.headless) activate(window, true);
+      break;
+  }
+}
+
+bool plat_IsIconic(PLAT_HWND window) { return plat_IsWindow(window) && window->iconic; }
+bool plat_IsVisible(PLAT_HWND window) { return plat_IsWindow(window) && window->visible; }
+bool plat_HasFocus(PLAT_HWND window) { return plat_IsWindow(window) && window->focus; }
+
+void plat_SetForegroundWindow(PLAT_HWND window) {
+  if (!plat_IsWindow(window)) return;
+  SDL_RaiseWindow(window->sdl);
+  SDL_SetWindowInputFocus(window->sdl);
+  if (g_layer.headless) activate(window, true);
+}
+
+void plat_SetWindowText(PLAT_HWND window, const char* text) {
+  if (!plat_IsWindow(window)) return;
+  window->title = text ? text : "";
+  SDL_SetWindowTitle(window->sdl, window->title.c_str());
+}
+
+int32_t plat_GetWindowText(PLAT_HWND window, char* text, int32_t capacity) {
+  if (capacity <= 0) return 0;
+  text[0] = 0;
+  if (!plat_IsWindow(window)) return 0;
+  size_t n = window->title.size();
+  if (n > static_cast<size_t>(capacity - 1)) n = static_cast<size_t>(capacity - 1);
+  std::memcpy(text, window->title.data(), n);
+  text[n] = 0;
+  return static_cast<int32_t>(n);
+}
+
+void plat_SetClientSize(PLAT_HWND window, int32_t width, int32_t height) {
+  if (!plat_IsWindow(window)) return;
+  window->width = width;
+  window->height = height;
+  SDL_SetWindowSize(window->sdl, width, height);
+}
+
+void plat_MoveWindow(PLAT_HWND window, int32_t x, int32_t y) {
+  if (!plat_IsWindow(window)) return;
+  window->x = x;
+  window->y = y;
+  SDL_SetWindowPosition(window->sdl, x, y);
+}
+
+PLAT_RECT plat_GetClientRect(PLAT_HWND window) {
+  if (!plat_IsWindow(window)) return {0, 0, 0, 0};
+  return {0, 0, window->width, window->height};
+}
+
+PLAT_RECT plat_GetWindowRect(PLAT_HWND window) {
+  if (!plat_IsWindow(window)) return {0, 0, 0, 0};
+  return {window->x, window->y, window->x + window->width, window->y + window->height};
+}
+
+void plat_SetCapture(PLAT_HWND window) {
+  if (!plat_IsWindow(window)) return;
+  g_layer.capture = window;
+  if (!g_layer.headless) SDL_CaptureMouse(SDL_TRUE);
+}
+
+void plat_ReleaseCapture() {
+  PLAT_HWND had = g_layer.capture;
+  g_layer.capture = nullptr;
+  if (!g_layer.headless && g_layer.video) SDL_CaptureMouse(SDL_FALSE);
+  if (plat_IsWindow(had)) plat_SendMessage(had, WM_CAPTURECHANGED, 0, 0);
+}
+
+bool plat_PeekMessage(PLAT_MSG* message, uint32_t first, uint32_t last, bool remove) {
+  pump_system_events();
+  std::lock_guard<std::mutex> hold(g_queue_lock);
+  for (auto it = g_queue.begin(); it != g_queue.end(); ++it) {
+    uint32_t m = it->message;
+    if ((first == 0 && last == 0) || (m >= first && m <= last)) {
+      *message = *it;
+      if (remove) g_queue.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
+void plat_WaitMessage(int32_t timeout_ms) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms < 0 ? 1000000000 : timeout_ms);
+  for (;;) {
+    pump_system_events();
+    std::unique_lock<std::mutex> hold(g_queue_lock);
+    if (!g_queue.empty() || std::chrono::steady_clock::now() >= until) return;
+    // System events do not wake the condition: look at them again shortly.
+    g_queue_signal.wait_for(hold, std::chrono::milliseconds(5));
+  }
+}
+
+void plat_TranslateMessage(const PLAT_MSG*) {
+  // Characters are made as the key events arrive, in their order.
+}
+
+intptr_t plat_DispatchMessage(const PLAT_MSG* message) {
+  if (!message || !plat_IsWindow(message->window)) return 0;
+  return message->window->procedure(message->window, message->message, message->wParam, message->lParam);
+}
+
+intptr_t plat_SendMessage(PLAT_HWND window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if (!plat_IsWindow(window) || !window->procedure) return 0;
+  return window->procedure(window, message, wParam, lParam);
+}
+
+bool plat_PostMessage(PLAT_HWND window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if (message >= WM_USER) return false;
+  post(window, message, wParam, lParam);
+  return true;
+}
+
+bool plat_PostRoutine(PLAT_HWND window, PLAT_ROUTINE routine, intptr_t argument) {
+  enqueue({window, WM_USER, reinterpret_cast<uintptr_t>(routine), argument});
+  return true;
+}
+
+void plat_PostQuitMessage(int32_t exit_code) { post(nullptr, WM_QUIT, static_cast<uintptr_t>(exit_code), 0); }
+
+intptr_t plat_DefWindowProc(PLAT_HWND window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  switch (message) {
+    case WM_CLOSE: plat_DestroyWindow(window); return 0;
+    case WM_SYSCOMMAND:
+      switch (wParam & 0xFFF0) {
+        case SC_MINIMIZE: plat_ShowWindow(window, SW_MINIMIZE); break;
+        case SC_RESTORE: plat_ShowWindow(window, SW_RESTORE); break;
+        case SC_CLOSE: plat_SendMessage(window, WM_CLOSE, 0, 0); break;
+        case SC_KEYMENU: g_layer.system_menu_count++; break;
+        default: break;
+      }
+      return 0;
+    case WM_SYSKEYDOWN:
+      if (wParam == VK_F1 + 3 && (lParam & KF_ALTDOWN)) plat_SendMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+      return 0;
+    case WM_SYSKEYUP:
+      if (wParam == VK_MENU || wParam == VK_F10) plat_SendMessage(window, WM_SYSCOMMAND, SC_KEYMENU, 0);
+      return 0;
+    default: return 0;
+  }
+}
+
+int32_t plat_SystemMenuCount() { return g_layer.system_menu_count; }
+
+void plat_GetDesktopMode(int32_t* width, int32_t* height, int32_t* bits_per_pixel) {
+  int32_t w = 1024, h = 768, bpp = 32;
+  SDL_DisplayMode mode;
+  if (plat_Init() && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+    w = mode.w;
+    h = mode.h;
+    int bits = SDL_BITSPERPIXEL(mode.format);
+    if (bits == 24) bits = 32;  // packed 24-bit desktops are shown as true colour
+    if (bits > 0) bpp = bits;
+  }
+  if (width) *width = w;
+  if (height) *height = h;
+  if (bits_per_pixel) *bits_per_pixel = bpp;
+}
+
+void plat_SetCloseTarget(PLAT_HWND window) { g_layer.close_target = window; }
+
+void plat_RaiseCloseRequest() { g_close_requests.fetch_add(1); }
+
+void plat_InstanceSetRaiseTarget(PLAT_WINDOW* window) { g_layer.raise_target = window; }

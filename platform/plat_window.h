@@ -1,0 +1,96 @@
+// The main window and its message stream, as the game's window procedure expects them.
+#pragma once
+#include <cstdint>
+
+#include "platform/plat_win.h"
+
+struct PLAT_WINDOW;
+typedef PLAT_WINDOW* PLAT_HWND;
+
+// A window procedure: answers the message; unhandled messages go to plat_DefWindowProc.
+typedef intptr_t (*PLAT_WNDPROC)(PLAT_HWND window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+// A routine carried to the window thread by the queue of posted routines.
+typedef void (*PLAT_ROUTINE)(intptr_t argument);
+
+struct PLAT_MSG {
+  PLAT_HWND window;
+  uint32_t message;
+  uintptr_t wParam;
+  intptr_t lParam;
+};
+
+struct PLAT_RECT {
+  int32_t left, top, right, bottom;
+};
+
+// Starts the layer (video, events, signal hand-over). Idempotent. false when the
+// video system cannot start at all.
+bool plat_Init();
+// Closes every window and the video system.
+void plat_Shutdown();
+// True when no display is present (SDL's dummy or offscreen video driver).
+bool plat_IsHeadless();
+
+// Window classes: a name and a procedure. Answers false when the name is taken.
+bool plat_RegisterClass(const char* class_name, PLAT_WNDPROC procedure);
+// Creates a hidden window of the class with the given client rectangle and title;
+// WM_CREATE reaches the procedure before this returns. Null on failure.
+PLAT_HWND plat_CreateWindow(const char* class_name, const char* title, int32_t x, int32_t y, int32_t width,
+                            int32_t height);
+// Sends WM_DESTROY, then removes the window. Messages still queued for it are dropped.
+void plat_DestroyWindow(PLAT_HWND window);
+bool plat_IsWindow(PLAT_HWND window);
+// The first live window of a class, or null.
+PLAT_HWND plat_FindWindow(const char* class_name);
+
+void plat_ShowWindow(PLAT_HWND window, int32_t show_command);  // SW_*
+bool plat_IsIconic(PLAT_HWND window);
+bool plat_IsVisible(PLAT_HWND window);
+void plat_SetForegroundWindow(PLAT_HWND window);
+void plat_SetWindowText(PLAT_HWND window, const char* text);
+// Copies the title into text (capacity bytes, always terminated); answers its length.
+int32_t plat_GetWindowText(PLAT_HWND window, char* text, int32_t capacity);
+// Client size; the window rectangle is the client rectangle placed on the desktop
+// (the frame belongs to the desktop's window manager).
+void plat_SetClientSize(PLAT_HWND window, int32_t width, int32_t height);
+void plat_MoveWindow(PLAT_HWND window, int32_t x, int32_t y);
+PLAT_RECT plat_GetClientRect(PLAT_HWND window);
+PLAT_RECT plat_GetWindowRect(PLAT_HWND window);
+bool plat_HasFocus(PLAT_HWND window);
+
+// Mouse capture to a window; releasing it sends WM_CAPTURECHANGED.
+void plat_SetCapture(PLAT_HWND window);
+void plat_ReleaseCapture();
+
+// The message stream. Peek takes the first queued message within [first, last]
+// (0, 0: any), after turning pending system events into messages. Safe only on the
+// window thread.
+bool plat_PeekMessage(PLAT_MSG* message, uint32_t first, uint32_t last, bool remove);
+// Blocks until a message is queued or timeout_ms has passed (-1: no limit).
+void plat_WaitMessage(int32_t timeout_ms);
+void plat_TranslateMessage(const PLAT_MSG* message);
+intptr_t plat_DispatchMessage(const PLAT_MSG* message);
+// Calls the window's procedure directly.
+intptr_t plat_SendMessage(PLAT_HWND window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+// Queues a message for the window; safe from any thread. WM_USER and above are
+// refused (false): routines travel only through plat_PostRoutine.
+bool plat_PostMessage(PLAT_HWND window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+// Queues WM_USER carrying a routine and its argument for the window; safe from any
+// thread. A null routine is queued too (the window procedure ignores it).
+bool plat_PostRoutine(PLAT_HWND window, PLAT_ROUTINE routine, intptr_t argument);
+void plat_PostQuitMessage(int32_t exit_code);
+// The default handling: WM_CLOSE destroys, WM_SYSCOMMAND minimises, restores and
+// closes; Alt or F10 released asks for the keyboard menu (SC_KEYMENU).
+intptr_t plat_DefWindowProc(PLAT_HWND window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+// How many times the default handling would have opened the system menu.
+int32_t plat_SystemMenuCount();
+
+// Desktop size and depth in bits per pixel.
+void plat_GetDesktopMode(int32_t* width, int32_t* height, int32_t* bits_per_pixel);
+
+// Terminal interrupts, terminate and hang-up become the main window's close
+// (a system close command) the next time messages are taken.
+void plat_SetCloseTarget(PLAT_HWND window);
+// Tests: act as if such a signal had arrived.
+void plat_RaiseCloseRequest();

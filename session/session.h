@@ -1,0 +1,10 @@
+// The session's flags and the server counters that other subsystems read.
+#pragma once
+#include <cstdint>
+
+// Server and client run in this process.
+extern int32_t session_IsLocal;
+
+uint32_t session_ServerFrameNumber();
+int32_t session_PlayersConnected();
+int32_t session_PlayersConnectedMost();
