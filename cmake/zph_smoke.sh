@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Starts the game headless, asks it to close as a terminal interrupt would, and expects
+# an orderly end with exit code 0.
+set -u
+zph=$1
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+cd "$dir"
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$dir" "$zph" MANY &
+pid=$!
+sleep 1
+kill -TERM "$pid"
+wait "$pid"
+code=$?
+echo "zph ended with $code"
+[ "$code" -eq 0 ]
