@@ -18,9 +18,7 @@ int32_t mul_shift(int32_t a, int32_t b, int shift) {
 }
 
 // Nearest integer, ties to even (the default rounding mode), wrapped to 32 bits.
-int32_t round_to_int(double value) {
-  return static_cast<int32_t>(static_cast<int64_t>(std::nearbyint(value)));
-}
+int32_t round_to_int(double value) { return static_cast<int32_t>(static_cast<int64_t>(std::nearbyint(value))); }
 
 int64_t magnitude(int32_t value) { return std::llabs(static_cast<int64_t>(value)); }
 
@@ -32,9 +30,7 @@ int32_t table_sine(int32_t i, int32_t f) {
 }
 
 // The arctangent table entry of smaller / larger (smaller <= larger, larger > 0).
-int32_t atan_entry(int64_t smaller, int64_t larger) {
-  return _ATAN_TABLE[(smaller * 4096) / larger];
-}
+int32_t atan_entry(int64_t smaller, int64_t larger) { return _ATAN_TABLE[(smaller * 4096) / larger]; }
 
 }  // namespace
 

@@ -235,7 +235,7 @@ TEST(FixRotate, WorldToObjectUndoesObjectToWorld) {
   }
 }
 
-TEST(FixProject, ScreenPointsInEighthsOf16Pixels) {
+TEST(FixProject, ScreenPointsIn128thsOfAPixel) {
   const _FIX_PROJECT_VIEW saved = fix_ProjectView;
   fix_ProjectView = {256, 160 << 7, 120 << 7, 0x1000};
   _FIX_SCREEN_POINT s;
@@ -286,9 +286,8 @@ TEST(FixAxesToAngles, ListedOrientations) {
 }
 
 TEST(FixAxesToAngles, RecoversTheAttitudeOfRotatedAxes) {
-  const _ATTITUDE attitudes[] = {{0x0300000, 0x0100000, 0x0200000},
-                                 {0x1A00000, 0x1F00000, 0x1500000},
-                                 {0x0C00000, 0x0000000, 0x0555555}};
+  const _ATTITUDE attitudes[] = {
+      {0x0300000, 0x0100000, 0x0200000}, {0x1A00000, 0x1F00000, 0x1500000}, {0x0C00000, 0x0000000, 0x0555555}};
   for (const _ATTITUDE& a : attitudes) {
     load(a.yaw, a.pitch, a.roll);
     const _FIX_VECTOR z = {0, 0, 0x10000}, y = {0, 0x10000, 0};

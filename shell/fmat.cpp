@@ -102,7 +102,9 @@ void fmat_FrameIdentity(_FFRAME* f) {
 
 void fmat_FrameCopy(const _FFRAME* source, _FFRAME* destination) { *destination = *source; }
 
-void fmat_FrameMoveForward(_FFRAME* f, float distance) { fvec_AddAlongForward(&f->position, &f->orientation, distance); }
+void fmat_FrameMoveForward(_FFRAME* f, float distance) {
+  fvec_AddAlongForward(&f->position, &f->orientation, distance);
+}
 void fmat_FrameMoveBack(_FFRAME* f, float distance) { fvec_AddAlongForward(&f->position, &f->orientation, -distance); }
 void fmat_FrameMoveRight(_FFRAME* f, float distance) { fvec_AddAlongRight(&f->position, &f->orientation, distance); }
 void fmat_FrameMoveLeft(_FFRAME* f, float distance) { fvec_AddAlongRight(&f->position, &f->orientation, -distance); }

@@ -36,9 +36,9 @@ TEST(UtilDegrees, NormaliseIntoOneTurnWithAStepLimit) {
       {-180.0f, 180.0f, -180.0f},
       {190.0f, 190.0f, -170.0f},
       {-190.0f, 170.0f, 170.0f},
-      {1.0e7f, 0.0f, 0.0f},                       // would need more than 19,999 subtractions
-      {360.0f * 19999.0f + 5.0f, 5.0f, 5.0f},     // exactly 19,999 steps
-      {360.0f * 20000.0f + 5.0f, 0.0f, 0.0f},     // a 20,000th step is refused
+      {1.0e7f, 0.0f, 0.0f},                    // would need more than 19,999 subtractions
+      {360.0f * 19999.0f + 5.0f, 5.0f, 5.0f},  // exactly 19,999 steps
+      {360.0f * 20000.0f + 5.0f, 0.0f, 0.0f},  // a 20,000th step is refused
       {-360.0f * 19999.0f + 5.0f, 5.0f, 5.0f},
       {std::numeric_limits<float>::infinity(), 0.0f, 0.0f},
       {std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f},
@@ -47,8 +47,8 @@ TEST(UtilDegrees, NormaliseIntoOneTurnWithAStepLimit) {
     EXPECT_EQ(util_NormalizeDegrees(c.in), c.out) << c.in;
     EXPECT_EQ(util_NormalizeDegreesSigned(c.in), c.out_signed) << c.in;
   }
-  EXPECT_EQ(util_IsNan(std::numeric_limits<float>::quiet_NaN()), 1);
-  EXPECT_EQ(util_IsNan(1.0f), 0);
+  EXPECT_TRUE(util_IsNan(std::numeric_limits<float>::quiet_NaN()));
+  EXPECT_FALSE(util_IsNan(1.0f));
 }
 
 TEST(UtilDegrees, AnglesPairsAndLengths) {
@@ -294,9 +294,9 @@ TEST(FvecAngles, AngleBetweenAndParallel) {
   _FVEC x2 = {2, 0, 0}, y3 = {0, 3, 0}, x3 = {3, 0, 0}, down = {0, -1, 0}, up = {0, 1, 0};
   EXPECT_FLOAT_EQ(fvec_AngleBetween(&x2, &y3), 90.0f);
   EXPECT_FLOAT_EQ(fvec_AngleBetween(&x2, &x3), 0.0f);  // a dot above 1 is recomputed from unit copies
-  EXPECT_EQ(fvec_NotParallel(&up, &up), 0);
-  EXPECT_EQ(fvec_NotParallel(&up, &down), 0);
-  EXPECT_EQ(fvec_NotParallel(&up, &x2), 1);
+  EXPECT_FALSE(fvec_NotParallel(&up, &up));
+  EXPECT_FALSE(fvec_NotParallel(&up, &down));
+  EXPECT_TRUE(fvec_NotParallel(&up, &x2));
   _FVEC c;
   fvec_Cross(&x2, &y3, &c);
   expect_vec(c, 0, 0, 6, 0.0f);

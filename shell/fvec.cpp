@@ -103,9 +103,9 @@ void fvec_SetLength(_FVEC* v, float length) {
 
 float fvec_AngleBetween(const _FVEC* a, const _FVEC* b) { return util_AcosDegrees(dot_of_units(a, b)); }
 
-int32_t fvec_NotParallel(const _FVEC* a, const _FVEC* b) {
+bool fvec_NotParallel(const _FVEC* a, const _FVEC* b) {
   float d = dot_of_units(a, b);
-  return (d == -1.0f || d == 1.0f) ? 0 : 1;
+  return !(d == -1.0f || d == 1.0f);
 }
 
 void fvec_AddAlongRight(_FVEC* v, const _FMAT* m, float distance) { add_scaled(v, &m->row[0], distance); }

@@ -51,8 +51,8 @@ void fvec_Normalize(_FVEC* v);
 // The zero vector when the length asked is 0 or the vector has none.
 void fvec_SetLength(_FVEC* v, float length);
 float fvec_AngleBetween(const _FVEC* a, const _FVEC* b);
-// 0 when exactly parallel or opposite, else 1.
-int32_t fvec_NotParallel(const _FVEC* a, const _FVEC* b);
+// False when exactly parallel or opposite.
+bool fvec_NotParallel(const _FVEC* a, const _FVEC* b);
 void fvec_AddAlongRight(_FVEC* v, const _FMAT* m, float distance);
 void fvec_AddAlongUp(_FVEC* v, const _FMAT* m, float distance);
 void fvec_AddAlongForward(_FVEC* v, const _FMAT* m, float distance);

@@ -66,7 +66,7 @@ float util_Atan2Degrees(float y, float x) {
   return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)) * kRadiansToDegrees);
 }
 
-int32_t util_IsNan(float x) { return std::isnan(x) ? 1 : 0; }
+bool util_IsNan(float x) { return std::isnan(x); }
 
 float util_CosDegrees(float angle) { return std::cos(angle * kDegreesToRadiansF); }
 
@@ -222,13 +222,13 @@ int32_t util_AirspeedForAltitude(int32_t speed, int32_t altitude) {
   return static_cast<int32_t>(scaled);
 }
 
-int32_t util_StrEqual(const char* a, const char* b) {
-  if (!a || !b) return 0;
+bool util_StrEqual(const char* a, const char* b) {
+  if (!a || !b) return false;
   while (*a && *a == *b) {
     a++;
     b++;
   }
-  return (*a == 0 && *b == 0) ? 1 : 0;
+  return *a == 0 && *b == 0;
 }
 
 int32_t util_StrLen(const char* s) { return static_cast<int32_t>(std::strlen(s)); }

@@ -5,7 +5,7 @@
 // Angles in degrees.
 float util_AcosDegrees(float x);
 float util_Atan2Degrees(float y, float x);
-int32_t util_IsNan(float x);
+bool util_IsNan(float x);
 float util_CosDegrees(float angle);
 // Into [0, 360); a value that is not a number, or one that needs more than 19,999 steps, gives 0.
 float util_NormalizeDegrees(float angle);
@@ -65,8 +65,8 @@ float util_AltitudeAirFactor(float feet);
 int32_t util_AirspeedForAltitude(int32_t speed, int32_t altitude);
 
 // Strings and bytes.
-// 1 when equal, else 0; 0 when either is null.
-int32_t util_StrEqual(const char* a, const char* b);
+// True when equal; false when either is null.
+bool util_StrEqual(const char* a, const char* b);
 int32_t util_StrLen(const char* s);
 void util_StrCopy(const char* source, char* destination);
 void util_StrCat(const char* source, char* destination);

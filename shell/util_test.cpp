@@ -26,7 +26,7 @@ TEST(UtilCurve, PlainLookupEndsAndSegments) {
     float x, y;
     int32_t flag;
   };
-  const Case cases[] = {{-5, 10, -1}, {0, 10, -1},  {-0.0f, 10, -1}, {5, 15, 0},
+  const Case cases[] = {{-5, 10, -1}, {0, 10, -1}, {-0.0f, 10, -1}, {5, 15, 0},
                         {10, 20, 0},  {15, 30, 0}, {20, 40, 1},     {25, 40, 1}};
   for (const Case& c : cases) {
     int32_t flag = 99;
@@ -79,9 +79,7 @@ TEST(UtilAirspeed, AltitudeFactorTable) {
 
 TEST(UtilAirspeed, ScaledSpeedAtAltitude) {
   const int32_t speed = 10 << 16;
-  auto expected = [](double speed_units, double k) {
-    return std::nearbyint(speed_units * 0.0000152587 / k * 65536.0);
-  };
+  auto expected = [](double speed_units, double k) { return std::nearbyint(speed_units * 0.0000152587 / k * 65536.0); };
   // Single-precision arithmetic: agreement to a few parts in ten million.
   EXPECT_NEAR(util_AirspeedForAltitude(speed, 0), expected(speed, 0.0015), expected(speed, 0.0015) * 3e-7);
   EXPECT_EQ(util_AirspeedForAltitude(speed, -4096 * 1000), util_AirspeedForAltitude(speed, 0));
@@ -91,17 +89,18 @@ TEST(UtilAirspeed, ScaledSpeedAtAltitude) {
   const double at_top = expected(speed, 0.011375);
   EXPECT_NEAR(util_AirspeedForAltitude(speed, 200000 * feet), at_top, at_top * 3e-7);
   EXPECT_EQ(util_AirspeedForAltitude(0, 12500 * feet), 0);
-  double ratio = static_cast<double>(util_AirspeedForAltitude(speed, 25000 * feet)) / util_AirspeedForAltitude(speed, 0);
+  double ratio =
+      static_cast<double>(util_AirspeedForAltitude(speed, 25000 * feet)) / util_AirspeedForAltitude(speed, 0);
   EXPECT_NEAR(ratio, 0.0015 / 0.002333, 1e-3);
 }
 
 TEST(UtilStrings, EqualityLengthsAndCopies) {
-  EXPECT_EQ(util_StrEqual("", ""), 1);
-  EXPECT_EQ(util_StrEqual(nullptr, ""), 0);
-  EXPECT_EQ(util_StrEqual("", nullptr), 0);
-  EXPECT_EQ(util_StrEqual("AB", "ABC"), 0);
-  EXPECT_EQ(util_StrEqual("ABC", "AB"), 0);
-  EXPECT_EQ(util_StrEqual("ABC", "ABC"), 1);
+  EXPECT_TRUE(util_StrEqual("", ""));
+  EXPECT_FALSE(util_StrEqual(nullptr, ""));
+  EXPECT_FALSE(util_StrEqual("", nullptr));
+  EXPECT_FALSE(util_StrEqual("AB", "ABC"));
+  EXPECT_FALSE(util_StrEqual("ABC", "AB"));
+  EXPECT_TRUE(util_StrEqual("ABC", "ABC"));
   EXPECT_EQ(util_StrLen("hello"), 5);
 
   char buffer[32];
