@@ -190,6 +190,10 @@ int32_t apply_window(int32_t dw, int32_t dh, int32_t rw, int32_t rh) {
 }  // namespace
 
 void dd_Init() {
+  // A restart gives back what an earlier start held, the desktop included.
+  release_surfaces();
+  free_windowed_buffer();
+  if (plat_VideoIsFullScreen()) plat_VideoSetFullScreen(false, 0, 0, 0);
   g_dd = DdState{};
   if (!plat_VideoOpen(app_State.main_window)) {
     dd_Fatal(

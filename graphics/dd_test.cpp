@@ -303,3 +303,32 @@ TEST_F(DisplayTest, DoubleBufferedFullScreenPresentsThroughTheBackBuffer) {
   ASSERT_EQ(w, 800);
   EXPECT_EQ(frame[800 * 599 + 799], 0x00FF00u);
 }
+
+TEST_F(DisplayTest, TheWindowShowsThePresentedFrame) {
+  if (plat_IsHeadless()) GTEST_SKIP() << "needs a display (run under a virtual X server)";
+  plat_ShowWindow(app_State.main_window, SW_SHOWNORMAL);
+  disp_FitWindow(app_State.main_window, 640, 480);
+  PLAT_MSG msg;
+  for (int32_t i = 0; i < 50; ++i) {
+    while (plat_PeekMessage(&msg, 0, 0, true)) plat_DispatchMessage(&msg);
+    plat_WaitMessage(10);
+  }
+  app_State.focus = 1;
+  disp_Lock();
+  for (int32_t y = 0; y < 480; ++y) {
+    auto* row = reinterpret_cast<uint16_t*>(disp_ScreenView.pixels + y * disp_ScreenView.pitch);
+    for (int32_t x = 0; x < 640; ++x) row[x] = static_cast<uint16_t>((x / 40) << 10 | (y / 30) << 5 | 0x1F);
+  }
+  disp_Unlock();
+  disp_Flip();
+  std::vector<uint32_t> screen(2048 * 2048);
+  int32_t w = 0, h = 0;
+  ASSERT_TRUE(plat_VideoReadScreen(screen.data(), static_cast<int32_t>(screen.size()), &w, &h));
+  ASSERT_EQ(w, 640);
+  ASSERT_EQ(h, 480);
+  int32_t fw = 0, fh = 0;
+  std::vector<uint32_t> frame = last_frame(&fw, &fh);
+  int32_t wrong = 0;
+  for (int32_t i = 0; i < 640 * 480; ++i) wrong += screen[i] != frame[i];
+  EXPECT_EQ(wrong, 0);
+}
