@@ -131,8 +131,8 @@ TEST_F(DisplayTest, PresentingARectangleKeepsTheDirtyRectangles) {
   g_hooks.clear();
   disp_Lock();
   auto* pixels = reinterpret_cast<uint16_t*>(disp_ScreenView.pixels);
-  pixels[0] = 0xF800;           // inside the rectangle
-  pixels[639] = 0x001F;         // outside it
+  pixels[0] = 0xF800;    // inside the rectangle
+  pixels[639] = 0x001F;  // outside it
   disp_Unlock();
   PLAT_RECT rect{0, 0, 10, 10};
   dd_PresentRect(&rect);
@@ -201,7 +201,8 @@ TEST_F(DisplayTest, PatternsComeBackFromThePresentedFrame) {
     dd_SetAndApplyPalette(rgb);
     disp_Lock();
     for (int32_t y = 0; y < 240; ++y) {
-      for (int32_t x = 0; x < 320; ++x) disp_ScreenView.pixels[y * disp_ScreenView.pitch + x] = static_cast<uint8_t>(x ^ y);
+      for (int32_t x = 0; x < 320; ++x)
+        disp_ScreenView.pixels[y * disp_ScreenView.pitch + x] = static_cast<uint8_t>(x ^ y);
     }
     disp_Unlock();
     disp_Flip();

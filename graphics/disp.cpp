@@ -58,8 +58,8 @@ void run_newest_first(int32_t kind) {
 
 void rebuild_overlay() {
   if (g_disp.overlay) evp_Destroy(g_disp.overlay);
-  g_disp.overlay = evp_Create(disp_ScreenView.width, disp_ScreenView.height, disp_ScreenView.bytes,
-                              disp_ScreenView.pitch);
+  g_disp.overlay =
+      evp_Create(disp_ScreenView.width, disp_ScreenView.height, disp_ScreenView.bytes, disp_ScreenView.pitch);
 }
 
 // Sets a software mode without validation (the back end, the geometry, the viewport, the
@@ -139,7 +139,8 @@ int32_t disp_ValidateMode(int32_t width, int32_t height, int32_t bytes, int32_t 
   return 0;
 }
 
-void disp_StoreGeometry(int32_t width, int32_t height, int32_t bytes, int32_t windowed, int32_t hardware, int32_t caps) {
+void disp_StoreGeometry(int32_t width, int32_t height, int32_t bytes, int32_t windowed, int32_t hardware,
+                        int32_t caps) {
   g_disp.windowed = windowed;
   g_disp.locked = false;
   g_disp.frame = nullptr;
@@ -218,9 +219,8 @@ void disp_Lock() {
   uint8_t* frame;
   if (disp_ScreenView.hardware) {
     int32_t pitch = 0;
-    frame = hw3d_Descriptor.hw3d_LockFrameBuffer
-                ? static_cast<uint8_t*>(hw3d_Descriptor.hw3d_LockFrameBuffer(&pitch))
-                : nullptr;
+    frame = hw3d_Descriptor.hw3d_LockFrameBuffer ? static_cast<uint8_t*>(hw3d_Descriptor.hw3d_LockFrameBuffer(&pitch))
+                                                 : nullptr;
     if (frame) disp_ScreenView.pitch = pitch;
   } else {
     frame = static_cast<uint8_t*>(dd_LockRenderSurface());
@@ -323,8 +323,10 @@ void disp_SetViewport(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
 void disp_SetFullViewport() { disp_SetViewport(0, 0, disp_ScreenView.width, disp_ScreenView.height); }
 
 void disp_ResetViewport() {
-  if (disp_ScreenView.hardware) disp_SetFullViewport();
-  else disp_SetViewport(0, 2, disp_ScreenView.width, disp_ScreenView.height - 2);
+  if (disp_ScreenView.hardware)
+    disp_SetFullViewport();
+  else
+    disp_SetViewport(0, 2, disp_ScreenView.width, disp_ScreenView.height - 2);
 }
 
 _OTW_FUNCTION* disp_AddOtwCallback(int32_t kind, void (*function)()) {
@@ -336,8 +338,10 @@ _OTW_FUNCTION* disp_AddOtwCallback(int32_t kind, void (*function)()) {
   _OTW_LIST& list = disp_OtwLists[kind];
   node->next = list.newest;
   node->previous = nullptr;
-  if (list.newest) list.newest->previous = node;
-  else list.oldest = node;
+  if (list.newest)
+    list.newest->previous = node;
+  else
+    list.oldest = node;
   list.newest = node;
   list.count++;
   return node;
@@ -351,10 +355,14 @@ void disp_RemoveOtwCallback(_OTW_FUNCTION* node) {
     bool linked = false;
     for (_OTW_FUNCTION* n = list.oldest; n; n = n->previous) linked = linked || n == node;
     if (linked) {
-      if (node->next) node->next->previous = node->previous;
-      else list.oldest = node->previous;
-      if (node->previous) node->previous->next = node->next;
-      else list.newest = node->next;
+      if (node->next)
+        node->next->previous = node->previous;
+      else
+        list.oldest = node->previous;
+      if (node->previous)
+        node->previous->next = node->next;
+      else
+        list.newest = node->next;
       list.count--;
     }
   }
@@ -362,8 +370,10 @@ void disp_RemoveOtwCallback(_OTW_FUNCTION* node) {
 }
 
 void disp_ClipCursor() {
-  if (disp_ScreenView.hardware) emouse_ClipToWindow();
-  else emouse_ClipToDesktop();
+  if (disp_ScreenView.hardware)
+    emouse_ClipToWindow();
+  else
+    emouse_ClipToDesktop();
 }
 
 void disp_FitWindow(PLAT_HWND window, int32_t w, int32_t h) {

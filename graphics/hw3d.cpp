@@ -50,7 +50,8 @@ bool hw3d_LibraryFileName(const char* name, char* out, int32_t capacity) {
   size_t base = length;
   while (base > 0 && name[base - 1] != '\\' && name[base - 1] != '/') base--;
   size_t stem_end = length;
-  if (length - base > 4 && (name[length - 4] == '.') && std::tolower(static_cast<unsigned char>(name[length - 3])) == 'd' &&
+  if (length - base > 4 && (name[length - 4] == '.') &&
+      std::tolower(static_cast<unsigned char>(name[length - 3])) == 'd' &&
       std::tolower(static_cast<unsigned char>(name[length - 2])) == 'l' &&
       std::tolower(static_cast<unsigned char>(name[length - 1])) == 'l') {
     stem_end = length - 4;
@@ -62,7 +63,8 @@ bool hw3d_LibraryFileName(const char* name, char* out, int32_t capacity) {
   for (size_t i = 0; i < base; ++i) out[n++] = name[i];
   std::memcpy(out + n, "lib", 3);
   n += 3;
-  for (size_t i = base; i < stem_end; ++i) out[n++] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
+  for (size_t i = base; i < stem_end; ++i)
+    out[n++] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
   std::memcpy(out + n, ".so", 4);
   return true;
 }

@@ -11,14 +11,14 @@ struct _POLY_VERTEX;
 
 // The plug-in's settings block, which the game reads and writes through the descriptor.
 struct _HW3D_SETTINGS {
-  int32_t conversion_mode;     // written by the texture-conversion slot
-  int32_t s_offset;            // added to every vertex u (settings-pair slot)
-  int32_t t_offset;            // the same for v
-  const uint8_t* palette;      // the game's current 256-colour palette (768 bytes), null until set
-  int32_t palettized_upload;   // written by the palettized-upload slot
-  const uint8_t* palette_sent; // the palette whose colour table the board holds (the plug-in's)
-  int32_t depth_bias;          // the last depth bias level sent (the plug-in's)
-  int32_t locked;              // 1 while the back buffer is locked for writing; the game reads it
+  int32_t conversion_mode;      // written by the texture-conversion slot
+  int32_t s_offset;             // added to every vertex u (settings-pair slot)
+  int32_t t_offset;             // the same for v
+  const uint8_t* palette;       // the game's current 256-colour palette (768 bytes), null until set
+  int32_t palettized_upload;    // written by the palettized-upload slot
+  const uint8_t* palette_sent;  // the palette whose colour table the board holds (the plug-in's)
+  int32_t depth_bias;           // the last depth bias level sent (the plug-in's)
+  int32_t locked;               // 1 while the back buffer is locked for writing; the game reads it
 };
 
 // A texture built and owned by the game; the plug-in writes only the cache field.
@@ -28,11 +28,11 @@ struct _HW3D_TEXTURE {
   uint8_t log2_width;   // width = 1 << this
   uint8_t log2_height;  // height = 1 << this
   uint8_t spare[2];
-  uint32_t flags;       // format and drawing flags; the lower 16 bits carry the rasteriser mode flags
-  uint8_t bytes[2];     // not read by the plug-in
-  uint8_t detail;       // detail kind of terrain tiles (1: all corners of the face are water)
-  uint8_t byte;         // not read by the plug-in
-  void* cache;          // the plug-in's texture-memory block, null when not in the board
+  uint32_t flags;    // format and drawing flags; the lower 16 bits carry the rasteriser mode flags
+  uint8_t bytes[2];  // not read by the plug-in
+  uint8_t detail;    // detail kind of terrain tiles (1: all corners of the face are water)
+  uint8_t byte;      // not read by the plug-in
+  void* cache;       // the plug-in's texture-memory block, null when not in the board
 };
 
 // The descriptor: a size word, the settings pointer and 31 operation slots in this order.
@@ -77,8 +77,8 @@ struct _HW3D_DESCRIPTOR {
   // The s and t offsets added to texture coordinates.
   void (*hw3d_SetSettingsPair)(int32_t s_offset, int32_t t_offset);
   // One untextured triangle; nothing is drawn while the frame buffer is locked.
-  void (*hw3d_DrawColourPolygon)(const _POLY_VERTEX* a, const _POLY_VERTEX* b, const _POLY_VERTEX* c,
-                                 uint32_t colour, uint32_t flags, int32_t shading);
+  void (*hw3d_DrawColourPolygon)(const _POLY_VERTEX* a, const _POLY_VERTEX* b, const _POLY_VERTEX* c, uint32_t colour,
+                                 uint32_t flags, int32_t shading);
   // One textured triangle, loading the texture when the frame's budget allows.
   void (*hw3d_DrawTexturedPolygon)(const _POLY_VERTEX* a, const _POLY_VERTEX* b, const _POLY_VERTEX* c,
                                    _HW3D_TEXTURE* texture, uint32_t flags, uint32_t value);

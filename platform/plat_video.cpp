@@ -165,8 +165,10 @@ int32_t plat_VideoSetFullScreen(bool full_screen, int32_t width, int32_t height,
     return 0;
   }
   PLAT_PIXEL_FORMAT format{bits, 0, 0, 0, 0};
-  if (bits == 16) format = {16, 0xF800, 0x7E0, 0x1F, 0};
-  else if (bits == 32) format = {32, 0xFF0000, 0xFF00, 0xFF, 0};
+  if (bits == 16)
+    format = {16, 0xF800, 0x7E0, 0x1F, 0};
+  else if (bits == 32)
+    format = {32, 0xFF0000, 0xFF00, 0xFF, 0};
   PLAT_SURFACE* primary = plat_SurfaceCreate(width, height, &format);
   if (!primary) return -1;
   primary->primary = true;

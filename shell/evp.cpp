@@ -44,8 +44,10 @@ uint8_t* evp_AttachBuffer(_EVP* viewport, void* pixels) {
 }
 
 void evp_SetCurrent(const _EVP* viewport) {
-  if (viewport) evp_Current = *viewport;
-  else std::memset(&evp_Current, 0, sizeof(evp_Current));
+  if (viewport)
+    evp_Current = *viewport;
+  else
+    std::memset(&evp_Current, 0, sizeof(evp_Current));
 }
 
 void evp_SetClip(_EVP* v, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {

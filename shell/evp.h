@@ -9,7 +9,7 @@ struct _EVP {
   int32_t row_bytes;             // the same
   int32_t extra;                 // requested pitch minus row bytes, at least 0 (only recorded)
   uint8_t* pixels;
-  uint8_t** rows;                // start of each row, stepping by the row bytes
+  uint8_t** rows;                              // start of each row, stepping by the row bytes
   int32_t clip_x0, clip_y0, clip_x1, clip_y1;  // inclusive
   int32_t clip_cx, clip_cy;
   int32_t clip_w, clip_h;

@@ -26,8 +26,14 @@ void notef(const char* format, int32_t a, int32_t b, int32_t c, int32_t d) {
   note(text);
 }
 
-int32_t open_slot() { note("Open"); return g_open_result; }
-int32_t set_resolution(int32_t w, int32_t h) { notef("SetResolution %d %d", w, h, 0, 0); return 0; }
+int32_t open_slot() {
+  note("Open");
+  return g_open_result;
+}
+int32_t set_resolution(int32_t w, int32_t h) {
+  notef("SetResolution %d %d", w, h, 0, 0);
+  return 0;
+}
 int32_t set_mode(int32_t w, int32_t h, int32_t bits, int32_t depth) {
   notef("SetMode %d %d %d %d", w, h, bits, depth);
   return g_mode_results[depth ? 0 : 1];
@@ -36,7 +42,10 @@ int32_t mode_fits(int32_t w, int32_t h, int32_t bits, int32_t depth) {
   notef("ModeFits %d %d %d %d", w, h, bits, depth);
   return g_fits_result;
 }
-int32_t close_slot() { note("Close"); return 0; }
+int32_t close_slot() {
+  note("Close");
+  return 0;
+}
 int32_t control(int32_t code) {
   notef("Control %d", code, 0, 0, 0);
   if (code == 3) return 0x106;
