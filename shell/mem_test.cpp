@@ -197,7 +197,9 @@ class MemDump : public MemPool {
   void SetUp() override {
     MemPool::SetUp();
     previous_ = std::filesystem::current_path();
-    folder_ = std::filesystem::temp_directory_path() / ("zph_memdump_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder_ = std::filesystem::temp_directory_path() /
+              ("zph_memdump_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(folder_);
     std::filesystem::current_path(folder_);
     plat_MsgBoxClearLog();
