@@ -16,9 +16,14 @@ TEST(PlatFile, WildcardsIgnoreCase) {
     bool match;
   };
   const Case cases[] = {
-      {"*.KVF", "common.kvf", true}, {"SNAP????.RAW", "snap0001.raw", true}, {"SNAP????.RAW", "snap001.raw", false},
-      {"*", "", true},               {"a*b*c", "aXXbYYc", true},           {"a*b*c", "aXXbYY", false},
-      {"*.orf", "x.orf.bak", false}, {"?", "", false},
+      {"*.KVF", "common.kvf", true},
+      {"SNAP????.RAW", "snap0001.raw", true},
+      {"SNAP????.RAW", "snap001.raw", false},
+      {"*", "", true},
+      {"a*b*c", "aXXbYYc", true},
+      {"a*b*c", "aXXbYY", false},
+      {"*.orf", "x.orf.bak", false},
+      {"?", "", false},
   };
   for (const Case& c : cases) EXPECT_EQ(plat_WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
 }

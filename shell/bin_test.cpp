@@ -102,8 +102,10 @@ TEST_F(TextTables, MalformedTablesAreRefused) {
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> bytes = good;
-    if (c.offset == SIZE_MAX) bytes.pop_back();
-    else kvfw_SetU32(&bytes, c.offset, c.value);
+    if (c.offset == SIZE_MAX)
+      bytes.pop_back();
+    else
+      kvfw_SetU32(&bytes, c.offset, c.value);
     EXPECT_EQ(bin_Relocate(bytes.data(), static_cast<int32_t>(bytes.size())), nullptr) << c.what;
   }
   EXPECT_EQ(bin_Relocate(good.data(), 15), nullptr);

@@ -73,7 +73,7 @@ TEST(Efile, WholeFilesAndSingleMatches) {
   EXPECT_EQ(efile_ExistsSingle("ONE.KVF"), 1);
   EXPECT_EQ(efile_ExistsSingle("o*.KVF"), 1);
   EXPECT_EQ(efile_ExistsSingle("t?o.kvf"), 1);
-  EXPECT_EQ(efile_ExistsSingle("*.kvf"), 0);  // more than one
+  EXPECT_EQ(efile_ExistsSingle("*.kvf"), 0);    // more than one
   EXPECT_EQ(efile_ExistsSingle("sub.kvf"), 0);  // a directory
   EXPECT_EQ(efile_ExistsSingle("none.kvf"), 0);
   testkit_WriteText("SUB.KVF/inner.txt", "x");

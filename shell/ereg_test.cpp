@@ -20,8 +20,10 @@ class Registry : public ::testing::Test {
     setenv("XDG_CONFIG_HOME", folder_.path().c_str(), 1);
   }
   void TearDown() override {
-    if (had_) setenv("XDG_CONFIG_HOME", saved_.c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
+    if (had_)
+      setenv("XDG_CONFIG_HOME", saved_.c_str(), 1);
+    else
+      unsetenv("XDG_CONFIG_HOME");
   }
   TestFolder folder_;
   std::string saved_;

@@ -72,7 +72,7 @@ TEST(Estr, ReadLineKeepsEveryCharacterAndStopsAtTheEnd) {
   EXPECT_EQ(Lines("one\r\ntwo\nthree", 64), (V{"one", "two", "three"}));
   EXPECT_EQ(Lines("one\rtwo\n\nend\n", 64), (V{"one", "two", "", "end"}));
   EXPECT_EQ(Lines("abcdefg\nhi", 4), (V{"abc", "def", "g", "hi"}));  // a cut line loses nothing
-  EXPECT_EQ(Lines("abc\nd", 4), (V{"abc", "d"}));                     // a line that just fits
+  EXPECT_EQ(Lines("abc\nd", 4), (V{"abc", "d"}));                    // a line that just fits
   EXPECT_EQ(Lines("", 4), V{});
 }
 

@@ -50,9 +50,10 @@ TEST(TextCompiler, CompilesGroupsAndNumberedEntries) {
   testkit_InitPools();
   BINW_TABLE table;
   std::string error;
-  ASSERT_TRUE(binw_Compile("# menu\n[MISS 1 BRIEF]\nLINE 0 = Take off\nLINE 1 = \"  two \\\"words\\\"  \"\n"
-                           "[]\nTxtOk = OK\\n\n",
-                           &table, &error))
+  ASSERT_TRUE(
+      binw_Compile("# menu\n[MISS 1 BRIEF]\nLINE 0 = Take off\nLINE 1 = \"  two \\\"words\\\"  \"\n"
+                   "[]\nTxtOk = OK\\n\n",
+                   &table, &error))
       << error;
   std::vector<uint8_t> bytes;
   ASSERT_TRUE(binw_Build(table, &bytes, &error)) << error;
