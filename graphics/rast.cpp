@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "graphics/rast_internal.h"
-#include "graphics/rast_pending.h"
+#include "graphics/draw_view.h"
 
 uint32_t rast_ModeFlags = 0;
 int32_t rast_ConstantShade = 16;

@@ -1,6 +1,4 @@
-// Temporary stand-ins for the screen view and the plug-in slots of the triangle path.
+// Temporary stand-in for the palette module's current 8-bit shade table.
 #include "graphics/rast_pending.h"
 
-_SCREEN_VIEW draw_CurrentView = {};
-_RAST_PENDING_HW3D rast_PendingHw3d = {};
 const uint8_t* rast_PendingCurrentShadeTable = nullptr;

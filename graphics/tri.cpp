@@ -4,6 +4,7 @@
 
 #include "graphics/hw3d.h"
 #include "graphics/rast.h"
+#include "graphics/draw_view.h"
 #include "graphics/rast_pending.h"
 #include "platform/plat_cpu.h"
 
@@ -185,10 +186,10 @@ void tri_DrawNearTriangle(_POLY_VERTEX* a, _POLY_VERTEX* b, _POLY_VERTEX* c) {
   const int32_t near = tri_NearPlane;
   if (a->depth < near && b->depth < near && c->depth < near) return;
   const _SCREEN_VIEW& view = draw_CurrentView;
-  if (a->screen_x > view.clip_x1_128 && b->screen_x > view.clip_x1_128 && c->screen_x > view.clip_x1_128) return;
-  if (a->screen_x < view.clip_x0_128 && b->screen_x < view.clip_x0_128 && c->screen_x < view.clip_x0_128) return;
-  if (a->screen_y > view.clip_y1_128 && b->screen_y > view.clip_y1_128 && c->screen_y > view.clip_y1_128) return;
-  if (a->screen_y < view.clip_y0_128 && b->screen_y < view.clip_y0_128 && c->screen_y < view.clip_y0_128) return;
+  if (a->screen_x > view.sub_x1 && b->screen_x > view.sub_x1 && c->screen_x > view.sub_x1) return;
+  if (a->screen_x < view.sub_x0 && b->screen_x < view.sub_x0 && c->screen_x < view.sub_x0) return;
+  if (a->screen_y > view.sub_y1 && b->screen_y > view.sub_y1 && c->screen_y > view.sub_y1) return;
+  if (a->screen_y < view.sub_y0 && b->screen_y < view.sub_y0 && c->screen_y < view.sub_y0) return;
 
   int64_t m = a->depth;
   if (b->depth > m) m = b->depth;
@@ -269,14 +270,14 @@ void tri_Rasterise(_POLY_VERTEX* a, _POLY_VERTEX* b, _POLY_VERTEX* c) {
     v[i]->light = g | (g << 8) | (g << 16) | ((saved[i] & 0xFF) << 24);
   }
   if (textured) {
-    if (tri_CurrentTexture && rast_PendingHw3d.draw_textured_polygon) {
+    if (tri_CurrentTexture && hw3d_Descriptor.hw3d_DrawTexturedPolygon) {
       tri_CurrentTexture->flags = (tri_CurrentTexture->flags & 0xFFFF0000u) | (rast_ModeFlags & 0xFFFFu);
-      rast_PendingHw3d.draw_textured_polygon(a, b, c, tri_CurrentTexture, rast_ModeFlags,
-                                             static_cast<uint32_t>(rast_ConstantShade));
+      hw3d_Descriptor.hw3d_DrawTexturedPolygon(a, b, c, tri_CurrentTexture, rast_ModeFlags,
+                                               static_cast<uint32_t>(rast_ConstantShade));
     }
-  } else if (rast_PendingHw3d.draw_colour_polygon) {
+  } else if (hw3d_Descriptor.hw3d_DrawColourPolygon) {
     const uint32_t colour = (tri.colour >> 8) | (tri.colour << 24);
-    rast_PendingHw3d.draw_colour_polygon(a, b, c, colour, rast_ModeFlags, rast_ConstantShade);
+    hw3d_Descriptor.hw3d_DrawColourPolygon(a, b, c, colour, rast_ModeFlags, rast_ConstantShade);
   }
   for (int32_t i = 0; i < 3; ++i) v[i]->light = saved[i];
 }

@@ -25,7 +25,7 @@ struct _TRI_FACE {
   int32_t uv[6];             // terrain: u and v of a, of b, of c
 };
 
-// Near-plane depth in 1/4096 ft (a viewport change resets it to 1 ft).
+// The near-plane depth in 1/4096 ft; every viewport change resets it to 0x1000.
 extern int32_t tri_NearPlane;
 // Depth from which terrain textures give way to their average colour.
 extern int32_t tri_TextureDistance;
