@@ -13,6 +13,3 @@ void* plat_GetProcAddress(PLAT_LIBRARY* library, const char* name);
 // Unloads the library; a null library is ignored.
 void plat_FreeLibrary(PLAT_LIBRARY* library);
 
-// Resolves a Windows-style name against the disk as plat_LoadLibrary does; writes the found
-// path (always terminated) and answers true when it exists.
-bool plat_ResolvePath(const char* path, char* out, int capacity);
