@@ -2,8 +2,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "graphics/rast_internal.h"
 #include "graphics/draw_view.h"
+#include "graphics/rast_internal.h"
 
 uint32_t rast_ModeFlags = 0;
 int32_t rast_ConstantShade = 16;
@@ -110,8 +110,8 @@ void setupEdge(_RASTER_EDGE* e, const _POLY_VERTEX* t, const _POLY_VERTEX* b, RA
     e->v_step = step * static_cast<uint32_t>(s.dv_dx) + static_cast<uint32_t>(s.dv_dy);
   }
   if (s.flags & RAST_LIGHT_VERTEX) {
-    const int64_t l0 =
-        static_cast<int64_t>(t->light) + ((static_cast<int64_t>(s.dl_dy) * py) >> 7) + ((static_cast<int64_t>(s.dl_dx) * px) >> 7);
+    const int64_t l0 = static_cast<int64_t>(t->light) + ((static_cast<int64_t>(s.dl_dy) * py) >> 7) +
+                       ((static_cast<int64_t>(s.dl_dx) * px) >> 7);
     e->light = static_cast<int32_t>(l0 >> 8);
     e->light_step = static_cast<int32_t>((e->x_step * s.dl_dx + s.dl_dy) >> 8);
   }
@@ -457,8 +457,8 @@ void rast_BuildMixTable8(const uint8_t* palette, uint8_t* table) {
     for (int dst = src; dst < 256; ++dst) {
       int32_t mix[3];
       for (int ch = 0; ch < 3; ++ch)
-        mix[ch] = static_cast<int32_t>(
-            std::lround(255.0 * std::pow((linear[src][ch] + linear[dst][ch]) * 0.5, 1.0 / 1.5)));
+        mix[ch] =
+            static_cast<int32_t>(std::lround(255.0 * std::pow((linear[src][ch] + linear[dst][ch]) * 0.5, 1.0 / 1.5)));
       int32_t best = 1, best_d = INT32_MAX;
       for (int i = 1; i < 256; ++i) {
         const int32_t dr = mix[0] - palette[i * 3], dg = mix[1] - palette[i * 3 + 1], db = mix[2] - palette[i * 3 + 2];

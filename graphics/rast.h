@@ -6,19 +6,19 @@ struct _POLY_VERTEX;
 
 // Mode flags (the caller loads the whole word, normally a face's material flags).
 enum : uint32_t {
-  RAST_LIGHT_VERTEX = 0x1,     // light interpolated across the triangle
-  RAST_LIGHT_CONSTANT = 0x2,   // one shade level for the whole triangle
-  RAST_FLAT_COLOUR = 0x4,      // colour given by the caller
-  RAST_TEXTURED = 0x8,         // textured; else filled with the colour
-  RAST_KEYED = 0x10,           // textured: texel 0 is transparent
-  RAST_SMOOTHED = 0x20,        // textured: smoothed intensity texture
-  RAST_TINT = 0x80,            // tint the destination by the colour's or texel's row
-  RAST_RELIGHT = 0x100,        // flat: relight the destination, the colour is not drawn
-  RAST_BLEND = 0x200,          // 50 % blend with the destination
-  RAST_HW_ONLY_A = 0x800,      // not used in software
-  RAST_HW_ONLY_B = 0x1000,     // not used in software
-  RAST_JITTER = 0x2000,        // textured: jittered sampling
-  RAST_SHIMMER = 0x4000,       // flat: each pixel averaged with a random neighbour
+  RAST_LIGHT_VERTEX = 0x1,    // light interpolated across the triangle
+  RAST_LIGHT_CONSTANT = 0x2,  // one shade level for the whole triangle
+  RAST_FLAT_COLOUR = 0x4,     // colour given by the caller
+  RAST_TEXTURED = 0x8,        // textured; else filled with the colour
+  RAST_KEYED = 0x10,          // textured: texel 0 is transparent
+  RAST_SMOOTHED = 0x20,       // textured: smoothed intensity texture
+  RAST_TINT = 0x80,           // tint the destination by the colour's or texel's row
+  RAST_RELIGHT = 0x100,       // flat: relight the destination, the colour is not drawn
+  RAST_BLEND = 0x200,         // 50 % blend with the destination
+  RAST_HW_ONLY_A = 0x800,     // not used in software
+  RAST_HW_ONLY_B = 0x1000,    // not used in software
+  RAST_JITTER = 0x2000,       // textured: jittered sampling
+  RAST_SHIMMER = 0x4000,      // flat: each pixel averaged with a random neighbour
 };
 
 // Routine families.

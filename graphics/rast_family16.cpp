@@ -114,12 +114,11 @@ void smoothSpan(const _RASTER_SPAN& sp) {
   auto pair = [&](uint32_t pu, uint32_t pv) {
     const uint32_t col = static_cast<uint32_t>(static_cast<uint64_t>(pu) >> su);
     const uint32_t row = static_cast<uint32_t>(static_cast<uint64_t>(pv) >> sv);
-    return static_cast<uint32_t>(tex[(row << w) | col]) +
-           tex[(((row + 1) & hmask) << w) | ((col + 1) & wmask)];
+    return static_cast<uint32_t>(tex[(row << w) | col]) + tex[(((row + 1) & hmask) << w) | ((col + 1) & wmask)];
   };
   for (; d != end; ++d) {
-    const uint32_t sum = pair(u, v) + pair(u + hx_u, v + hx_v) + pair(u + hy_u, v + hy_v) +
-                         pair(u + hx_u + hy_u, v + hx_v + hy_v);
+    const uint32_t sum =
+        pair(u, v) + pair(u + hx_u, v + hx_v) + pair(u + hy_u, v + hy_v) + pair(u + hx_u + hy_u, v + hx_v + hy_v);
     *d = static_cast<uint16_t>(ramp[sum >> 3]);
     u += du;
     v += dv;
@@ -229,45 +228,43 @@ bool setupTintFlat() {
   return true;
 }
 
-constexpr uint32_t P = RAST_NEED_PALETTE16, S = RAST_NEED_SHADE16, T = RAST_NEED_TRANSLUCENCY16,
-                   R = RAST_NEED_RAMP16;
+constexpr uint32_t P = RAST_NEED_PALETTE16, S = RAST_NEED_SHADE16, T = RAST_NEED_TRANSLUCENCY16, R = RAST_NEED_RAMP16;
 
 // A textured group whose pixel routine follows the light mode.
-#define LIT_TEX(KEYED, JITTER, BLEND)                                                     \
-  {                                                                                       \
-    setupTexture<P, S, S>, rast_RowWindow, {                                              \
-      {rast_StepXUV, texSpan<L_NONE, KEYED, JITTER, BLEND>},                              \
-          {rast_StepXUV, texSpan<L_CONST, KEYED, JITTER, BLEND>},                         \
-          {rast_StepXUVL, texSpan<L_VERTEX, KEYED, JITTER, BLEND>},                       \
-    }                                                                                     \
+#define LIT_TEX(KEYED, JITTER, BLEND)                                                                                \
+  {                                                                                                                  \
+    setupTexture<P, S, S>, rast_RowWindow, {                                                                         \
+      {rast_StepXUV, texSpan<L_NONE, KEYED, JITTER, BLEND>}, {rast_StepXUV, texSpan<L_CONST, KEYED, JITTER, BLEND>}, \
+          {rast_StepXUVL, texSpan<L_VERTEX, KEYED, JITTER, BLEND>},                                                  \
+    }                                                                                                                \
   }
 // A group that ignores the light mode.
-#define UNLIT(SETUP, ROW, STEP, PIXEL) \
-  {                                    \
-    SETUP, ROW, {                      \
-      {STEP, PIXEL}, {STEP, PIXEL}, {STEP, PIXEL}, \
-    }                                  \
+#define UNLIT(SETUP, ROW, STEP, PIXEL)                           \
+  {                                                              \
+    SETUP, ROW, { {STEP, PIXEL}, {STEP, PIXEL}, {STEP, PIXEL}, } \
   }
 
 const _RASTER_GROUP kGroups[17] = {
-    LIT_TEX(false, false, false),                                                              // 0 texture
-    LIT_TEX(true, false, false),                                                               // 1 keyed
-    LIT_TEX(false, true, false),                                                               // 2 jittered
-    LIT_TEX(true, true, false),                                                                // 3 keyed jittered
-    UNLIT((setupTexture<T, T, T>), rast_RowWindow, rast_StepXUV, tintTexSpan<true>),           // 4 jittered tint
-    LIT_TEX(false, false, true),                                                               // 5 blended
+    LIT_TEX(false, false, false),                                                     // 0 texture
+    LIT_TEX(true, false, false),                                                      // 1 keyed
+    LIT_TEX(false, true, false),                                                      // 2 jittered
+    LIT_TEX(true, true, false),                                                       // 3 keyed jittered
+    UNLIT((setupTexture<T, T, T>), rast_RowWindow, rast_StepXUV, tintTexSpan<true>),  // 4 jittered tint
+    LIT_TEX(false, false, true),                                                      // 5 blended
     UNLIT((setupTexture<P, P, P>), rast_RowWindow, rast_StepXUV,
-          (texSpan<L_NONE, true, false, true>)),                                               // 6 keyed blended
-    UNLIT((setupTexture<T, T, T>), rast_RowWindow, rast_StepXUV, tintTexSpan<false>),          // 7 tint texture
+          (texSpan<L_NONE, true, false, true>)),                                       // 6 keyed blended
+    UNLIT((setupTexture<T, T, T>), rast_RowWindow, rast_StepXUV, tintTexSpan<false>),  // 7 tint texture
     {setupFlat, rast_RowWindow, {{rast_StepX, fillSpan}, {rast_StepX, fillSpan}, {rast_StepXL, flatVertexSpan}}},  // 8
-    {setupRelight, rast_RowWindow, {{rast_StepX, nullptr}, {rast_StepX, rowTintSpan}, {rast_StepXL, relightVertexSpan}}},  // 9
-    UNLIT(rast_SetupShimmer, rast_RowShimmer, rast_StepX, shimmerSpan),                        // 10 shimmer
-    UNLIT(setupBlendFlat, rast_RowWindow, rast_StepX, blendFlatSpan),                          // 11 blended flat
-    UNLIT(setupTintFlat, rast_RowWindow, rast_StepX, rowTintSpan),                             // 12 tint
-    UNLIT(nullptr, nullptr, nullptr, nullptr),                                                 // 13 unused
-    UNLIT(nullptr, nullptr, nullptr, nullptr),                                                 // 14 unused
-    UNLIT(nullptr, nullptr, nullptr, nullptr),                                                 // 15 unused
-    UNLIT((setupTexture<R, R, R>), rast_RowWindow, rast_StepXUV, smoothSpan),                  // 16 smoothed intensity
+    {setupRelight,
+     rast_RowWindow,
+     {{rast_StepX, nullptr}, {rast_StepX, rowTintSpan}, {rast_StepXL, relightVertexSpan}}},  // 9
+    UNLIT(rast_SetupShimmer, rast_RowShimmer, rast_StepX, shimmerSpan),                      // 10 shimmer
+    UNLIT(setupBlendFlat, rast_RowWindow, rast_StepX, blendFlatSpan),                        // 11 blended flat
+    UNLIT(setupTintFlat, rast_RowWindow, rast_StepX, rowTintSpan),                           // 12 tint
+    UNLIT(nullptr, nullptr, nullptr, nullptr),                                               // 13 unused
+    UNLIT(nullptr, nullptr, nullptr, nullptr),                                               // 14 unused
+    UNLIT(nullptr, nullptr, nullptr, nullptr),                                               // 15 unused
+    UNLIT((setupTexture<R, R, R>), rast_RowWindow, rast_StepXUV, smoothSpan),                // 16 smoothed intensity
 };
 
 #undef LIT_TEX

@@ -143,8 +143,8 @@ bool setupTexture() {
 bool setupFlat() {
   _RASTER_STATE& s = rast_State;
   if (s.light_mode != L_NONE && !rast_HasTables(RAST_NEED_SHADE8)) return false;
-  s.flat_pixel = s.light_mode == L_CONST ? s.shade8[256 * (static_cast<uint32_t>(s.shade) & 31) + s.colour_index]
-                                         : s.colour_index;
+  s.flat_pixel =
+      s.light_mode == L_CONST ? s.shade8[256 * (static_cast<uint32_t>(s.shade) & 31) + s.colour_index] : s.colour_index;
   return rast_SetupFlat();
 }
 
@@ -169,41 +169,41 @@ bool setupTintFlat() {
 
 constexpr uint32_t S = RAST_NEED_SHADE8, T = RAST_NEED_TRANSLUCENCY8, M = RAST_NEED_MIX8;
 
-#define LIT_TEX(KEYED, JITTER, BLEND, NEED)                                        \
-  {                                                                                \
-    setupTexture<NEED, NEED | S, NEED | S>, rast_RowWindow, {                      \
-      {rast_StepXUV, texSpan<L_NONE, KEYED, JITTER, BLEND>},                       \
-          {rast_StepXUV, texSpan<L_CONST, KEYED, JITTER, BLEND>},                  \
-          {rast_StepXUVL, texSpan<L_VERTEX, KEYED, JITTER, BLEND>},                \
-    }                                                                              \
+#define LIT_TEX(KEYED, JITTER, BLEND, NEED)                                                                          \
+  {                                                                                                                  \
+    setupTexture<NEED, NEED | S, NEED | S>, rast_RowWindow, {                                                        \
+      {rast_StepXUV, texSpan<L_NONE, KEYED, JITTER, BLEND>}, {rast_StepXUV, texSpan<L_CONST, KEYED, JITTER, BLEND>}, \
+          {rast_StepXUVL, texSpan<L_VERTEX, KEYED, JITTER, BLEND>},                                                  \
+    }                                                                                                                \
   }
-#define UNLIT(SETUP, ROW, STEP, PIXEL)             \
-  {                                                \
-    SETUP, ROW, {                                  \
-      {STEP, PIXEL}, {STEP, PIXEL}, {STEP, PIXEL}, \
-    }                                              \
+#define UNLIT(SETUP, ROW, STEP, PIXEL)                           \
+  {                                                              \
+    SETUP, ROW, { {STEP, PIXEL}, {STEP, PIXEL}, {STEP, PIXEL}, } \
   }
 
 const _RASTER_GROUP kGroups[17] = {
-    LIT_TEX(false, false, false, 0),                                                           // 0 texture
-    LIT_TEX(true, false, false, 0),                                                            // 1 keyed
-    LIT_TEX(false, true, false, 0),                                                            // 2 jittered
-    LIT_TEX(true, true, false, 0),                                                             // 3 keyed jittered
-    UNLIT((setupTexture<T, T, T>), rast_RowWindow, rast_StepXUV, tintTexSpan<true>),           // 4 jittered tint
-    LIT_TEX(false, false, true, M),                                                            // 5 blended
+    LIT_TEX(false, false, false, 0),                                                  // 0 texture
+    LIT_TEX(true, false, false, 0),                                                   // 1 keyed
+    LIT_TEX(false, true, false, 0),                                                   // 2 jittered
+    LIT_TEX(true, true, false, 0),                                                    // 3 keyed jittered
+    UNLIT((setupTexture<T, T, T>), rast_RowWindow, rast_StepXUV, tintTexSpan<true>),  // 4 jittered tint
+    LIT_TEX(false, false, true, M),                                                   // 5 blended
     UNLIT((setupTexture<M, M, M>), rast_RowWindow, rast_StepXUV,
-          (texSpan<L_NONE, true, false, true>)),                                               // 6 keyed blended
-    UNLIT((setupTexture<T, T, T>), rast_RowWindow, rast_StepXUV, tintTexSpan<false>),          // 7 tint texture
-    {setupFlat, rast_RowWindow, {{rast_StepX, fillSpan}, {rast_StepX, fillSpan}, {rast_StepXL, vertexLightSpan<false>}}},
-    {setupRelight, rast_RowWindow,
+          (texSpan<L_NONE, true, false, true>)),                                       // 6 keyed blended
+    UNLIT((setupTexture<T, T, T>), rast_RowWindow, rast_StepXUV, tintTexSpan<false>),  // 7 tint texture
+    {setupFlat,
+     rast_RowWindow,
+     {{rast_StepX, fillSpan}, {rast_StepX, fillSpan}, {rast_StepXL, vertexLightSpan<false>}}},
+    {setupRelight,
+     rast_RowWindow,
      {{rast_StepX, nullptr}, {rast_StepX, rowTableSpan}, {rast_StepXL, vertexLightSpan<true>}}},  // 9 relight
-    UNLIT(rast_SetupShimmer, rast_RowShimmer, rast_StepX, shimmerSpan),                        // 10 shimmer
-    UNLIT(setupBlendFlat, rast_RowWindow, rast_StepX, mixRowSpan),                             // 11 blended flat
-    UNLIT(setupTintFlat, rast_RowWindow, rast_StepX, rowTableSpan),                            // 12 tint
-    UNLIT(nullptr, nullptr, nullptr, nullptr),                                                 // 13 unused
-    UNLIT(nullptr, nullptr, nullptr, nullptr),                                                 // 14 unused
-    UNLIT(nullptr, nullptr, nullptr, nullptr),                                                 // 15 unused
-    UNLIT(nullptr, nullptr, nullptr, nullptr),                                                 // 16 draws nothing at 8 bits
+    UNLIT(rast_SetupShimmer, rast_RowShimmer, rast_StepX, shimmerSpan),                           // 10 shimmer
+    UNLIT(setupBlendFlat, rast_RowWindow, rast_StepX, mixRowSpan),                                // 11 blended flat
+    UNLIT(setupTintFlat, rast_RowWindow, rast_StepX, rowTableSpan),                               // 12 tint
+    UNLIT(nullptr, nullptr, nullptr, nullptr),                                                    // 13 unused
+    UNLIT(nullptr, nullptr, nullptr, nullptr),                                                    // 14 unused
+    UNLIT(nullptr, nullptr, nullptr, nullptr),                                                    // 15 unused
+    UNLIT(nullptr, nullptr, nullptr, nullptr),  // 16 draws nothing at 8 bits
 };
 
 #undef LIT_TEX

@@ -49,7 +49,8 @@ struct Surface {
   }
   // Two triangles covering the rectangle [x0, x1) x [y0, y1) exactly.
   void quad(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uintptr_t source, uint32_t flags, int32_t u0 = 0,
-            int32_t v0 = 0, int32_t u1 = 0x10000, int32_t v1 = 0x10000, uint32_t l0 = 0x100000, uint32_t l1 = 0x100000) {
+            int32_t v0 = 0, int32_t u1 = 0x10000, int32_t v1 = 0x10000, uint32_t l0 = 0x100000,
+            uint32_t l1 = 0x100000) {
     const _POLY_VERTEX a = vtx(x0, y0, u0, v0, l0), b = vtx(x0, y1, u0, v1, l0), c = vtx(x1, y1, u1, v1, l1),
                        d = vtx(x1, y0, u1, v0, l1);
     draw(a, b, c, source, flags);
@@ -215,10 +216,10 @@ TEST_P(Raster, TexturedGroups) {
     uint32_t flags;
     int32_t shade;
   };
-  for (const Case c : {Case{RAST_TEXTURED, 16}, Case{RAST_TEXTURED | RAST_LIGHT_CONSTANT, 20},
-                       Case{RAST_TEXTURED | RAST_KEYED, 16}, Case{RAST_TEXTURED | RAST_KEYED | RAST_LIGHT_CONSTANT, 40},
-                       Case{RAST_TEXTURED | RAST_TINT, 16}, Case{RAST_TEXTURED | RAST_BLEND, 16},
-                       Case{RAST_TEXTURED | RAST_BLEND | RAST_KEYED, 16}}) {
+  for (const Case c :
+       {Case{RAST_TEXTURED, 16}, Case{RAST_TEXTURED | RAST_LIGHT_CONSTANT, 20}, Case{RAST_TEXTURED | RAST_KEYED, 16},
+        Case{RAST_TEXTURED | RAST_KEYED | RAST_LIGHT_CONSTANT, 40}, Case{RAST_TEXTURED | RAST_TINT, 16},
+        Case{RAST_TEXTURED | RAST_BLEND, 16}, Case{RAST_TEXTURED | RAST_BLEND | RAST_KEYED, 16}}) {
     Surface s(16, 16, bytes());
     for (int32_t i = 0; i < 256; ++i) s.set(i % 16, i / 16, b16 ? 0x0842 : 77);
     rast_ConstantShade = c.shade;

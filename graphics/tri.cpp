@@ -2,9 +2,9 @@
 // classification and the hand-over to the rasteriser or the plug-in.
 #include "graphics/tri.h"
 
+#include "graphics/draw_view.h"
 #include "graphics/hw3d.h"
 #include "graphics/rast.h"
-#include "graphics/draw_view.h"
 #include "graphics/rast_pending.h"
 #include "platform/plat_cpu.h"
 
@@ -19,8 +19,8 @@ struct TriState {
   bool colour_override = false;
   uint32_t colour = 0;
   _TRI_FACE* face = nullptr;
-  _POLY_VERTEX scratch[2] = {};             // clip results
-  _POLY_VERTEX* saved[3] = {};              // the triangle being shaded
+  _POLY_VERTEX scratch[2] = {};  // clip results
+  _POLY_VERTEX* saved[3] = {};   // the triangle being shaded
 };
 TriState tri;
 
@@ -49,7 +49,8 @@ void project(int64_t x, int64_t y, int64_t depth, int32_t* sx, int32_t* sy) {
 // The point where the edge from visible K to cut P meets the plane at depth d.
 void cutEdge(const _POLY_VERTEX* p, const _POLY_VERTEX* k, int32_t d, bool far_plane, _POLY_VERTEX* out) {
   const int64_t num = far_plane ? static_cast<int64_t>(d) - k->depth : static_cast<int64_t>(k->depth) - d;
-  const int64_t den = (far_plane ? static_cast<int64_t>(p->depth) - k->depth : static_cast<int64_t>(k->depth) - p->depth) | 1;
+  const int64_t den =
+      (far_plane ? static_cast<int64_t>(p->depth) - k->depth : static_cast<int64_t>(k->depth) - p->depth) | 1;
   const int64_t t = (num << 16) / den;
   auto lerp = [t](int32_t kv, int32_t pv) {
     return static_cast<int32_t>(kv + (((static_cast<int64_t>(pv) - kv) * t) >> 16));

@@ -5,24 +5,24 @@
 // The vertex shared by models, terrain, the clipper, the rasteriser and the plug-in.
 struct _POLY_VERTEX {
   int32_t model_x, model_y, model_z;  // model space (not read here)
-  int32_t view_x;    // view space, 1/4096 ft, positive to the right
-  int32_t view_y;    // view space, 1/4096 ft, positive up
-  int32_t depth;     // along the view axis, 1/4096 ft
-  int32_t screen_x;  // 1/128 pixel from the left edge
-  int32_t screen_y;  // 1/128 pixel from the top edge, down positive
-  int32_t u;         // texture column, 0x10000 = one texture width, repeating
-  int32_t v;         // texture row, 0x10000 = one texture height
-  uint32_t light;    // shade in 16.16 (16.0 = as stored); low byte = alpha for the plug-in
+  int32_t view_x;                     // view space, 1/4096 ft, positive to the right
+  int32_t view_y;                     // view space, 1/4096 ft, positive up
+  int32_t depth;                      // along the view axis, 1/4096 ft
+  int32_t screen_x;                   // 1/128 pixel from the left edge
+  int32_t screen_y;                   // 1/128 pixel from the top edge, down positive
+  int32_t u;                          // texture column, 0x10000 = one texture width, repeating
+  int32_t v;                          // texture row, 0x10000 = one texture height
+  uint32_t light;                     // shade in 16.16 (16.0 = as stored); low byte = alpha for the plug-in
 };
 
 struct _HW3D_TEXTURE;
 
 // A face record as the entry points read it: vertex pointers from the third word.
 struct _TRI_FACE {
-  uint8_t bytes[4];          // caller's; terrain: bytes[3] = palette index of the average colour
-  _HW3D_TEXTURE* texture;    // terrain: the tile texture
-  _POLY_VERTEX* vertex[3];   // a, b, c
-  int32_t uv[6];             // terrain: u and v of a, of b, of c
+  uint8_t bytes[4];         // caller's; terrain: bytes[3] = palette index of the average colour
+  _HW3D_TEXTURE* texture;   // terrain: the tile texture
+  _POLY_VERTEX* vertex[3];  // a, b, c
+  int32_t uv[6];            // terrain: u and v of a, of b, of c
 };
 
 // The near-plane depth in 1/4096 ft; every viewport change resets it to 0x1000.

@@ -80,11 +80,11 @@ TEST_F(Triangles, NearCutCases) {
     int32_t result;
     size_t pieces;
   } cases[] = {
-      {n, n, n, 1, 0},                   // on the plane counts as cut
-      {n + 1, n + 1, n + 1, 0, 0},       // nothing to cut
-      {0x40000, 0x100, 0x100, 2, 1},     // two cut: one piece
-      {0x100, 0x40000, 0x50000, 2, 2},   // one cut, b visible: two pieces
-      {0x40000, 0x100, 0x50000, 2, 2},   // one cut, b cut
+      {n, n, n, 1, 0},                  // on the plane counts as cut
+      {n + 1, n + 1, n + 1, 0, 0},      // nothing to cut
+      {0x40000, 0x100, 0x100, 2, 1},    // two cut: one piece
+      {0x100, 0x40000, 0x50000, 2, 2},  // one cut, b visible: two pieces
+      {0x40000, 0x100, 0x50000, 2, 2},  // one cut, b cut
       {0x40000, 0x50000, 0x100, 2, 2},
   };
   for (bool reversed : {false, true}) {
@@ -151,7 +151,7 @@ TEST_F(Triangles, ShadingClasses) {
     uint32_t bits;
     int32_t shade;
   } cases[] = {
-      {0x100000, 0x100000, 0x10000F, RAST_TEXTURED, -1, 0, 16},                 // shade 16: plain texture
+      {0x100000, 0x100000, 0x10000F, RAST_TEXTURED, -1, 0, 16},  // shade 16: plain texture
       {0xF0000, 0xF0000, 0xF0000, RAST_TEXTURED, -1, RAST_LIGHT_CONSTANT, 15},
       {0x110000, 0x110000, 0x110000, RAST_TEXTURED, -1, RAST_LIGHT_CONSTANT, 17},
       {0x100000, 0x120000, 0x100000, RAST_TEXTURED, -1, RAST_LIGHT_VERTEX, -1},
