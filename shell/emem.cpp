@@ -26,10 +26,14 @@ _EMEM_BLOCK* find_block(void* data) {
 }
 
 void unlink_block(_EMEM_BLOCK* b) {
-  if (b->previous) b->previous->next = b->next;
-  else g_named.head = b->next;
-  if (b->next) b->next->previous = b->previous;
-  else g_named.tail = b->previous;
+  if (b->previous)
+    b->previous->next = b->next;
+  else
+    g_named.head = b->next;
+  if (b->next)
+    b->next->previous = b->previous;
+  else
+    g_named.tail = b->previous;
   g_named.count--;
   g_named.total -= b->size;
 }
@@ -54,8 +58,10 @@ void* emem_Alloc(const char* label, int32_t size) {
   b->tag = 0;
   b->previous = g_named.tail;
   b->next = nullptr;
-  if (g_named.tail) g_named.tail->next = b;
-  else g_named.head = b;
+  if (g_named.tail)
+    g_named.tail->next = b;
+  else
+    g_named.head = b;
   g_named.tail = b;
   g_named.count++;
   g_named.total += size;

@@ -5,11 +5,11 @@
 
 // The header in front of a named block's data. All blocks form one list in allocation order.
 struct _EMEM_BLOCK {
-  void* handle;          // the allocation that holds header, data and label
-  int32_t size;          // data size
-  uint32_t serial;       // the serial counter at allocation
-  const char* label;     // the copy of the label stored right after the data
-  int32_t tag;           // 0, or the tag set by emem_SetTag
+  void* handle;       // the allocation that holds header, data and label
+  int32_t size;       // data size
+  uint32_t serial;    // the serial counter at allocation
+  const char* label;  // the copy of the label stored right after the data
+  int32_t tag;        // 0, or the tag set by emem_SetTag
   _EMEM_BLOCK* previous;
   _EMEM_BLOCK* next;
 };

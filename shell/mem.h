@@ -8,10 +8,10 @@
 // The header in front of every block's data. Blocks of a pool form one list in
 // increasing address order, starting with the sentinel at the pool's base.
 struct _MEM_BLOCK {
-  uint32_t size;       // data size in bytes
-  uint32_t id;         // the pool's counter at allocation: later blocks have larger ids
-  const char* label;   // a static text, or null
-  _MEM_BLOCK* next;    // the next block in address order, or null for the last
+  uint32_t size;      // data size in bytes
+  uint32_t id;        // the pool's counter at allocation: later blocks have larger ids
+  const char* label;  // a static text, or null
+  _MEM_BLOCK* next;   // the next block in address order, or null for the last
 };
 
 // Bytes taken in front of a block's data by its header.
@@ -23,16 +23,16 @@ using MEM_FREE_ROUTINE = void (*)(void* data);
 
 // One registration: the routine runs whenever a block at that data address is freed.
 struct _MEM_FREE_CALLBACK {
-  void* block;               // null = a free entry
+  void* block;  // null = a free entry
   MEM_FREE_ROUTINE routine;
 };
 
 struct _MEM_POOL {
-  uint8_t* base;                    // the region from the standard allocator
-  uint32_t size;                    // its size in bytes
-  _MEM_BLOCK* first;                // the sentinel "MemMgr Base" at the base
-  uint32_t next_id;                 // counts allocations; never reset
-  _MEM_FREE_CALLBACK* callbacks;    // null until the first registration
+  uint8_t* base;                  // the region from the standard allocator
+  uint32_t size;                  // its size in bytes
+  _MEM_BLOCK* first;              // the sentinel "MemMgr Base" at the base
+  uint32_t next_id;               // counts allocations; never reset
+  _MEM_FREE_CALLBACK* callbacks;  // null until the first registration
 };
 
 // The three pools.

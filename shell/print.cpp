@@ -86,8 +86,10 @@ void print_Number(uint64_t magnitude, uint32_t base, int32_t width, bool with_si
   if (width > kMaxNumberWidth) width = kMaxNumberWidth;
   while (n < width) buffer[n++] = g_conv.fill;
   if (with_sign) {
-    if (g_conv.negative) buffer[n++] = g_conv.negative_sign;
-    else if (g_conv.positive_sign != ' ') buffer[n++] = g_conv.positive_sign;
+    if (g_conv.negative)
+      buffer[n++] = g_conv.negative_sign;
+    else if (g_conv.positive_sign != ' ')
+      buffer[n++] = g_conv.positive_sign;
   }
   while (n > 0) g_out.put(buffer[--n]);
 }
@@ -166,9 +168,18 @@ const char* convert(const char* f, Arguments& args) {
       continue;
     }
     switch (c) {
-      case '+': g_conv.positive_sign = '+'; f++; continue;
-      case '.': g_conv.precision_seen = true; f++; continue;
-      case 'l': g_conv.long_flag = true; f++; continue;
+      case '+':
+        g_conv.positive_sign = '+';
+        f++;
+        continue;
+      case '.':
+        g_conv.precision_seen = true;
+        f++;
+        continue;
+      case 'l':
+        g_conv.long_flag = true;
+        f++;
+        continue;
       case 'd': print_SignedNumber(args.integer(), default_width(1)); return f + 1;
       case 'x':
       case 'X': print_Number(static_cast<uint32_t>(args.integer()), 16, default_width(1), true); return f + 1;
@@ -184,8 +195,10 @@ const char* convert(const char* f, Arguments& args) {
           write_fixed(args.integer());
           return f + 2;
         }
-        if (g_conv.long_flag) write_real<double>(args.real());
-        else write_real<float>(static_cast<float>(args.real()));
+        if (g_conv.long_flag)
+          write_real<double>(args.real());
+        else
+          write_real<float>(static_cast<float>(args.real()));
         return f + 1;
       default: return f;
     }
@@ -194,8 +207,7 @@ const char* convert(const char* f, Arguments& args) {
 
 }  // namespace
 
-void print_FormatArgs(const char* format, char* destination, size_t size, const PRINT_ARG* arguments,
-                      int32_t count) {
+void print_FormatArgs(const char* format, char* destination, size_t size, const PRINT_ARG* arguments, int32_t count) {
   if (!destination || size == 0) return;
   g_out = Output{destination, size, 0};
   Arguments args{arguments, count < 0 ? 0 : count, 0};
@@ -211,7 +223,10 @@ void print_FormatArgs(const char* format, char* destination, size_t size, const 
       f = convert(f + 1, args);
     } else if (c == '\\') {
       switch (f[1]) {
-        case 'n': g_out.put(13); g_out.put(10); break;
+        case 'n':
+          g_out.put(13);
+          g_out.put(10);
+          break;
         case 't': g_out.put(8); break;
         case 'r': g_out.put(13); break;
         case '\\': g_out.put('\\'); break;

@@ -20,8 +20,7 @@ struct PRINT_ARG {
   template <std::integral T>
   PRINT_ARG(T value) : kind(INTEGER), integer(static_cast<int32_t>(value)) {}
   template <typename T>
-    requires std::is_enum_v<T>
-  PRINT_ARG(T value) : kind(INTEGER), integer(static_cast<int32_t>(value)) {}
+  requires std::is_enum_v<T> PRINT_ARG(T value) : kind(INTEGER), integer(static_cast<int32_t>(value)) {}
   PRINT_ARG(float value) : kind(SINGLE), single(value) {}
   PRINT_ARG(double value) : kind(DOUBLE), dbl(value) {}
   PRINT_ARG(const char* value) : kind(TEXT), text(value) {}
@@ -31,8 +30,7 @@ struct PRINT_ARG {
 // Formats into destination, writing at most size - 1 characters and a terminating NUL (nothing
 // at all for a size of 0). Each conversion takes the next argument, converted to the kind it
 // reads; a missing argument reads as 0 or an empty text.
-void print_FormatArgs(const char* format, char* destination, size_t size, const PRINT_ARG* arguments,
-                      int32_t count);
+void print_FormatArgs(const char* format, char* destination, size_t size, const PRINT_ARG* arguments, int32_t count);
 
 template <typename... Args>
 void print_Format(const char* format, char* destination, size_t size, const Args&... arguments) {
