@@ -80,15 +80,19 @@ TEST_F(AppOptionsTest, LinesGiveBitsResultsAndBoxes) {
     }
     if (c.text_id) {
       char expected[256];
-      if (c.text_id == 41) print_Format(app_StringGet(41), expected, sizeof(expected), static_cast<int32_t>(c.line[1]));
-      else print_Format(app_StringGet(42), expected, sizeof(expected), c.line[0] == 'F' ? "FAT1" : "bogus");
+      if (c.text_id == 41)
+        print_Format(app_StringGet(41), expected, sizeof(expected), static_cast<int32_t>(c.line[1]));
+      else
+        print_Format(app_StringGet(42), expected, sizeof(expected), c.line[0] == 'F' ? "FAT1" : "bogus");
       EXPECT_STREQ(plat_MsgBoxText(0), expected) << c.line;
     }
   }
 }
 
 TEST_F(AppOptionsTest, WordsSetStartValues) {
-  ASSERT_EQ(app_ApplyOptions("800 -8 NIGHT \"Day Trip.orf\" QRN LOADOUT2 TWEAKPOS LOGO LOGO HUD VAPOR VERSION MANY SHOWDCBS"), 1);
+  ASSERT_EQ(
+      app_ApplyOptions("800 -8 NIGHT \"Day Trip.orf\" QRN LOADOUT2 TWEAKPOS LOGO LOGO HUD VAPOR VERSION MANY SHOWDCBS"),
+      1);
   EXPECT_EQ(app_Descriptor.screen_width, 800);
   EXPECT_EQ(app_Descriptor.screen_height, 600);
   EXPECT_EQ(app_Descriptor.bits_per_pixel, 8);
@@ -109,7 +113,7 @@ TEST_F(AppOptionsTest, WordsSetStartValues) {
   const struct {
     const char* word;
     int32_t w, h, id, tod;
-  } rows[] = {{"320", 320, 240, 1, -1},  {"1024", 1024, 768, 1, -1}, {"640 TLX", 640, 480, 2, -1},
+  } rows[] = {{"320", 320, 240, 1, -1},     {"1024", 1024, 768, 1, -1},      {"640 TLX", 640, 480, 2, -1},
               {"VRX DAWN", 640, 480, 0, 2}, {"zephr storm", 640, 480, 1, 3}, {"SUNSET DAY", 640, 480, 1, 0}};
   for (const auto& r : rows) {
     SetUp();

@@ -21,7 +21,8 @@ bool is_name_char(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '
 
 void upper_copy(const char* text, char* out, int32_t size) {
   int32_t n = 0;
-  for (; text && text[n] && n < size - 1; ++n) out[n] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[n])));
+  for (; text && text[n] && n < size - 1; ++n)
+    out[n] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[n])));
   out[n] = 0;
 }
 

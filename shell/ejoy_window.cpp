@@ -80,8 +80,10 @@ void on_create(PLAT_HWND window) {
 }
 
 void on_button(PLAT_HWND window, int32_t id) {
-  if (id == kButtonReset) reset_devices();
-  else if (id == kButtonExit) close_window(window);
+  if (id == kButtonReset)
+    reset_devices();
+  else if (id == kButtonExit)
+    close_window(window);
 }
 
 }  // namespace

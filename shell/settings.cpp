@@ -42,13 +42,13 @@ struct RangeRow {
   int32_t low, high;
 };
 const RangeRow kRanges[] = {
-    {&_SETTINGS::resolution, 0, 2},      {&_SETTINGS::master_volume, 0, 255},  {&_SETTINGS::music_level, 0, 255},
-    {&_SETTINGS::voice_volume, 0, 255},  {&_SETTINGS::memory, 0, 2},           {&_SETTINGS::visibility, 0, 255},
-    {&_SETTINGS::joystick_type, 0, 12},  {&_SETTINGS::throttle, 0, 2},         {&_SETTINGS::alert_volume, 0, 255},
-    {&_SETTINGS::slider4, 0, 255},       {&_SETTINGS::connection_type, -1, 4}, {&_SETTINGS::side, 0, 2},
-    {&_SETTINGS::dm_region, 3, 8},       {&_SETTINGS::dm_time_of_day, 0, 4},   {&_SETTINGS::dm_sequence, 0, 2},
-    {&_SETTINGS::ctf_region, 3, 8},      {&_SETTINGS::ctf_time_of_day, 0, 4},  {&_SETTINGS::ctf_sequence, 0, 2},
-    {&_SETTINGS::ctf_side_rule, 0, 2},   {&_SETTINGS::game_type, 0, 1},        {&_SETTINGS::hud_brightness, 0, 6},
+    {&_SETTINGS::resolution, 0, 2},     {&_SETTINGS::master_volume, 0, 255},  {&_SETTINGS::music_level, 0, 255},
+    {&_SETTINGS::voice_volume, 0, 255}, {&_SETTINGS::memory, 0, 2},           {&_SETTINGS::visibility, 0, 255},
+    {&_SETTINGS::joystick_type, 0, 12}, {&_SETTINGS::throttle, 0, 2},         {&_SETTINGS::alert_volume, 0, 255},
+    {&_SETTINGS::slider4, 0, 255},      {&_SETTINGS::connection_type, -1, 4}, {&_SETTINGS::side, 0, 2},
+    {&_SETTINGS::dm_region, 3, 8},      {&_SETTINGS::dm_time_of_day, 0, 4},   {&_SETTINGS::dm_sequence, 0, 2},
+    {&_SETTINGS::ctf_region, 3, 8},     {&_SETTINGS::ctf_time_of_day, 0, 4},  {&_SETTINGS::ctf_sequence, 0, 2},
+    {&_SETTINGS::ctf_side_rule, 0, 2},  {&_SETTINGS::game_type, 0, 1},        {&_SETTINGS::hud_brightness, 0, 6},
     {&_SETTINGS::hud_colour, 0, 6},
 };
 

@@ -30,11 +30,10 @@ Bytes expected_defaults() {
   Bytes b(SETTINGS_SIZE, 0);
   put_text(b, 0, "SAVD");
   const int32_t words[][2] = {
-      {4, 652},   {8, 14},    {12, 1},    {24, 1},    {28, 255},  {32, 1},    {36, 128},   {40, 1},   {48, 255},
-      {52, 2},    {56, 28},   {60, 1},    {80, 1},    {84, 1},    {88, 1},    {92, 1},     {96, 1},   {100, 1},
-      {104, 1},   {108, 1},   {112, 255}, {116, 255}, {308, 1},   {312, 57600}, {324, 4},  {328, -1}, {336, 8},
-      {344, 16},  {348, 4},   {352, 2},   {356, 10},  {360, 3},   {384, 8},   {392, 16},   {572, 6},  {580, 1},
-      {584, 1},
+      {4, 652},   {8, 14},    {12, 1},  {24, 1},      {28, 255}, {32, 1},   {36, 128}, {40, 1},   {48, 255}, {52, 2},
+      {56, 28},   {60, 1},    {80, 1},  {84, 1},      {88, 1},   {92, 1},   {96, 1},   {100, 1},  {104, 1},  {108, 1},
+      {112, 255}, {116, 255}, {308, 1}, {312, 57600}, {324, 4},  {328, -1}, {336, 8},  {344, 16}, {348, 4},  {352, 2},
+      {356, 10},  {360, 3},   {384, 8}, {392, 16},    {572, 6},  {580, 1},  {584, 1},
   };
   for (const auto& w : words) put_word(b, w[0], w[1]);
   put_text(b, 176, "NEWBIE");
@@ -132,14 +131,14 @@ TEST_F(SettingsTest, SavedRecordLoadsBackEqualAndOwnerOnly) {
 
 TEST_F(SettingsTest, OutOfRangeFieldsAreReset) {
   Bytes b = expected_defaults();
-  put_word(b, 16, 3);     // resolution
-  put_word(b, 64, 13);    // joystick type
-  put_word(b, 52, -1);    // memory
-  put_word(b, 328, 5);    // connection type
-  put_word(b, 572, 7);    // HUD colour
-  put_word(b, 332, 3);    // side
-  put_word(b, 340, 2);    // a time of day in range stays
-  put_word(b, 28, 256);   // master volume
+  put_word(b, 16, 3);             // resolution
+  put_word(b, 64, 13);            // joystick type
+  put_word(b, 52, -1);            // memory
+  put_word(b, 328, 5);            // connection type
+  put_word(b, 572, 7);            // HUD colour
+  put_word(b, 332, 3);            // side
+  put_word(b, 340, 2);            // a time of day in range stays
+  put_word(b, 28, 256);           // master volume
   std::memset(&b[176], 'A', 22);  // callsign without terminator
   std::memset(&b[428], 'G', 24);  // game name without terminator
   Write("ZEPHR.SAV", b);
