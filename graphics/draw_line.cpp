@@ -7,6 +7,7 @@
 #include "graphics/draw.h"
 #include "graphics/draw_view.h"
 #include "graphics/hw3d.h"
+#include "graphics/tri.h"
 
 namespace {
 

@@ -54,12 +54,3 @@ extern _IMAGE_INFO img_Info;
 void* img_LoadImage8(const char* name);
 void* Pcx_loadimage(const char* name, int32_t bits);
 void img_SetColourMasks(uint32_t red, uint32_t green, uint32_t blue);
-
-// The vertex record of the polygon and line operations.
-struct _POLY_VERTEX {
-  int32_t model_x, model_y, model_z;
-  int32_t view_x, view_y, depth;
-  int32_t screen_x, screen_y;  // 1/128 pixel
-  int32_t u, v;
-  uint32_t light;
-};

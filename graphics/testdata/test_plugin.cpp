@@ -70,7 +70,16 @@ void set_pair(int32_t s, int32_t t) {
 void colour_polygon(const _POLY_VERTEX*, const _POLY_VERTEX*, const _POLY_VERTEX*, uint32_t, uint32_t, int32_t) {}
 void textured_polygon(const _POLY_VERTEX*, const _POLY_VERTEX*, const _POLY_VERTEX*, _HW3D_TEXTURE*, uint32_t,
                       uint32_t) {}
-void draw_line(const _POLY_VERTEX*, const _POLY_VERTEX*, uint32_t, uint32_t) {}
+// Records the line slot's calls: the vertex record is eleven 32-bit words, depth the sixth,
+// screen x and y the seventh and eighth, the light word the last.
+void draw_line(const _POLY_VERTEX* a, const _POLY_VERTEX* b, uint32_t colour, uint32_t flags) {
+  const int32_t* va = reinterpret_cast<const int32_t*>(a);
+  const int32_t* vb = reinterpret_cast<const int32_t*>(b);
+  char text[128];
+  std::snprintf(text, sizeof(text), "DrawLine %d %d %d %d %s %06X %X depth %d light %X", va[6], va[7], vb[6], vb[7],
+                a == b ? "same" : "two", colour, flags, va[5], static_cast<uint32_t>(va[10]));
+  note(text);
+}
 void fill_rect(int32_t, int32_t, int32_t, int32_t, int32_t) {}
 void* lock_frame(int32_t* pitch) {
   note("LockFrameBuffer");
