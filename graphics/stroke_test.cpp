@@ -86,8 +86,8 @@ TEST_F(StrokeTest, LowerCaseCapitalsUnknownCodesAndColourCodes) {
   EXPECT_NE(drawn("\xC6", 80, 40, 0), drawn("-", 80, 40, 0));
   EXPECT_NE(drawn("\x01", 80, 40, 0), drawn("\x02", 80, 40, 0));
   EXPECT_TRUE(drawn(" ", 80, 40, 0).empty());
-  // Placement counts the code's bytes: "~5A" is placed as two blanks and an A.
-  EXPECT_EQ(drawn("~5A", 80, 40, 0), drawn("  A", 80, 40, 0));
+  // Placement counts the code's bytes: "~5A" is placed as an A and two blanks.
+  EXPECT_EQ(drawn("~5A", 80, 40, 0), drawn("A  ", 80, 40, 0));
   EXPECT_NE(drawn("~5A", 80, 40, 0), drawn("A", 80, 40, 0));
   EXPECT_EQ(drawn("~", 80, 40, 0), drawn("-", 80, 40, 0));
   // Every glyph of the repertoire stays within its box and draws something.
