@@ -12,3 +12,13 @@ struct PLAT_KEY_CODE {
   bool extended;
 };
 bool plat_internal_TranslateKey(int sdl_scancode, int sdl_keycode, bool numlock, PLAT_KEY_CODE* out);
+// Num Lock: the state the keypad follows, given the desktop's; a press of the key.
+bool plat_internal_NumLock(bool desktop_state);
+void plat_internal_NumLockPressed();
+// Windows for the cursor module: the desktop window under a point (null: none), and
+// its system window (an SDL_Window, or null).
+struct PLAT_WINDOW;
+PLAT_WINDOW* plat_internal_WindowAt(int32_t x, int32_t y);
+void* plat_internal_SystemWindow(PLAT_WINDOW* window);
+// Which start of the video system is running (0: none); cursors made by another are gone.
+int32_t plat_internal_VideoGeneration();
