@@ -244,6 +244,13 @@ void app_ProbeCpu(int32_t* cpu_class, int32_t* fpu, int32_t* mmx) {
 #endif
 }
 
+void app_SetPoolSizes() {
+  bool fat = (app_OptionFlags & APP_OPT_FAT) != 0;
+  app_State.pool_main_size = fat ? 0x3000000 : 0x1800000;
+  app_State.pool_temp_size = fat ? 0x200000 : 0x100000;
+  app_State.pool_sys_size = fat ? 0x400000 : 0x200000;
+}
+
 int32_t app_Run() {
   app_CheckProductId();
   app_FindDirectories();
@@ -259,10 +266,7 @@ int32_t app_Run() {
   app_State.has_fpu = fpu;
   app_State.has_mmx = mmx;
 
-  bool fat = (app_OptionFlags & APP_OPT_FAT) != 0;
-  app_State.pool_main_size = fat ? 0x3000000 : 0x1800000;
-  app_State.pool_temp_size = fat ? 0x200000 : 0x100000;
-  app_State.pool_sys_size = fat ? 0x400000 : 0x200000;
+  app_SetPoolSizes();
 
   if (app_RegisterMainClass() < 0 || app_CreateGameWindow() < 0) return -1;
   // The running window now answers the next start's instance check.

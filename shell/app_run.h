@@ -38,6 +38,8 @@ void app_BuildVersionString();
 const char* app_VersionText();
 // How many other instances of the program run now.
 int32_t app_CountInstanceWindow();
+// The sizes of MEMMGR, TEMPMEM and SYSMEM into app_State (doubled by the word FAT).
+void app_SetPoolSizes();
 void app_ProbeCpu(int32_t* cpu_class, int32_t* fpu, int32_t* mmx);
 
 // The archives in search order: the update archive, the product archive, the common archive.
