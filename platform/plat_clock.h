@@ -3,10 +3,10 @@
 #include <cstdint>
 
 struct PLAT_LOCAL_TIME {
-  int32_t year;     // with century
-  int32_t month;    // 1-12
-  int32_t day;      // 1-31
-  int32_t hour;     // 0-23
+  int32_t year;   // with century
+  int32_t month;  // 1-12
+  int32_t day;    // 1-31
+  int32_t hour;   // 0-23
   int32_t minute;
   int32_t second;
   int32_t weekday;  // 0-6, Sunday 0

@@ -85,7 +85,7 @@ bool plat_CrashInstall(PLAT_CRASH_HANDLER handler) {
   if (g_crash.probe[0] < 0 && pipe2(g_crash.probe, O_CLOEXEC | O_NONBLOCK) != 0) {
     g_crash.probe[0] = g_crash.probe[1] = -1;
   }
-  stack_t ss {};
+  stack_t ss{};
   ss.ss_sp = g_crash.stack;
   ss.ss_size = sizeof(g_crash.stack);
   ss.ss_flags = 0;
@@ -130,7 +130,7 @@ int32_t plat_SafeRead(uint64_t address, void* out, int32_t count) {
 
 void plat_GetSystemTimeUtc(PLAT_SYSTEM_TIME* time) {
   std::time_t now = std::time(nullptr);
-  std::tm tm {};
+  std::tm tm{};
   gmtime_r(&now, &tm);
   time->year = tm.tm_year + 1900;
   time->month = tm.tm_mon + 1;

@@ -8,7 +8,7 @@ struct PLAT_CHECK_DIALOG {
   const char* check_text;  // the check box's label
   const char* ok_text;
   const char* cancel_text;
-  int32_t checked;         // in: the box's state when shown; out: its state after OK
+  int32_t checked;  // in: the box's state when shown; out: its state after OK
 };
 
 // Shows the dialog. Answers 0 for OK (checked then holds the box), -1 for Cancel or the

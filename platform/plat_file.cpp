@@ -113,7 +113,8 @@ bool wildcard(const char* p, const char* n) {
     if (*p == '*') {
       star = p++;
       resume = n;
-    } else if (*p == '?' || (*p && ascii_lower(static_cast<unsigned char>(*p)) == ascii_lower(static_cast<unsigned char>(*n)))) {
+    } else if (*p == '?' ||
+               (*p && ascii_lower(static_cast<unsigned char>(*p)) == ascii_lower(static_cast<unsigned char>(*n)))) {
       ++p;
       ++n;
     } else if (star) {
@@ -180,10 +181,14 @@ int32_t plat_FileOpen(const char* name, uint32_t mode) {
   if (!plat_ResolvePath(name, path, sizeof path)) return -1;
   int flags = 0;
   bool read = mode & PLAT_FILE_READ, write = mode & PLAT_FILE_WRITE;
-  if (read && write) flags = O_RDWR;
-  else if (write) flags = O_WRONLY;
-  else if (read) flags = O_RDONLY;
-  else return -1;
+  if (read && write)
+    flags = O_RDWR;
+  else if (write)
+    flags = O_WRONLY;
+  else if (read)
+    flags = O_RDONLY;
+  else
+    return -1;
   if (mode & PLAT_FILE_CREATE) flags |= O_CREAT;
   if ((mode & PLAT_FILE_TRUNCATE) && write) flags |= O_TRUNC;
   flags |= O_CLOEXEC;

@@ -22,3 +22,10 @@ PLAT_WINDOW* plat_internal_WindowAt(int32_t x, int32_t y);
 void* plat_internal_SystemWindow(PLAT_WINDOW* window);
 // Which start of the video system is running (0: none); cursors made by another are gone.
 int32_t plat_internal_VideoGeneration();
+
+// The SDL window behind a layer window (null when it is gone), for the video layer.
+struct SDL_Window;
+struct PLAT_WINDOW;
+SDL_Window* plat_internal_SdlWindow(PLAT_WINDOW* window);
+// Tells the video layer that a window's SDL window is about to be destroyed.
+void plat_internal_VideoWindowGone(PLAT_WINDOW* window);

@@ -291,6 +291,7 @@ bool plat_Init() {
 void plat_Shutdown() {
   if (!g_layer.started) return;
   for (auto& w : g_layer.windows) {
+    plat_internal_VideoWindowGone(w.get());
     if (w->sdl) SDL_DestroyWindow(w->sdl);
     w->sdl = nullptr;
     w->alive = false;
@@ -357,6 +358,7 @@ void plat_DestroyWindow(PLAT_HWND window) {
   plat_SendMessage(window, WM_DESTROY, 0, 0);
   window->alive = false;
   window->focus = false;
+  plat_internal_VideoWindowGone(window);
   if (window->sdl) SDL_DestroyWindow(window->sdl);
   window->sdl = nullptr;
   if (g_layer.close_target == window) g_layer.close_target = nullptr;
@@ -581,3 +583,5 @@ PLAT_WINDOW* plat_internal_WindowAt(int32_t x, int32_t y) {
 int32_t plat_internal_VideoGeneration() { return g_layer.video ? g_video_generation : 0; }
 
 void* plat_internal_SystemWindow(PLAT_WINDOW* window) { return plat_IsWindow(window) ? window->sdl : nullptr; }
+
+SDL_Window* plat_internal_SdlWindow(PLAT_WINDOW* window) { return plat_IsWindow(window) ? window->sdl : nullptr; }

@@ -5,6 +5,8 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "graphics/dd.h"
+#include "graphics/hw3d.h"
 #include "platform/plat_crash.h"
 #include "platform/plat_msgbox.h"
 #include "shell/app.h"
@@ -146,18 +148,26 @@ void app_DumpExceptionToFile(const PLAT_CRASH_CONTEXT* c, const char* name) {
 
 void app_CantLoadText(const char* caller, const char* item, char* text, int32_t size) {
   size_t n = static_cast<size_t>(size);
-  if (caller && item) print_Format(app_StringGet(4), text, n, caller, item);
-  else if (caller) print_Format("%s", text, n, caller);
-  else if (item) print_Format(app_StringGet(5), text, n, item);
-  else print_Format("app_XXXCantLoadXXX : %s", text, n, app_StringGet(6));
+  if (caller && item)
+    print_Format(app_StringGet(4), text, n, caller, item);
+  else if (caller)
+    print_Format("%s", text, n, caller);
+  else if (item)
+    print_Format(app_StringGet(5), text, n, item);
+  else
+    print_Format("app_XXXCantLoadXXX : %s", text, n, app_StringGet(6));
 }
 
 void app_CantAllocateText(const char* caller, const char* item, char* text, int32_t size) {
   size_t n = static_cast<size_t>(size);
-  if (caller && item) print_Format(app_StringGet(13), text, n, caller, item);
-  else if (caller) print_Format(app_StringGet(14), text, n, caller);
-  else if (item) print_Format(app_StringGet(15), text, n, item);
-  else print_Format("app_XXXCantAllocateXXX : %s", text, n, app_StringGet(6));
+  if (caller && item)
+    print_Format(app_StringGet(13), text, n, caller, item);
+  else if (caller)
+    print_Format(app_StringGet(14), text, n, caller);
+  else if (item)
+    print_Format(app_StringGet(15), text, n, item);
+  else
+    print_Format("app_XXXCantAllocateXXX : %s", text, n, app_StringGet(6));
 }
 
 void app_CantLoadBox(const char* caller, const char* item) {

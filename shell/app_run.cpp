@@ -12,6 +12,7 @@
 #include <cpuid.h>
 #endif
 
+#include "graphics/frame.h"
 #include "platform/plat_instance.h"
 #include "platform/plat_msgbox.h"
 #include "platform/plat_window.h"
@@ -27,7 +28,6 @@
 #include "shell/ereg.h"
 #include "shell/loading.h"
 #include "shell/wnd.h"
-#include "graphics/frame.h"
 #include "world/plane.h"
 
 _APP_DIRECTORIES app_Directories;
@@ -56,7 +56,7 @@ struct StartWords {
   int32_t desktop_width = 0;
   int32_t desktop_height = 0;
   char version[128] = "";
-  int32_t exit_code = 0;  // -1 once a failure decided the end
+  int32_t exit_code = 0;    // -1 once a failure decided the end
   bool registered = false;  // this instance holds a slot
 };
 StartWords g_start;
@@ -141,8 +141,8 @@ void app_BuildVersionString() {
   long number = (kVersionFirst % 100) * 10000L + (kVersionMiddle % 100) * 100L + (kVersionSecond % 100);
   long date = month * 10000L + day * 100L + (year % 100);
   long time = hour * 10000L + minute * 100L + second;
-  std::snprintf(g_start.version, sizeof g_start.version, "%s%6.6ld.%6.6ld.%6.6ld-%ld%c", kVersionPrefix, number,
-                date, time, static_cast<long>(kBuildNumber), kBuildLetter);
+  std::snprintf(g_start.version, sizeof g_start.version, "%s%6.6ld.%6.6ld.%6.6ld-%ld%c", kVersionPrefix, number, date,
+                time, static_cast<long>(kBuildNumber), kBuildLetter);
   int32_t others = app_CountInstanceWindow();
   if (others > 0) {
     size_t used = std::strlen(g_start.version);
@@ -169,8 +169,10 @@ void app_SetTitle() {
 
 void app_SelectProductClass() {
   const _PLANE_CLASS* found = plane_FindClass(app_Descriptor.short_name);
-  if (found) Plane.current_class = *found;
-  else std::memset(&Plane.current_class, 0, sizeof(Plane.current_class));
+  if (found)
+    Plane.current_class = *found;
+  else
+    std::memset(&Plane.current_class, 0, sizeof(Plane.current_class));
 }
 
 void app_CheckProductId() {

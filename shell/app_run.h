@@ -4,10 +4,10 @@
 
 // The three directories the program reads from.
 struct _APP_DIRECTORIES {
-  char program[512];        // the current directory at start
-  char cd_root[512];        // from the CD drive file, else the program directory
-  char install[512];        // from the registry, else the program directory
-  int32_t registry_found;   // 1 when the registry gave the install directory
+  char program[512];       // the current directory at start
+  char cd_root[512];       // from the CD drive file, else the program directory
+  char install[512];       // from the registry, else the program directory
+  int32_t registry_found;  // 1 when the registry gave the install directory
 };
 extern _APP_DIRECTORIES app_Directories;
 

@@ -142,16 +142,21 @@ TEST_F(StartupTest, DirectoriesFromTheCdFileAndTheRegistry) {
     const char* cd_file;  // null: no file
     bool from_file;
   };
-  const Case cases[] = {{nullptr, false}, {"/media/zephr\r\nsecond line", true}, {"../elsewhere\n", false},
-                        {"/media/../etc\n", false}, {"", false}};
+  const Case cases[] = {{nullptr, false},
+                        {"/media/zephr\r\nsecond line", true},
+                        {"../elsewhere\n", false},
+                        {"/media/../etc\n", false},
+                        {"", false}};
   for (const Case& c : cases) {
     fs::remove(dir_ / "ZPH.CD");
     if (c.cd_file) std::ofstream(dir_ / "ZPH.CD", std::ios::binary) << c.cd_file;
     app_FindDirectories();
     EXPECT_EQ(fs::path(app_Directories.program), dir_);
     EXPECT_EQ(fs::current_path(), dir_);
-    if (c.from_file) EXPECT_STREQ(app_Directories.cd_root, "/media/zephr");
-    else EXPECT_STREQ(app_Directories.cd_root, app_Directories.program) << (c.cd_file ? c.cd_file : "none");
+    if (c.from_file)
+      EXPECT_STREQ(app_Directories.cd_root, "/media/zephr");
+    else
+      EXPECT_STREQ(app_Directories.cd_root, app_Directories.program) << (c.cd_file ? c.cd_file : "none");
     EXPECT_EQ(app_Directories.registry_found, 0);
     EXPECT_STREQ(app_Directories.install, app_Directories.program);
   }
@@ -164,11 +169,12 @@ TEST_F(StartupTest, DirectoriesFromTheCdFileAndTheRegistry) {
 TEST_F(StartupTest, UpdateArchiveWinsOverProductAndCommon) {
   std::string error;
   ASSERT_TRUE(kvfw_Write("UPDATED.KVF", {{"same.txt", kvfw_Bytes("updated")}}, &error)) << error;
-  ASSERT_TRUE(kvfw_Write("ZEPHR.KVF", {{"same.txt", kvfw_Bytes("product")}, {"two.txt", kvfw_Bytes("product")}},
-                         &error));
-  ASSERT_TRUE(kvfw_Write("COMMON.KVF", {{"same.txt", kvfw_Bytes("common")}, {"two.txt", kvfw_Bytes("common")},
-                                        {"finalkvf.txt", kvfw_Bytes("done")}},
-                         &error));
+  ASSERT_TRUE(
+      kvfw_Write("ZEPHR.KVF", {{"same.txt", kvfw_Bytes("product")}, {"two.txt", kvfw_Bytes("product")}}, &error));
+  ASSERT_TRUE(kvfw_Write(
+      "COMMON.KVF",
+      {{"same.txt", kvfw_Bytes("common")}, {"two.txt", kvfw_Bytes("common")}, {"finalkvf.txt", kvfw_Bytes("done")}},
+      &error));
   app_FindDirectories();
   app_MountArchives();
   // The three directories coincide: each archive fills a slot per directory.
@@ -347,9 +353,9 @@ TEST_F(StartupTest, MonoConsoleTabsRowsAndBufferedFlush) {
   mono_Clear();
   EXPECT_EQ(page[0], 0x20);
   EXPECT_EQ(page[1], 0);
-  mono_PrintAt("abc\tX", 0, 0, 7);      // a tab at column 3: one blank
-  mono_PrintAt("abcd\tY", 0, 1, 7);     // a tab at column 4: four blanks
-  mono_PrintAt("\tZ", 78, 2, 7);        // a tab at column 78: two blanks, then the row ends
+  mono_PrintAt("abc\tX", 0, 0, 7);   // a tab at column 3: one blank
+  mono_PrintAt("abcd\tY", 0, 1, 7);  // a tab at column 4: four blanks
+  mono_PrintAt("\tZ", 78, 2, 7);     // a tab at column 78: two blanks, then the row ends
   mono_PrintAt(std::string(100, 'q').c_str(), 0, 3, 7);
   EXPECT_EQ(cells(page, 0, 0, 5), "abc X");
   EXPECT_EQ(cells(page, 1, 0, 9), "abcd    Y");

@@ -24,10 +24,10 @@ int64_t text_length(const uint8_t* data, uint64_t size, uint64_t offset) {
 
 // Offsets of the layout, checked against the data.
 struct Layout {
-  uint32_t count;          // N
-  uint64_t names;          // name table offset
-  uint32_t groups;         // G
-  uint64_t group_names;    // offset of the first group name
+  uint32_t count;        // N
+  uint64_t names;        // name table offset
+  uint32_t groups;       // G
+  uint64_t group_names;  // offset of the first group name
 };
 
 bool check(const uint8_t* data, uint64_t size, Layout* out) {

@@ -19,14 +19,14 @@ struct _TEXT_RESOURCE_GROUP {
 // A resolved table. One block holds this record, the entry and group tables and a copy of
 // the file's bytes, to which every pointer points; freeing the block frees the table.
 struct _TEXT_RESOURCE {
-  uint32_t magic;                  // "RTXT" in files that carry it (only the mission reader checks it)
-  const uint8_t* names;            // the name table: the group count word
-  uint32_t word8;                  // not read
-  int32_t count;                   // entries N
+  uint32_t magic;        // "RTXT" in files that carry it (only the mission reader checks it)
+  const uint8_t* names;  // the name table: the group count word
+  uint32_t word8;        // not read
+  int32_t count;         // entries N
   _TEXT_RESOURCE_ENTRY* entries;
-  int32_t group_count;             // G (0 for tables without names)
+  int32_t group_count;  // G (0 for tables without names)
   _TEXT_RESOURCE_GROUP* groups;
-  const uint8_t* bytes;            // the copy of the file
+  const uint8_t* bytes;  // the copy of the file
   int32_t byte_count;
 };
 

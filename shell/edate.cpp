@@ -39,8 +39,10 @@ void edate_Format(char* text, int32_t size, const _EDATE* r) {
   if (m > 11) m = 11;
   long hour = r->hour;
   const char* suffix = hour < 12 ? "a" : "p";
-  if (hour == 0) hour = 12;
-  else if (hour > 12) hour -= 12;
+  if (hour == 0)
+    hour = 12;
+  else if (hour > 12)
+    hour -= 12;
   size_t n = static_cast<size_t>(size);
   if (r->weekday >= 0 && r->weekday <= 6)
     std::snprintf(text, n, "%s %s %2.2ld, %4.4ld %2.2ld:%2.2ld:%2.2ld%s", kDays[r->weekday], kMonths[m],

@@ -9,8 +9,10 @@
 namespace {
 
 void update_end_flag(_EFILE* f) {
-  if (f->position >= f->size) f->flags |= EFILE_AT_END;
-  else f->flags &= ~EFILE_AT_END;
+  if (f->position >= f->size)
+    f->flags |= EFILE_AT_END;
+  else
+    f->flags &= ~EFILE_AT_END;
 }
 
 bool usable(const _EFILE* f) { return f && (f->flags & EFILE_OPEN) && f->handle >= 0; }

@@ -3,20 +3,20 @@
 #include <cstdint>
 
 // Open flags of efile_Open.
-constexpr int32_t EFILE_CREATE = 0x2;   // create when missing; with EFILE_WRITE the file starts empty
+constexpr int32_t EFILE_CREATE = 0x2;  // create when missing; with EFILE_WRITE the file starts empty
 constexpr int32_t EFILE_READ = 0x4;
 constexpr int32_t EFILE_WRITE = 0x8;
 constexpr int32_t EFILE_SHARED = 0x10;  // deny none (otherwise exclusive)
 
 // Stream flags.
 constexpr int32_t EFILE_OPEN = 0x1;
-constexpr int32_t EFILE_AT_END = 0x4;   // the position is at or past the end
+constexpr int32_t EFILE_AT_END = 0x4;  // the position is at or past the end
 
 // One open file (a named block "_EFILE").
 struct _EFILE {
   int32_t handle;
-  int32_t flags;     // EFILE_OPEN, EFILE_AT_END
-  int32_t size;      // bytes
+  int32_t flags;  // EFILE_OPEN, EFILE_AT_END
+  int32_t size;   // bytes
   int32_t position;
 };
 

@@ -36,7 +36,8 @@ _EIMAGE2* eimage_Create(int32_t width, int32_t height, int32_t bits) {
   if (bits != 8 && bits != 16 && bits != 24 && bits != 32) return nullptr;
   int32_t bpp = bits / 8;
   int64_t pixel_bytes = static_cast<int64_t>(width) * height * bpp;
-  int64_t total = static_cast<int64_t>(sizeof(_EIMAGE2)) + static_cast<int64_t>(height) * sizeof(uint8_t*) + pixel_bytes;
+  int64_t total =
+      static_cast<int64_t>(sizeof(_EIMAGE2)) + static_cast<int64_t>(height) * sizeof(uint8_t*) + pixel_bytes;
   if (total > INT32_MAX) return nullptr;
   auto* image = static_cast<_EIMAGE2*>(emem_Alloc("_EIMAGE2", static_cast<int32_t>(total)));
   if (!image) return nullptr;

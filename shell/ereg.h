@@ -11,10 +11,10 @@ struct _REGISTRY {
   char components[EREG_MAX_PATH];  // the path's components as separate texts
   int32_t count;                   // the component count
   struct {
-    const char* text;              // the component
-    int32_t handle;                // its opened key (0 = not opened)
+    const char* text;  // the component
+    int32_t handle;    // its opened key (0 = not opened)
   } keys[EREG_MAX_COMPONENTS];
-  int32_t last_handle;             // the handle of the last opened key
+  int32_t last_handle;  // the handle of the last opened key
 };
 
 // The record with every key of the path opened, or null when the path has fewer than two

@@ -45,8 +45,10 @@ uint8_t* evp_AttachBuffer(_EVP* viewport, uint8_t* pixels) {
 }
 
 void evp_SetCurrent(const _EVP* viewport) {
-  if (viewport) evp_Current = *viewport;
-  else std::memset(&evp_Current, 0, sizeof evp_Current);
+  if (viewport)
+    evp_Current = *viewport;
+  else
+    std::memset(&evp_Current, 0, sizeof evp_Current);
 }
 
 void evp_SetClip(_EVP* viewport, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
@@ -78,7 +80,8 @@ void evp_SetCentre(_EVP* viewport, float x, float y) {
 }
 
 void evp_CentreOnClip(_EVP* viewport) {
-  if (viewport) evp_SetCentre(viewport, static_cast<float>(viewport->clip_centre_x), static_cast<float>(viewport->clip_centre_y));
+  if (viewport)
+    evp_SetCentre(viewport, static_cast<float>(viewport->clip_centre_x), static_cast<float>(viewport->clip_centre_y));
 }
 
 void evp_SetScale(_EVP* viewport, float sx, float sy) {
@@ -88,5 +91,6 @@ void evp_SetScale(_EVP* viewport, float sx, float sy) {
 }
 
 void evp_ScaleToClip(_EVP* viewport) {
-  if (viewport) evp_SetScale(viewport, static_cast<float>(viewport->clip_width), static_cast<float>(viewport->clip_width));
+  if (viewport)
+    evp_SetScale(viewport, static_cast<float>(viewport->clip_width), static_cast<float>(viewport->clip_width));
 }

@@ -4,14 +4,14 @@
 
 // One viewport: this header and a table of row pointers in one named block "_EVP".
 struct _EVP {
-  int32_t width;             // each at least 1
+  int32_t width;  // each at least 1
   int32_t height;
   int32_t bytes_per_pixel;
-  int32_t pitch;             // width x bytes per pixel
-  int32_t row_bytes;         // the same
-  int32_t extra_bytes;       // the requested pitch beyond the row bytes (only recorded)
-  uint8_t* pixels;           // the attached buffer, or null
-  uint8_t** rows;            // height pointers, stepping by the row bytes
+  int32_t pitch;                               // width x bytes per pixel
+  int32_t row_bytes;                           // the same
+  int32_t extra_bytes;                         // the requested pitch beyond the row bytes (only recorded)
+  uint8_t* pixels;                             // the attached buffer, or null
+  uint8_t** rows;                              // height pointers, stepping by the row bytes
   int32_t clip_x0, clip_y0, clip_x1, clip_y1;  // inclusive
   int32_t clip_centre_x, clip_centre_y;
   int32_t clip_width, clip_height;

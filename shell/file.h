@@ -8,15 +8,15 @@ constexpr int32_t FILE_SLOTS = 16;
 
 // The layer's state (one record, cleared by file_ResetState at start-up).
 struct _FILE_STATE {
-  int32_t current_handle;             // the current disk file, or the current entry's archive
-  int32_t last_loaded_size;           // bytes of the last whole file loaded into a block
-  int32_t disk_first;                 // file_SetDiskOnly: look on the disk before the archives
-  int32_t error;                      // 1 when the last disk operation failed
-  int32_t error_boxes;                // 1 = show "Cannot open file %s" boxes
-  _KVF_STRUCT* slots[FILE_SLOTS];     // mounted archives in mount order, null = free
-  int32_t reading_slot;               // 1 while an archive entry is current
-  _KVF_STRUCT* current_slot;          // that entry's archive
-  int32_t slot_count;                 // filled slots
+  int32_t current_handle;          // the current disk file, or the current entry's archive
+  int32_t last_loaded_size;        // bytes of the last whole file loaded into a block
+  int32_t disk_first;              // file_SetDiskOnly: look on the disk before the archives
+  int32_t error;                   // 1 when the last disk operation failed
+  int32_t error_boxes;             // 1 = show "Cannot open file %s" boxes
+  _KVF_STRUCT* slots[FILE_SLOTS];  // mounted archives in mount order, null = free
+  int32_t reading_slot;            // 1 while an archive entry is current
+  _KVF_STRUCT* current_slot;       // that entry's archive
+  int32_t slot_count;              // filled slots
 };
 extern _FILE_STATE file_State;
 

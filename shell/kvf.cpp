@@ -82,9 +82,7 @@ _KVF_STRUCT* kvf_Open(const char* path) {
   return archive;
 }
 
-int32_t kvf_EntryCount(const _KVF_STRUCT* archive) {
-  return archive ? static_cast<int32_t>(archive->header[2]) : 0;
-}
+int32_t kvf_EntryCount(const _KVF_STRUCT* archive) { return archive ? static_cast<int32_t>(archive->header[2]) : 0; }
 
 void kvf_AddToSlot(_KVF_STRUCT* archive) {
   if (!archive) return;

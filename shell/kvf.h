@@ -18,16 +18,16 @@ struct _KVF_ENTRY {
 
 // One mounted archive (a SYSMEM block "KVF STRUCT").
 struct _KVF_STRUCT {
-  int32_t handle;              // open for the whole run
+  int32_t handle;  // open for the whole run
   char path[KVF_PATH_SIZE];
-  uint32_t header[5];          // the file header's five words; header[2] is the entry count
-  _KVF_ENTRY* directory;       // a SYSMEM block "KVF HEADERS" (null for an empty archive)
-  _KVF_ENTRY* current;         // the current entry
-  int32_t position;            // within the current entry
+  uint32_t header[5];     // the file header's five words; header[2] is the entry count
+  _KVF_ENTRY* directory;  // a SYSMEM block "KVF HEADERS" (null for an empty archive)
+  _KVF_ENTRY* current;    // the current entry
+  int32_t position;       // within the current entry
   int32_t open;
-  int32_t last_size;           // size of the last entry loaded
-  int32_t not_found;           // 1 when the last look-up found nothing
-  int32_t show_errors;         // 1 = report missing entries in a box
+  int32_t last_size;    // size of the last entry loaded
+  int32_t not_found;    // 1 when the last look-up found nothing
+  int32_t show_errors;  // 1 = report missing entries in a box
 };
 
 // The archive with its directory read, or null when the file cannot be opened, no memory

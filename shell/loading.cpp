@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "graphics/disp.h"
+#include "graphics/draw_view.h"
 #include "platform/plat_dialog.h"
 #include "platform/plat_loading.h"
 #include "platform/plat_window.h"

@@ -5,13 +5,13 @@
 #include <vector>
 
 struct BINW_ITEM {
-  std::string name;              // the item name (tables with groups only)
-  std::string text;              // the entry's text
+  std::string name;               // the item name (tables with groups only)
+  std::string text;               // the entry's text
   uint32_t words[3] = {0, 0, 0};  // the entry's three further words
 };
 
 struct BINW_GROUP {
-  std::string name;              // may be empty (the menu tables' one group)
+  std::string name;  // may be empty (the menu tables' one group)
   std::vector<BINW_ITEM> items;
 };
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 struct KVFW_ENTRY {
-  std::string name;           // at most 15 characters, without directory
+  std::string name;  // at most 15 characters, without directory
   std::vector<uint8_t> data;
 };
 
