@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Starts the game headless in a fresh copy of the demo installation and checks one start-up
 # case: its exit code, its messages and the files it leaves.
-# Usage: zph_startup.sh <zph> <zph_content_build> <case>
+# Usage: zph_startup.sh <zph> <zph_content_build> <case> [<folder of the test plug-ins>]
 set -u
 zph=$1
 build=$2
 case_name=$3
+plugins=${4:-}
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 mkdir -m 700 "$dir/run" "$dir/config"
@@ -74,6 +75,17 @@ case $case_name in
     kill -TERM "$first"
     wait "$first"
     [ $? -eq 0 ] || fail "the first instance ended badly"
+    ;;
+  bad_3d_driver)
+    # A plug-in whose one-time initialisation reports a driver too old for the board.
+    cp "$plugins/libtp_badinit.so" libhw_glide.so || fail "no test plug-in"
+    run 2
+    [ "$code" -eq 0 ] || fail "exit code $code"
+    expect_text "too old for your graphics board"
+    expect_text "Loading... 75%"
+    run 2 SOFTWARE
+    grep -qF "too old" "$dir/err" && fail "SOFTWARE loaded the plug-in"
+    [ "$code" -eq 0 ] || fail "SOFTWARE start ended with $code"
     ;;
   *) fail "unknown case $case_name" ;;
 esac

@@ -49,8 +49,6 @@ namespace {
 struct LoadingTaskState {
   _OTW_FUNCTION* callbacks[4] = {};
   bool saved_numlock = false;
-  int32_t plugin_status = 0;
-  int32_t scan_line_interleave = 0;
 };
 LoadingTaskState g_task;
 
@@ -68,19 +66,9 @@ void startup_box(PLAT_HWND owner, const char* text, uint32_t style) {
 
 // The renderer plug-in: false when the start-up must end without saving the settings.
 bool bind_renderer() {
-  if (app_OptionFlags & APP_OPT_SOFTWARE) {
-    hw3d_Available = 0;
-    g_task.plugin_status = 0;
-    return true;
-  }
-  g_task.plugin_status = hw3d_LoadPlugin(app_State.instance, app_State.main_window, "HW_GLIDE.DLL");
-  if (g_task.plugin_status >= 0) {
-    hw3d_Available = 1;
-    g_task.scan_line_interleave = hw3d_Control(4);
-    return true;
-  }
-  hw3d_Available = 0;
-  if (g_task.plugin_status != -4) return true;
+  bool software = (app_OptionFlags & APP_OPT_SOFTWARE) != 0;
+  int32_t status = hw3d_StartupBind(app_State.instance, app_State.main_window, software);
+  if (status != -4) return true;
   int32_t before = app_Ini.skip_bad3dfxdlls_check;
   if (!app_ShowBad3dDialog()) return false;
   if (app_Ini.skip_bad3dfxdlls_check != before) app_WriteIniFile();

@@ -12,6 +12,7 @@
 #include <cpuid.h>
 #endif
 
+#include "graphics/disp.h"
 #include "graphics/frame.h"
 #include "platform/plat_instance.h"
 #include "platform/plat_msgbox.h"
@@ -323,6 +324,7 @@ int32_t WinMain(void* instance, void* previous, const char* command_line, int32_
   g_start.show_mode = show_mode;
   app_SetShowMode(show_mode);
   plat_GetDesktopMode(&g_start.desktop_width, &g_start.desktop_height, nullptr);
+  disp_SetDesktopSize(g_start.desktop_width, g_start.desktop_height);
   app_Descriptor.app_id = APP_ID_ZEPHR;
   app_LoadStringTable();
   app_ReadIniFile();
