@@ -3,9 +3,7 @@
 
 #include <SDL.h>
 
-#include <cstddef>
 #include <cstdio>
-#include <cstring>
 
 #include "platform/plat_internal.h"
 
@@ -30,24 +28,5 @@ void plat_PaintProgress(PLAT_HWND window, const char* caption, int32_t percent, 
   SDL_FillRect(surface, &inside, SDL_MapRGB(surface->format, 0xFF, 0xFF, 0xFF));
   SDL_Rect bar{inside.x, inside.y, inside.w * percent / 100, inside.h};
   SDL_FillRect(surface, &bar, SDL_MapRGB(surface->format, 0x00, 0x00, 0x80));
-  SDL_UpdateWindowSurface(sdl);
-}
-
-void plat_PaintPicture(PLAT_HWND window, const uint8_t* const* rows, int32_t width, int32_t height) {
-  if (plat_IsHeadless() || !rows || width <= 0 || height <= 0) return;
-  auto* sdl = static_cast<SDL_Window*>(plat_internal_SystemWindow(window));
-  if (!sdl) return;
-  SDL_Surface* surface = SDL_GetWindowSurface(sdl);
-  if (!surface || SDL_LockSurface(surface) != 0) return;
-  for (int y = 0; y < surface->h; ++y) {
-    const uint8_t* row = rows[static_cast<int64_t>(y) * height / surface->h];
-    auto* out = static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch;
-    for (int x = 0; x < surface->w; ++x) {
-      const uint8_t* p = row + static_cast<int64_t>(x) * width / surface->w * 3;
-      uint32_t pixel = SDL_MapRGB(surface->format, p[2], p[1], p[0]);
-      std::memcpy(out + x * surface->format->BytesPerPixel, &pixel, surface->format->BytesPerPixel);
-    }
-  }
-  SDL_UnlockSurface(surface);
   SDL_UpdateWindowSurface(sdl);
 }

@@ -7,7 +7,3 @@
 // Paints a light grey window with the bar filled to percent (0-100). Without a display
 // the caption and the percentage text go to standard error instead.
 void plat_PaintProgress(PLAT_HWND window, const char* caption, int32_t percent, const char* percent_text);
-
-// Stretches a picture of 24-bit pixels (blue, green, red; row 0 at the top) over the
-// window's client area. Nothing happens without a display.
-void plat_PaintPicture(PLAT_HWND window, const uint8_t* const* rows, int32_t width, int32_t height);

@@ -33,6 +33,8 @@ void plat_MonoShow() {
   if (!g_mono.mapped) return;
   FILE* out = std::fopen(g_mono.target, "w");
   if (!out) return;
+  // A terminal shows each page from its top-left corner on a cleared screen.
+  if (std::strncmp(g_mono.target, "/dev/", 5) == 0) std::fputs("\033[H\033[2J", out);
   char line[81];
   for (int row = 0; row < 25; ++row) {
     for (int col = 0; col < 80; ++col) {

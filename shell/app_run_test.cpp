@@ -18,6 +18,7 @@
 #include "platform/plat_instance.h"
 #include "platform/plat_keystore.h"
 #include "platform/plat_msgbox.h"
+#include "platform/plat_video.h"
 #include "platform/plat_window.h"
 #include "session/netmsg.h"
 #include "shell/app.h"
@@ -30,6 +31,7 @@
 #include "shell/loading.h"
 #include "shell/mem.h"
 #include "shell/mono.h"
+#include "shell/wnd.h"
 #include "tools/content.h"
 #include "tools/kvf_writer.h"
 
@@ -335,6 +337,48 @@ TEST_F(StartupTest, NetMessageListShowsTheNewest26OldestFirst) {
   netmsg_ReceivedLog = nullptr;
   app_DrawNetMessageList();
   EXPECT_EQ(app_NetMessageLineCount(), 0);
+}
+
+// A 2 x 2 picture of 24 bits, bottom row first: blue, green, red per pixel.
+std::vector<uint8_t> splash_bmp() {
+  std::vector<uint8_t> b = {'B', 'M'};
+  kvfw_PutU32(&b, 54 + 16);
+  kvfw_PutU32(&b, 0);
+  kvfw_PutU32(&b, 54);
+  kvfw_PutU32(&b, 40);
+  kvfw_PutU32(&b, 2);
+  kvfw_PutU32(&b, 2);
+  b.insert(b.end(), {1, 0, 24, 0});
+  for (int i = 0; i < 6; ++i) kvfw_PutU32(&b, 0);
+  // Bottom row: blue, green; top row: red, white; each row padded to 8 bytes.
+  b.insert(b.end(), {0xFF, 0, 0, 0, 0xFF, 0, 0, 0});
+  b.insert(b.end(), {0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0});
+  return b;
+}
+
+TEST_F(StartupTest, SplashPictureIsShownInTheMainWindow) {
+  app_FindDirectories();
+  ASSERT_EQ(app_RegisterMainClass(), 0);
+  ASSERT_EQ(app_CreateGameWindow(), 0);
+  EXPECT_EQ(app_PaintSplash(), 0);  // no picture: nothing painted, nothing said
+  EXPECT_EQ(plat_MsgBoxCount(), 0);
+  std::string error;
+  ASSERT_TRUE(kvfw_WriteFile("INIT.BMP", splash_bmp(), &error)) << error;
+  EXPECT_EQ(app_PaintSplash(), 1);
+  uint32_t pixels[4] = {};
+  int32_t w = 0, h = 0;
+  ASSERT_TRUE(plat_VideoLastFrame(pixels, 4, &w, &h));
+  EXPECT_EQ(w, 2);
+  EXPECT_EQ(h, 2);
+  EXPECT_EQ(pixels[0], 0xFF0000u);  // top left: red
+  EXPECT_EQ(pixels[1], 0xFFFFFFu);
+  EXPECT_EQ(pixels[2], 0x0000FFu);  // bottom left: blue
+  EXPECT_EQ(pixels[3], 0x00FF00u);
+  plat_VideoClose();
+  plat_DestroyWindow(app_State.main_window);
+  plat_Shutdown();
+  wnd_ResetState();
+  app_ClearState();
 }
 
 std::string cells(const uint8_t* page, int32_t row, int32_t from, int32_t count) {

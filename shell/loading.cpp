@@ -3,11 +3,13 @@
 #include "shell/loading.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "graphics/disp.h"
 #include "graphics/draw_view.h"
 #include "platform/plat_dialog.h"
 #include "platform/plat_loading.h"
+#include "platform/plat_video.h"
 #include "platform/plat_window.h"
 #include "session/netmsg.h"
 #include "shell/app.h"
@@ -103,8 +105,18 @@ int32_t app_PaintSplash() {
   _EIMAGE2* image = eimage_LoadBmp(path);
   if (!image) return 0;
   int32_t painted = 0;
-  if (image->bits == 24 && app_State.main_window) {
-    plat_PaintPicture(app_State.main_window, image->rows, image->width, image->height);
+  if (image->bits == 24 && app_State.main_window && plat_VideoOpen(app_State.main_window)) {
+    // The picture's rows as true-colour pixels, stretched over the client area by the layer.
+    std::vector<uint32_t> pixels(static_cast<size_t>(image->width) * static_cast<size_t>(image->height));
+    for (int32_t y = 0; y < image->height; ++y) {
+      const uint8_t* row = image->rows[y];
+      for (int32_t x = 0; x < image->width; ++x) {
+        const uint8_t* p = row + x * 3;  // blue, green, red
+        pixels[static_cast<size_t>(y) * image->width + x] = (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
+      }
+    }
+    const PLAT_PIXEL_FORMAT format{32, 0xFF0000, 0xFF00, 0xFF, 0};
+    plat_VideoPresentImage(pixels.data(), image->width, image->height, image->width * 4, &format);
     painted = 1;
   }
   eimage_Free(image);
