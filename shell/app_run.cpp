@@ -12,6 +12,7 @@
 #include <cpuid.h>
 #endif
 
+#include "combat/ai.h"
 #include "graphics/disp.h"
 #include "graphics/frame.h"
 #include "platform/plat_instance.h"
@@ -179,6 +180,7 @@ void app_SelectProductClass() {
 void app_CheckProductId() {
   if (app_Descriptor.app_id != APP_ID_ZEPHR) fatal_box(8);
   app_FillProductProfile();
+  ai_ProductUnitKind = 67;
   app_SetTitle();
   app_SelectProductClass();
 }
