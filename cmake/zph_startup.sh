@@ -37,6 +37,7 @@ case $case_name in
     [ "$code" -eq 0 ] || fail "exit code $code"
     for p in 0 2 4 5 10 20 30 35 40 45 50 55 60 65 75; do expect_text "Loading... $p%"; done
     [ -f APP.INI ] || fail "no APP.INI"
+    [ "$(stat -c %s ZEPHR.SAV 2>/dev/null)" = 652 ] || fail "no 652-byte ZEPHR.SAV"
     ;;
   foreign_product)
     run 0 VRX
@@ -59,6 +60,7 @@ case $case_name in
     run 0
     [ "$code" -eq 255 ] || fail "exit code $code"
     expect_text "finalkvf.txt"
+    [ -f ZEPHR.SAV ] && fail "settings were saved"
     expect_text "Loading... 55%"
     ;;
   second_instance)

@@ -14,7 +14,7 @@ void plat_PaintProgress(PLAT_HWND window, const char* caption, int32_t percent, 
     std::fprintf(stderr, "%s %s\n", caption ? caption : "", percent_text ? percent_text : "");
     return;
   }
-  auto* sdl = static_cast<SDL_Window*>(plat_internal_SystemWindow(window));
+  auto* sdl = plat_internal_SdlWindow(window);
   if (!sdl) return;
   if (caption) SDL_SetWindowTitle(sdl, caption);
   SDL_Surface* surface = SDL_GetWindowSurface(sdl);

@@ -39,7 +39,7 @@ CursorState g_cursor;
 bool video_started() { return plat_internal_VideoGeneration() != 0; }
 
 void release_grab() {
-  SDL_Window* sdl = static_cast<SDL_Window*>(plat_internal_SystemWindow(g_cursor.grabbed));
+  SDL_Window* sdl = plat_internal_SdlWindow(g_cursor.grabbed);
   if (sdl) {
     SDL_SetWindowMouseRect(sdl, nullptr);
     SDL_SetWindowGrab(sdl, SDL_FALSE);
@@ -80,7 +80,7 @@ void plat_ClipCursor(const PLAT_RECT* rect) {
   g_cursor.clipped = true;
   g_cursor.clip = *rect;
   PLAT_WINDOW* w = plat_internal_WindowAt((rect->left + rect->right) / 2, (rect->top + rect->bottom) / 2);
-  SDL_Window* sdl = static_cast<SDL_Window*>(plat_internal_SystemWindow(w));
+  SDL_Window* sdl = plat_internal_SdlWindow(w);
   if (!sdl) return;
   PLAT_RECT wr = plat_GetWindowRect(w);
   SDL_Rect inside{rect->left - wr.left, rect->top - wr.top, rect->right - rect->left, rect->bottom - rect->top};

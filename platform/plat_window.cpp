@@ -573,6 +573,7 @@ void plat_RaiseCloseRequest() { g_close_requests.fetch_add(1); }
 
 void plat_InstanceSetRaiseTarget(PLAT_WINDOW* window) { g_layer.raise_target = window; }
 
+SDL_Window* plat_internal_SdlWindow(PLAT_WINDOW* window) { return plat_IsWindow(window) ? window->sdl : nullptr; }
 PLAT_WINDOW* plat_internal_WindowAt(int32_t x, int32_t y) {
   for (auto& w : g_layer.windows) {
     if (w->alive && x >= w->x && x < w->x + w->width && y >= w->y && y < w->y + w->height) return w.get();
@@ -582,6 +583,3 @@ PLAT_WINDOW* plat_internal_WindowAt(int32_t x, int32_t y) {
 
 int32_t plat_internal_VideoGeneration() { return g_layer.video ? g_video_generation : 0; }
 
-void* plat_internal_SystemWindow(PLAT_WINDOW* window) { return plat_IsWindow(window) ? window->sdl : nullptr; }
-
-SDL_Window* plat_internal_SdlWindow(PLAT_WINDOW* window) { return plat_IsWindow(window) ? window->sdl : nullptr; }

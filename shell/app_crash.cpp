@@ -16,7 +16,7 @@
 #include "shell/emouse.h"
 #include "shell/mem.h"
 #include "shell/print.h"
-#include "shell/startup_pending.h"
+#include "shell/settings.h"
 #include "shell/winput.h"
 #include "shell/wnd.h"
 

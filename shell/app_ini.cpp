@@ -79,8 +79,10 @@ void app_ReadIniFile() {
   });
   if (version < 1) return;
   for_each_key(lines, [&](const char* key, int32_t value) {
-    if (estr_EqualNoCase(key, "SKIP_16BIT_CHECK")) app_Ini.skip_16bit_check = value;
-    else if (estr_EqualNoCase(key, "SKIP_BAD3DFXDLLS_CHECK")) app_Ini.skip_bad3dfxdlls_check = value;
+    if (estr_EqualNoCase(key, "SKIP_16BIT_CHECK"))
+      app_Ini.skip_16bit_check = value;
+    else if (estr_EqualNoCase(key, "SKIP_BAD3DFXDLLS_CHECK"))
+      app_Ini.skip_bad3dfxdlls_check = value;
   });
 }
 

@@ -36,7 +36,7 @@
 #include "shell/loading.h"
 #include "shell/mem.h"
 #include "shell/mono.h"
-#include "shell/startup_pending.h"
+#include "shell/settings.h"
 #include "shell/state.h"
 #include "shell/winput.h"
 #include "shell/wnd.h"

@@ -34,8 +34,8 @@ struct OptionRow {
 };
 // Options compared as prefixes of the option text, in this order.
 const OptionRow kOptions[] = {
-    {"DEBUG", APP_OPT_DEBUG},   {"MPDBG", APP_OPT_MPDBG},     {"MB", APP_OPT_MB},
-    {"CVARS", APP_OPT_CVARS},   {"LAUNCH", APP_OPT_LAUNCH},   {"OLDMENU", APP_OPT_OLDMENU},
+    {"DEBUG", APP_OPT_DEBUG},         {"MPDBG", APP_OPT_MPDBG},   {"MB", APP_OPT_MB},
+    {"CVARS", APP_OPT_CVARS},         {"LAUNCH", APP_OPT_LAUNCH}, {"OLDMENU", APP_OPT_OLDMENU},
     {"FRAMERATE", APP_OPT_FRAMERATE},
 };
 
@@ -92,42 +92,76 @@ int32_t apply_option(const char* text) {
 // A plain word: 1 when it was one of the table's, 0 when it matched nothing.
 int32_t apply_word(const char* w) {
   auto is = [w](const char* name) { return estr_EqualNoCase(w, name) != 0; };
-  if (is("VERSION")) app_StartWords.version_in_title = 1;
-  else if (is("MANY")) app_StartWords.many = 1;
-  else if (is("HWNOCRUNCH")) app_OptionFlags |= APP_OPT_HWNOCRUNCH;
-  else if (is("HARDWARE")) app_OptionFlags |= APP_OPT_HARDWARE;
-  else if (is("SOFTWARE")) app_OptionFlags |= APP_OPT_SOFTWARE;
-  else if (is("STARTUP")) app_OptionFlags |= APP_OPT_STARTUP;
-  else if (is("MONO")) app_OptionFlags |= APP_OPT_MONO;
-  else if (is("FAT")) app_OptionFlags |= APP_OPT_FAT;
-  else if (is("DAY")) app_Descriptor.time_of_day = 0;
-  else if (is("NIGHT")) app_Descriptor.time_of_day = 1;
-  else if (is("DAWN")) app_Descriptor.time_of_day = 2;
-  else if (is("STORM")) app_Descriptor.time_of_day = 3;
-  else if (is("SUNSET")) app_Descriptor.time_of_day = 4;
+  if (is("VERSION"))
+    app_StartWords.version_in_title = 1;
+  else if (is("MANY"))
+    app_StartWords.many = 1;
+  else if (is("HWNOCRUNCH"))
+    app_OptionFlags |= APP_OPT_HWNOCRUNCH;
+  else if (is("HARDWARE"))
+    app_OptionFlags |= APP_OPT_HARDWARE;
+  else if (is("SOFTWARE"))
+    app_OptionFlags |= APP_OPT_SOFTWARE;
+  else if (is("STARTUP"))
+    app_OptionFlags |= APP_OPT_STARTUP;
+  else if (is("MONO"))
+    app_OptionFlags |= APP_OPT_MONO;
+  else if (is("FAT"))
+    app_OptionFlags |= APP_OPT_FAT;
+  else if (is("DAY"))
+    app_Descriptor.time_of_day = 0;
+  else if (is("NIGHT"))
+    app_Descriptor.time_of_day = 1;
+  else if (is("DAWN"))
+    app_Descriptor.time_of_day = 2;
+  else if (is("STORM"))
+    app_Descriptor.time_of_day = 3;
+  else if (is("SUNSET"))
+    app_Descriptor.time_of_day = 4;
   else if (estr_EndsWithNoCase(w, ".ORF")) {
     std::snprintf(app_StartWords.mission_file, sizeof(app_StartWords.mission_file), "%s", w);
-  } else if (is("320")) set_screen(320, 240);
-  else if (is("640")) set_screen(640, 480);
-  else if (is("800")) set_screen(800, 600);
-  else if (is("1024")) set_screen(1024, 768);
-  else if (is("TLX")) app_Descriptor.app_id = APP_ID_TLX;
-  else if (is("VRX")) app_Descriptor.app_id = APP_ID_VRX;
-  else if (is("ZEPHR")) app_Descriptor.app_id = APP_ID_ZEPHR;
-  else if (is("QRN")) app_Descriptor.app_id = APP_ID_QRN;
-  else if (is("LOADOUT0")) app_Descriptor.loadout = 0;
-  else if (is("LOADOUT1")) app_Descriptor.loadout = 1;
-  else if (is("LOADOUT2")) app_Descriptor.loadout = 2;
-  else if (is("TWEAKPOS")) app_StartWords.tweak_position = 1;
-  else if (is("LOGO")) app_StartWords.logo = !app_StartWords.logo;
-  else if (is("HUD")) app_StartWords.hud_shown = !app_StartWords.hud_shown;
-  else if (is("MEGALOADOUT")) app_OptionFlags |= APP_OPT_MEGALOADOUT;
-  else if (is("INCEPTOR")) app_OptionFlags |= APP_OPT_INCEPTOR;
-  else if (is("NOCRASH")) app_OptionFlags |= APP_OPT_NOCRASH;
-  else if (is("VAPOR")) app_StartWords.vapor_trails = !app_StartWords.vapor_trails;
-  else if (is("QMSTATS")) app_OptionFlags |= APP_OPT_QMSTATS;
-  else if (is("SHOWDCBS")) app_StartWords.debug_page = APP_DEBUG_PAGE_DCBS;
-  else return 0;
+  } else if (is("320"))
+    set_screen(320, 240);
+  else if (is("640"))
+    set_screen(640, 480);
+  else if (is("800"))
+    set_screen(800, 600);
+  else if (is("1024"))
+    set_screen(1024, 768);
+  else if (is("TLX"))
+    app_Descriptor.app_id = APP_ID_TLX;
+  else if (is("VRX"))
+    app_Descriptor.app_id = APP_ID_VRX;
+  else if (is("ZEPHR"))
+    app_Descriptor.app_id = APP_ID_ZEPHR;
+  else if (is("QRN"))
+    app_Descriptor.app_id = APP_ID_QRN;
+  else if (is("LOADOUT0"))
+    app_Descriptor.loadout = 0;
+  else if (is("LOADOUT1"))
+    app_Descriptor.loadout = 1;
+  else if (is("LOADOUT2"))
+    app_Descriptor.loadout = 2;
+  else if (is("TWEAKPOS"))
+    app_StartWords.tweak_position = 1;
+  else if (is("LOGO"))
+    app_StartWords.logo = !app_StartWords.logo;
+  else if (is("HUD"))
+    app_StartWords.hud_shown = !app_StartWords.hud_shown;
+  else if (is("MEGALOADOUT"))
+    app_OptionFlags |= APP_OPT_MEGALOADOUT;
+  else if (is("INCEPTOR"))
+    app_OptionFlags |= APP_OPT_INCEPTOR;
+  else if (is("NOCRASH"))
+    app_OptionFlags |= APP_OPT_NOCRASH;
+  else if (is("VAPOR"))
+    app_StartWords.vapor_trails = !app_StartWords.vapor_trails;
+  else if (is("QMSTATS"))
+    app_OptionFlags |= APP_OPT_QMSTATS;
+  else if (is("SHOWDCBS"))
+    app_StartWords.debug_page = APP_DEBUG_PAGE_DCBS;
+  else
+    return 0;
   return 1;
 }
 
@@ -149,8 +183,10 @@ int32_t app_SplitWords(const char* line, char* buffer, char** words, int32_t buf
         quoted = !quoted;
         continue;
       }
-      if (used + 1 >= buffer_size) fits = false;  // room must stay for the terminator
-      else buffer[used++] = static_cast<char>(*p);
+      if (used + 1 >= buffer_size)
+        fits = false;  // room must stay for the terminator
+      else
+        buffer[used++] = static_cast<char>(*p);
     }
     if (!fits) break;  // the word does not fit: neither it nor what follows is taken
     buffer[used++] = 0;

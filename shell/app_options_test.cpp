@@ -14,7 +14,7 @@
 #include "shell/app.h"
 #include "shell/app_profile.h"
 #include "shell/appstr.h"
-#include "shell/print.h"
+#include "tools/content.h"
 
 namespace {
 
@@ -41,11 +41,23 @@ struct Case {
   int32_t result;
   uint32_t flags;
   int32_t boxes;
-  int32_t text_id;  // the string-table text of the box, 0 none
+  const char* text;  // the box's text, null when not checked
 };
 
 class AppOptionsTest : public ::testing::Test {
  protected:
+  // The demo installation's application strings give the boxes their texts.
+  static void SetUpTestSuite() {
+    auto old = std::filesystem::current_path();
+    auto dir = std::filesystem::temp_directory_path() / ("zph_opt_" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(content_WriteDemoInstallation(dir.string()), 0);
+    std::filesystem::current_path(dir);
+    app_LoadStringTable();
+    std::filesystem::current_path(old);
+    std::filesystem::remove_all(dir);
+  }
+  static void TearDownTestSuite() { app_FreeStringTable(); }
   void SetUp() override {
     app_ResetStartValues();
     app_OptionFlags = 0;
@@ -55,20 +67,23 @@ class AppOptionsTest : public ::testing::Test {
 
 TEST_F(AppOptionsTest, LinesGiveBitsResultsAndBoxes) {
   const Case cases[] = {
-      {"-dS", 1, APP_OPT_DISKFIRST | APP_OPT_UNLOCKED, 0, 0},
-      {"-x", -1, 0, 1, 41},
-      {"/framerate", 1, APP_OPT_FRAMERATE, 0, 0},
-      {"-FRAME", -1, 0, 1, 41},  // read letter by letter: f is unknown
-      {"-DEBUGGER -MBX", 1, APP_OPT_DEBUG | APP_OPT_MB, 0, 0},
-      {"fat MONO SoftWare", 1, APP_OPT_FAT | APP_OPT_MONO | APP_OPT_SOFTWARE, 0, 0},
-      {"FAT1", -1, 0, 1, 42},
-      {"HWNOCRUNCH HARDWARE STARTUP", 1, APP_OPT_HWNOCRUNCH | APP_OPT_HARDWARE | APP_OPT_STARTUP, 0, 0},
+      {"-dS", 1, APP_OPT_DISKFIRST | APP_OPT_UNLOCKED, 0, nullptr},
+      {"-x", -1, 0, 1, "Unknown option letter 'x' on the command line."},
+      {"/framerate", 1, APP_OPT_FRAMERATE, 0, nullptr},
+      {"-FRAME", -1, 0, 1, "Unknown option letter 'F' on the command line."},  // read letter by letter
+      {"-DEBUGGER -MBX", 1, APP_OPT_DEBUG | APP_OPT_MB, 0, nullptr},
+      {"fat MONO SoftWare", 1, APP_OPT_FAT | APP_OPT_MONO | APP_OPT_SOFTWARE, 0, nullptr},
+      {"FAT1", -1, 0, 1, "Unknown word 'FAT1' on the command line."},
+      {"HWNOCRUNCH HARDWARE STARTUP", 1, APP_OPT_HWNOCRUNCH | APP_OPT_HARDWARE | APP_OPT_STARTUP, 0, nullptr},
       {"megaloadout inceptor nocrash qmstats", 1,
-       APP_OPT_MEGALOADOUT | APP_OPT_INCEPTOR | APP_OPT_NOCRASH | APP_OPT_QMSTATS, 0, 0},
-      {"-cvars -launch -oldmenu -mpdbg", 1, APP_OPT_CVARS | APP_OPT_LAUNCH | APP_OPT_OLDMENU | APP_OPT_MPDBG, 0, 0},
-      {"-s bogus -d", -1, APP_OPT_UNLOCKED, 1, 42},  // parsing stops at the unknown word
-      {"-h -d", 0, 0, 1, 0},
-      {"-A", 0, 0, 1, 0},
+       APP_OPT_MEGALOADOUT | APP_OPT_INCEPTOR | APP_OPT_NOCRASH | APP_OPT_QMSTATS, 0, nullptr},
+      {"-cvars -launch -oldmenu -mpdbg", 1, APP_OPT_CVARS | APP_OPT_LAUNCH | APP_OPT_OLDMENU | APP_OPT_MPDBG, 0,
+       nullptr},
+      {"-s \"bo gus\" -d", -1, APP_OPT_UNLOCKED, 1, "Unknown word 'bo gus' on the command line."},
+      {"-h -d", 0, 0, 1,
+       "Usage:  options [<-options>]\n\nOptions:\n\n\t-h      show this list of options.\n"
+       "\t-a      show the program's version and build.\n\nZPH.EXE\n"},
+      {"-A", 0, 0, 1, nullptr},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -78,17 +93,16 @@ TEST_F(AppOptionsTest, LinesGiveBitsResultsAndBoxes) {
     if (c.boxes) {
       EXPECT_STREQ(plat_MsgBoxCaption(0), app_Title()) << c.line;
     }
-    if (c.text_id) {
-      char expected[256];
-      if (c.text_id == 41) print_Format(app_StringGet(41), expected, sizeof(expected), static_cast<int32_t>(c.line[1]));
-      else print_Format(app_StringGet(42), expected, sizeof(expected), c.line[0] == 'F' ? "FAT1" : "bogus");
-      EXPECT_STREQ(plat_MsgBoxText(0), expected) << c.line;
+    if (c.text) {
+      EXPECT_STREQ(plat_MsgBoxText(0), c.text) << c.line;
     }
   }
 }
 
 TEST_F(AppOptionsTest, WordsSetStartValues) {
-  ASSERT_EQ(app_ApplyOptions("800 -8 NIGHT \"Day Trip.orf\" QRN LOADOUT2 TWEAKPOS LOGO LOGO HUD VAPOR VERSION MANY SHOWDCBS"), 1);
+  ASSERT_EQ(
+      app_ApplyOptions("800 -8 NIGHT \"Day Trip.orf\" QRN LOADOUT2 TWEAKPOS LOGO LOGO HUD VAPOR VERSION MANY SHOWDCBS"),
+      1);
   EXPECT_EQ(app_Descriptor.screen_width, 800);
   EXPECT_EQ(app_Descriptor.screen_height, 600);
   EXPECT_EQ(app_Descriptor.bits_per_pixel, 8);
@@ -109,7 +123,7 @@ TEST_F(AppOptionsTest, WordsSetStartValues) {
   const struct {
     const char* word;
     int32_t w, h, id, tod;
-  } rows[] = {{"320", 320, 240, 1, -1},  {"1024", 1024, 768, 1, -1}, {"640 TLX", 640, 480, 2, -1},
+  } rows[] = {{"320", 320, 240, 1, -1},     {"1024", 1024, 768, 1, -1},      {"640 TLX", 640, 480, 2, -1},
               {"VRX DAWN", 640, 480, 0, 2}, {"zephr storm", 640, 480, 1, 3}, {"SUNSET DAY", 640, 480, 1, 0}};
   for (const auto& r : rows) {
     SetUp();

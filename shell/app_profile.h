@@ -10,27 +10,27 @@ constexpr int32_t APP_ID_QRN = 4;
 
 struct _APP_DESCRIPTOR {
   int32_t word0;
-  char title[128];          // the caption of every message box
-  int32_t app_id;           // the product to run
+  char title[128];  // the caption of every message box
+  int32_t app_id;   // the product to run
   int32_t word1;
-  char short_name[16];      // "ZEPHR"
-  char long_name[80];       // "Zephr Corvex"
-  char program_file[16];    // "ZPH.EXE"
-  int32_t icon_id;          // 103, 111 once the profile is filled
-  int32_t screen_width;     // 640
-  int32_t screen_height;    // 480
-  int32_t bits_per_pixel;   // 16
-  int32_t bytes_per_pixel;  // 2
-  int32_t time_of_day;      // -1 the mission's own; 0 day, 1 night, 2 dawn, 3 storm, 4 sunset
-  int32_t logo_overlay;     // 1
-  const char* unknown_name; // "???"
-  int32_t loadout;          // 1
+  char short_name[16];       // "ZEPHR"
+  char long_name[80];        // "Zephr Corvex"
+  char program_file[16];     // "ZPH.EXE"
+  int32_t icon_id;           // 103, 111 once the profile is filled
+  int32_t screen_width;      // 640
+  int32_t screen_height;     // 480
+  int32_t bits_per_pixel;    // 16
+  int32_t bytes_per_pixel;   // 2
+  int32_t time_of_day;       // -1 the mission's own; 0 day, 1 night, 2 dawn, 3 storm, 4 sunset
+  int32_t logo_overlay;      // 1
+  const char* unknown_name;  // "???"
+  int32_t loadout;           // 1
 };
 extern _APP_DESCRIPTOR app_Descriptor;
 
 struct _PRODUCT_PROFILE {
-  char config_file[16];     // "ZEPHR.CFG"
-  char settings_file[16];   // "ZEPHR.SAV"
+  char config_file[16];    // "ZEPHR.CFG"
+  char settings_file[16];  // "ZEPHR.SAV"
   char common_archive[16];
   char product_archive[16];
   char product_file[16];

@@ -7,8 +7,8 @@
 #include "platform/plat_joystick.h"
 #include "shell/emem.h"
 
-_EJOY_STATE ejoy_State = {1, nullptr, -1, 0, 0, 0, 0, 0, 0, {}, {}, {}, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                          0, 0, 0, 4096, 4096, 256, 4096, 4096, 4096, 0, ""};
+_EJOY_STATE ejoy_State = {1, nullptr, -1, 0, 0, 0, 0, 0, 0,    {},   {},  {},   0,    0,    0, 0, 0,
+                          0, 0,       0,  0, 0, 0, 0, 0, 4096, 4096, 256, 4096, 4096, 4096, 0, ""};
 
 namespace {
 
@@ -86,11 +86,16 @@ void pov_buttons(uint32_t pov) {
     return;
   }
   int32_t chosen;
-  if (pov <= 4500) chosen = EJOY_POV_FORWARD;
-  else if (pov <= 13500) chosen = EJOY_POV_RIGHT;
-  else if (pov <= 22500) chosen = EJOY_POV_BACK;
-  else if (pov <= 31500) chosen = EJOY_POV_LEFT;
-  else chosen = EJOY_POV_FORWARD;
+  if (pov <= 4500)
+    chosen = EJOY_POV_FORWARD;
+  else if (pov <= 13500)
+    chosen = EJOY_POV_RIGHT;
+  else if (pov <= 22500)
+    chosen = EJOY_POV_BACK;
+  else if (pov <= 31500)
+    chosen = EJOY_POV_LEFT;
+  else
+    chosen = EJOY_POV_FORWARD;
   for (int32_t b : kPov) {
     if (b != chosen) ejoy_ButtonUp(b);
   }
@@ -160,8 +165,10 @@ _EJOY_WATCHDOG* ejoy_AddWatchdog(EJOY_WATCHDOG_ROUTINE routine) {
   node->routine = routine;
   node->previous = g_dogs.tail;
   node->next = nullptr;
-  if (g_dogs.tail) g_dogs.tail->next = node;
-  else g_dogs.head = node;
+  if (g_dogs.tail)
+    g_dogs.tail->next = node;
+  else
+    g_dogs.head = node;
   g_dogs.tail = node;
   g_dogs.count++;
   return node;
@@ -169,10 +176,14 @@ _EJOY_WATCHDOG* ejoy_AddWatchdog(EJOY_WATCHDOG_ROUTINE routine) {
 
 void ejoy_RemoveWatchdog(_EJOY_WATCHDOG* node) {
   if (!node) return;
-  if (node->previous) node->previous->next = node->next;
-  else g_dogs.head = node->next;
-  if (node->next) node->next->previous = node->previous;
-  else g_dogs.tail = node->previous;
+  if (node->previous)
+    node->previous->next = node->next;
+  else
+    g_dogs.head = node->next;
+  if (node->next)
+    node->next->previous = node->previous;
+  else
+    g_dogs.tail = node->previous;
   g_dogs.count--;
   emem_Free(node);
 }
@@ -203,8 +214,10 @@ void ejoy_EnumDevices() {
     set_text(d->status, sizeof(d->status), kNoError);
     d->status_line = -1;
     d->previous = g_devices.tail;
-    if (g_devices.tail) g_devices.tail->next = d;
-    else g_devices.head = d;
+    if (g_devices.tail)
+      g_devices.tail->next = d;
+    else
+      g_devices.head = d;
     g_devices.tail = d;
     g_devices.count++;
     PLAT_JOYCAPS caps{};
@@ -273,8 +286,10 @@ void ejoy_Update() {
     return;
   }
   for (int32_t n = 1; n <= 16; ++n) {
-    if (d->buttons & (1u << (n - 1))) ejoy_ButtonDown(14 + n);
-    else ejoy_ButtonUp(14 + n);
+    if (d->buttons & (1u << (n - 1)))
+      ejoy_ButtonDown(14 + n);
+    else
+      ejoy_ButtonUp(14 + n);
   }
   ejoy_State.x = scaled(d->x);
   ejoy_State.fx = static_cast<float>(ejoy_State.x) / 1024.0f;
@@ -319,8 +334,8 @@ void ejoy_FormatStatus(const _EJOY_INFO* d, char* text, int32_t size) {
     std::snprintf(text, cap, "ejoy_info pointer is NULL!");
     return;
   }
-  char caps[6] = {d->has_z ? 'T' : '.', d->has_r ? 'R' : '.', d->has_u ? 'U' : '.', d->has_v ? 'V' : '.',
-                  d->has_pov ? 'P' : '.', 0};
+  char caps[6] = {d->has_z ? 'T' : '.', d->has_r ? 'R' : '.',   d->has_u ? 'U' : '.',
+                  d->has_v ? 'V' : '.', d->has_pov ? 'P' : '.', 0};
   static const char kButtonNames[] = "123456789ABCDEFG";
   char buttons[17];
   for (int32_t i = 0; i < 16; ++i) buttons[i] = (d->buttons & (1u << i)) ? kButtonNames[i] : '.';

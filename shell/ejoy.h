@@ -5,15 +5,15 @@
 // One device the joystick service reports (named block "_EJOY_INFO").
 struct _EJOY_INFO {
   int32_t id;
-  char status[80];        // "No error." or the text of the last failed service call
-  int32_t caps_read;      // 1 while the device is usable; a failed poll clears it
+  char status[80];    // "No error." or the text of the last failed service call
+  int32_t caps_read;  // 1 while the device is usable; a failed poll clears it
   int32_t has_z, has_r, has_u, has_v, has_pov;
   uint32_t x, y, z, r, u, v;  // last poll, 0..65535, centre 0x8000
-  uint32_t pov;           // hundredths of a degree clockwise from forward, 0xFFFF centred
-  uint32_t buttons;       // bit n = button n + 1 down (buttons 1-16)
+  uint32_t pov;               // hundredths of a degree clockwise from forward, 0xFFFF centred
+  uint32_t buttons;           // bit n = button n + 1 down (buttons 1-16)
   _EJOY_INFO* previous;
   _EJOY_INFO* next;
-  int32_t status_line;    // index of its line in the test window, -1 none
+  int32_t status_line;  // index of its line in the test window, -1 none
 };
 
 // Virtual buttons.
@@ -25,22 +25,22 @@ constexpr int32_t EJOY_BUTTON1 = 15;  // buttons 1-16 are 15-30
 
 // The module state the input map reads.
 struct _EJOY_STATE {
-  int32_t enabled;              // 1; the settings' joystick option sets it
-  _EJOY_INFO* attached;         // null when none
-  int32_t attached_id;          // -1 when none
+  int32_t enabled;       // 1; the settings' joystick option sets it
+  _EJOY_INFO* attached;  // null when none
+  int32_t attached_id;   // -1 when none
   int32_t is_attached;
   int32_t has_z, has_r, has_u, has_v, has_pov;
   int32_t down[EJOY_BUTTONS];
-  int32_t pressed[EJOY_BUTTONS];   // this tick
-  int32_t released[EJOY_BUTTONS];  // this tick
-  int32_t x, y, r, u, v;           // (raw - 0x8000) >> 5: -1024 .. 1023
-  float fx, fy, fr, fu, fv;        // the same / 1024
-  int32_t throttle;                // 0x10000 - Z, the last accepted value
-  float fthrottle;                 // throttle / 65536
-  int32_t throttle_percent;        // throttle / 65536 x 100, truncated
+  int32_t pressed[EJOY_BUTTONS];                                  // this tick
+  int32_t released[EJOY_BUTTONS];                                 // this tick
+  int32_t x, y, r, u, v;                                          // (raw - 0x8000) >> 5: -1024 .. 1023
+  float fx, fy, fr, fu, fv;                                       // the same / 1024
+  int32_t throttle;                                               // 0x10000 - Z, the last accepted value
+  float fthrottle;                                                // throttle / 65536
+  int32_t throttle_percent;                                       // throttle / 65536 x 100, truncated
   int32_t dead_x, dead_y, dead_throttle, dead_r, dead_u, dead_v;  // raw units
-  int32_t status_count;            // the service's device count at the last enumeration
-  char status[80];                 // why nothing is attached, or empty
+  int32_t status_count;                                           // the service's device count at the last enumeration
+  char status[80];                                                // why nothing is attached, or empty
 };
 extern _EJOY_STATE ejoy_State;
 

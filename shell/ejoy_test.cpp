@@ -160,8 +160,8 @@ TEST_F(EjoyTest, StatusTextIsExact) {
   Attach();
   ejoy_PollAll();
   ejoy_FormatStatus(ejoy_FirstDevice(), text, sizeof(text));
-  EXPECT_STREQ(text,
-               "0 : \"No error.\"Attached [T...P] 1........A.....G X=100, Y=200, T=300, R=400, POV=9000, U=500, V=600. ");
+  EXPECT_STREQ(
+      text, "0 : \"No error.\"Attached [T...P] 1........A.....G X=100, Y=200, T=300, R=400, POV=9000, U=500, V=600. ");
   // A short buffer is cut and terminated.
   char small[8];
   ejoy_FormatStatus(ejoy_FirstDevice(), small, sizeof(small));

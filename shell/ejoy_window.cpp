@@ -60,6 +60,10 @@ void reset_devices() {
   ejoy_EnumDevices();
   ejoy_CreateStatusLines();
   ejoy_RefreshStatusLines();
+  if (!ejoy_FirstDevice()) {
+    std::printf("No joystick: joyGetNumDevs() returned %ld.\n", static_cast<long>(ejoy_State.status_count));
+    std::fflush(stdout);
+  }
 }
 
 void close_window(PLAT_HWND window) {
@@ -80,8 +84,10 @@ void on_create(PLAT_HWND window) {
 }
 
 void on_button(PLAT_HWND window, int32_t id) {
-  if (id == kButtonReset) reset_devices();
-  else if (id == kButtonExit) close_window(window);
+  if (id == kButtonReset)
+    reset_devices();
+  else if (id == kButtonExit)
+    close_window(window);
 }
 
 }  // namespace
@@ -171,6 +177,8 @@ int32_t ejoy_RunTestWindow(int32_t max_ticks) {
     plat_MessageBox(nullptr, "Error!  Unable to create joystick window!", "ejoy_DialogBox ()", MB_OK);
     return 0;
   }
+  // An interrupt from the terminal closes the window as its close box does.
+  plat_SetCloseTarget(window);
   plat_ShowWindow(window, SW_SHOW);
   for (;;) {
     PLAT_MSG msg;

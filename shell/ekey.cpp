@@ -115,8 +115,10 @@ _EKEY_WATCHDOG* ekey_AddWatchdog(EKEY_WATCHDOG_ROUTINE routine) {
   node->routine = routine;
   node->previous = g_dogs.tail;
   node->next = nullptr;
-  if (g_dogs.tail) g_dogs.tail->next = node;
-  else g_dogs.head = node;
+  if (g_dogs.tail)
+    g_dogs.tail->next = node;
+  else
+    g_dogs.head = node;
   g_dogs.tail = node;
   g_dogs.count++;
   return node;
@@ -124,10 +126,14 @@ _EKEY_WATCHDOG* ekey_AddWatchdog(EKEY_WATCHDOG_ROUTINE routine) {
 
 void ekey_RemoveWatchdog(_EKEY_WATCHDOG* node) {
   if (!node) return;
-  if (node->previous) node->previous->next = node->next;
-  else g_dogs.head = node->next;
-  if (node->next) node->next->previous = node->previous;
-  else g_dogs.tail = node->previous;
+  if (node->previous)
+    node->previous->next = node->next;
+  else
+    g_dogs.head = node->next;
+  if (node->next)
+    node->next->previous = node->previous;
+  else
+    g_dogs.tail = node->previous;
   g_dogs.count--;
   emem_Free(node);
 }

@@ -20,7 +20,6 @@
 #include "shell/eimage.h"
 #include "shell/emouse.h"
 #include "shell/print.h"
-#include "shell/startup_pending.h"
 #include "shell/wnd.h"
 
 namespace {

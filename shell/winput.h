@@ -9,12 +9,12 @@ constexpr uint32_t WINPUT_MOD_EXTENDED = 0x80;
 
 // One typed key: code in bits 0-7, character in 8-15, modifiers in 16-31.
 struct _KEY_RING {
-  uint8_t down[256];    // non-extended keys at (vk & 0x7F), extended ones at 128 + (vk & 0x7F); 17 for either CTRL
-  uint32_t ring[128];   // typed keys, oldest at read
-  int32_t read;         // 0-127
-  int32_t write;        // 0-127
-  uint32_t* last;       // the entry the next character goes into, or null
-  int32_t locked;       // 1: new keys are dropped
+  uint8_t down[256];   // non-extended keys at (vk & 0x7F), extended ones at 128 + (vk & 0x7F); 17 for either CTRL
+  uint32_t ring[128];  // typed keys, oldest at read
+  int32_t read;        // 0-127
+  int32_t write;       // 0-127
+  uint32_t* last;      // the entry the next character goes into, or null
+  int32_t locked;      // 1: new keys are dropped
 };
 extern _KEY_RING winput_Keys;
 
