@@ -122,7 +122,12 @@ void app_BuildVersionString() {
                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   int32_t month = 0, day = 1, year = 1998;
   for (int32_t i = 0; i < 12; ++i) {
-    if (strncasecmp(kBuildDate, kMonths[i], 3) == 0) {
+    bool same = true;
+    for (int32_t k = 0; k < 3; ++k) {
+      same = same && std::tolower(static_cast<unsigned char>(kBuildDate[k])) ==
+                         std::tolower(static_cast<unsigned char>(kMonths[i][k]));
+    }
+    if (same) {
       month = i + 1;
       break;
     }
@@ -132,10 +137,11 @@ void app_BuildVersionString() {
   } else {
     // Month name, a blank, two day characters, a blank, four year characters.
     int32_t d = std::strlen(kBuildDate) >= 11 ? two_digits(kBuildDate + 4) : -1;
-    int32_t y = d >= 0 ? two_digits(kBuildDate + 7) * 100 + two_digits(kBuildDate + 9) : -1;
-    if (d >= 0 && y >= 0) {
+    int32_t century = d >= 0 ? two_digits(kBuildDate + 7) : -1;
+    int32_t rest = century >= 0 ? two_digits(kBuildDate + 9) : -1;
+    if (rest >= 0) {
       day = d;
-      year = y;
+      year = century * 100 + rest;
     }
   }
   int32_t hour = two_digits(kBuildTime), minute = two_digits(kBuildTime + 3), second = two_digits(kBuildTime + 6);
