@@ -31,6 +31,7 @@
 #include "shell/loading.h"
 #include "shell/mem.h"
 #include "shell/mono.h"
+#include "shell/settings.h"
 #include "shell/wnd.h"
 #include "tools/content.h"
 #include "tools/kvf_writer.h"
@@ -116,6 +117,20 @@ TEST_F(StartupTest, PoolSizesDoubleWithFat) {
   EXPECT_EQ(app_State.pool_main_size, 48 << 20);
   EXPECT_EQ(app_State.pool_temp_size, 2 << 20);
   EXPECT_EQ(app_State.pool_sys_size, 4 << 20);
+}
+
+TEST_F(StartupTest, ArtIsReducedByTheMemorySetting) {
+  // Software display: only the memory setting counts.
+  const struct {
+    int32_t memory;
+    bool terrain, model;
+  } cases[] = {{0, true, true}, {1, true, false}, {2, false, false}};
+  for (const auto& c : cases) {
+    settings_Current.memory = c.memory;
+    EXPECT_EQ(app_ShouldReduceTerrainArt(), c.terrain) << c.memory;
+    EXPECT_EQ(app_ShouldReduceModelArt(), c.model) << c.memory;
+  }
+  settings_SetDefaults();
 }
 
 TEST_F(StartupTest, LowDesktopDepthAsksAndTheCheckBoxIsKept) {
