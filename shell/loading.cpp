@@ -39,13 +39,6 @@ struct LoadingWindow {
 };
 LoadingWindow g_loading;
 
-// The lines of the received-message list built by the last draw.
-struct NetListLines {
-  char lines[26][160];
-  int32_t count = 0;
-};
-NetListLines g_net_lines;
-
 void paint(int32_t percent) {
   char text[16];
   std::snprintf(text, sizeof text, "%ld%%", static_cast<long>(percent));
@@ -193,28 +186,6 @@ bool app_LoadingWindowOpen() { return g_loading.open; }
 int32_t app_LoadingLastPercent() { return g_loading.last_percent; }
 int32_t app_LoadingPaintCount() { return g_loading.paint_count; }
 
-// The logo pictures come with the picture loader; until then none is loaded and none drawn.
-void app_LoadLogos() {}
-void app_FreeLogos() {}
-void app_DrawLogos() {}
-
-void app_DrawNetMessageList() {
-  g_net_lines.count = 0;
-  _NETSTUFF_MESSAGE* start = netmsg_ReceivedLog;
-  if (!start) return;
-  for (int32_t i = 0; i < 25 && start->older; ++i) start = start->older;
-  for (_NETSTUFF_MESSAGE* m = start; m && g_net_lines.count < 26; m = m->newer) {
-    print_Format("%ld : msg_type = %ld, msg_size = %ld, \"%s\"", g_net_lines.lines[g_net_lines.count],
-                 sizeof g_net_lines.lines[0], m->serial, m->type, m->size, m->name ? m->name : "");
-    g_net_lines.count++;
-    if (m == netmsg_ReceivedLog) break;
-  }
-  // The lines are drawn with the debug font at (10, 10 + 10 n) once the 2-D drawing exists.
-}
-
-int32_t app_NetMessageLineCount() { return g_net_lines.count; }
-const char* app_NetMessageLine(int32_t index) {
-  return index >= 0 && index < g_net_lines.count ? g_net_lines.lines[index] : nullptr;
-}
+// The logos and the received-message list are drawn in loading_draw.cpp.
 
 void app_RestoreScreenView() { draw_SetCurrentView(&disp_ScreenView); }

@@ -33,3 +33,7 @@ void app_RestoreScreenView();
 // The lines of the received-message list built by the last app_DrawNetMessageList.
 int32_t app_NetMessageLineCount();
 const char* app_NetMessageLine(int32_t index);
+// The overlay colours of the received-message list: its boxes and its text.
+void app_SetNetMessageColours(uint32_t background, uint32_t text);
+// True while a logo picture is loaded.
+bool app_LogosLoaded();
