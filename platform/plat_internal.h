@@ -12,3 +12,10 @@ struct PLAT_KEY_CODE {
   bool extended;
 };
 bool plat_internal_TranslateKey(int sdl_scancode, int sdl_keycode, bool numlock, PLAT_KEY_CODE* out);
+
+// The SDL window behind a layer window (null when it is gone), for the video layer.
+struct SDL_Window;
+struct PLAT_WINDOW;
+SDL_Window* plat_internal_SdlWindow(PLAT_WINDOW* window);
+// Tells the video layer that a window's SDL window is about to be destroyed.
+void plat_internal_VideoWindowGone(PLAT_WINDOW* window);

@@ -284,6 +284,7 @@ bool plat_Init() {
 void plat_Shutdown() {
   if (!g_layer.started) return;
   for (auto& w : g_layer.windows) {
+    plat_internal_VideoWindowGone(w.get());
     if (w->sdl) SDL_DestroyWindow(w->sdl);
     w->sdl = nullptr;
     w->alive = false;
@@ -350,6 +351,7 @@ void plat_DestroyWindow(PLAT_HWND window) {
   plat_SendMessage(window, WM_DESTROY, 0, 0);
   window->alive = false;
   window->focus = false;
+  plat_internal_VideoWindowGone(window);
   if (window->sdl) SDL_DestroyWindow(window->sdl);
   window->sdl = nullptr;
   if (g_layer.close_target == window) g_layer.close_target = nullptr;
@@ -563,3 +565,5 @@ void plat_SetCloseTarget(PLAT_HWND window) { g_layer.close_target = window; }
 void plat_RaiseCloseRequest() { g_close_requests.fetch_add(1); }
 
 void plat_InstanceSetRaiseTarget(PLAT_WINDOW* window) { g_layer.raise_target = window; }
+
+SDL_Window* plat_internal_SdlWindow(PLAT_WINDOW* window) { return plat_IsWindow(window) ? window->sdl : nullptr; }

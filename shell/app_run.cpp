@@ -3,6 +3,8 @@
 // then the run shows the window and a screen that ends on Escape or the window's close.
 #include "shell/app_run.h"
 
+#include "graphics/dd.h"
+#include "graphics/disp.h"
 #include "platform/plat_window.h"
 #include "shell/app.h"
 #include "shell/edisp.h"
@@ -13,12 +15,19 @@
 namespace {
 
 int32_t first_screen_update() { return ekey_State.pressed[VK_ESCAPE] ? 1 : 0; }
-void first_screen_draw() {}
+void first_screen_draw() {
+  disp_Clear();
+  disp_Flip();
+}
 
 const _SCREEN_DESC kFirstScreen = {nullptr, first_screen_update, first_screen_draw, nullptr, 0};
 
 void app_LoadingTask(intptr_t, intptr_t) {
+  disp_Init(640, 480, 2, 1, 0);
+  draw_SetCurrentView(&disp_ScreenView);
   state_RunChain(&kFirstScreen);
+  disp_Shutdown();
+  dd_RestoreDisplayMode();
   edisp_Stop(0);
 }
 

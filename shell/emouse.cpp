@@ -6,6 +6,7 @@ uint32_t emouse_NcButtonMask = 0;
 
 void emouse_OnButtonMessage(uint32_t, uintptr_t, intptr_t) {}
 void emouse_ClipToDesktop() {}
+void emouse_ClipToWindow() {}
 void emouse_Poll() {}
 void emouse_Reset() {}
 void emouse_EndFrame() {}

@@ -7,6 +7,8 @@ extern uint32_t emouse_NcButtonMask;
 
 void emouse_OnButtonMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
 void emouse_ClipToDesktop();
+// Confines the cursor to the main window's client area (while the hardware renderer is active).
+void emouse_ClipToWindow();
 void emouse_Poll();
 void emouse_Reset();
 void emouse_EndFrame();

@@ -4,6 +4,51 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <vector>
+
+#include "tools/bin_writer.h"
+#include "tools/content_text.h"
+#include "tools/kvf_writer.h"
+
+namespace {
+
+bool fail(const std::string& why) {
+  std::fprintf(stderr, "content: %s\n", why.c_str());
+  return false;
+}
+
+// A text table compiled from its source in tools/text.
+bool write_text_table(const std::string& folder, const char* source_name, const char* file_name) {
+  const char* source = content_TextSource(source_name);
+  if (!source) return fail(std::string("no text source ") + source_name);
+  BINW_TABLE table;
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!binw_Compile(source, &table, &error) || !binw_Build(table, &bytes, &error))
+    return fail(std::string(source_name) + ": " + error);
+  return kvfw_WriteFile(folder + "/" + file_name, bytes, &error) || fail(error);
+}
+
+// The update archive: empty until an update adds to it.
+std::vector<KVFW_ENTRY> updated_archive() { return {}; }
+
+// The product archive: the files of this product.
+std::vector<KVFW_ENTRY> product_archive() { return {}; }
+
+// The common archive: the files shared with the sibling products, and the mark that the
+// archives are complete, which start-up looks for.
+std::vector<KVFW_ENTRY> common_archive() {
+  std::vector<KVFW_ENTRY> entries;
+  entries.push_back({"finalkvf.txt", kvfw_Bytes("The archives of this installation are complete.\r\n")});
+  return entries;
+}
+
+bool write_archive(const std::string& folder, const char* name, const std::vector<KVFW_ENTRY>& entries) {
+  std::string error;
+  return kvfw_Write(folder + "/" + name, entries, &error) || fail(error);
+}
+
+}  // namespace
 
 int content_WriteDemoInstallation(const std::string& folder) {
   std::error_code ec;
@@ -12,5 +57,8 @@ int content_WriteDemoInstallation(const std::string& folder) {
     std::fprintf(stderr, "cannot create %s: %s\n", folder.c_str(), ec.message().c_str());
     return -1;
   }
-  return 0;
+  bool ok =
+      write_text_table(folder, "appstr.txt", "APPSTR.BIN") && write_archive(folder, "UPDATED.KVF", updated_archive()) &&
+      write_archive(folder, "ZEPHR.KVF", product_archive()) && write_archive(folder, "COMMON.KVF", common_archive());
+  return ok ? 0 : -1;
 }

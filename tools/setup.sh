@@ -26,7 +26,7 @@ ninja -C build
 case "$what" in
   play)
     echo "== writing the demo installation into demo/"
-    build/zph_content_build demo
+    build/tools/zph_content_build demo
     echo "== starting zph in demo/"
     cd demo && exec ../build/zph "${@:2}"
     ;;

@@ -1,0 +1,28 @@
+// Test fixture of the display tests: a headless main window and a fresh display.
+#pragma once
+#include <gtest/gtest.h>
+
+#include "graphics/disp.h"
+#include "graphics/hw3d.h"
+#include "platform/plat_window.h"
+#include "shell/app.h"
+
+class DisplayTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!app_State.main_window) {
+      ASSERT_EQ(app_RegisterMainClass(), 0);
+      ASSERT_EQ(app_CreateGameWindow(), 0);
+    }
+  }
+  void SetUp() override {
+    app_State.focus = 1;
+    hw3d_Unload();
+    disp_SetDesktopSize(1024, 768);
+    ASSERT_EQ(disp_Init(640, 480, 2, 1, 0), 0);
+  }
+  void TearDown() override {
+    disp_Shutdown();
+    hw3d_Unload();
+  }
+};

@@ -1,0 +1,40 @@
+// Shared libraries over the dynamic loader, with names resolved the Windows way.
+#include "platform/plat_library.h"
+
+#include "platform/plat_file.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+struct PLAT_LIBRARY {
+  void* handle;
+};
+
+PLAT_LIBRARY* plat_LoadLibrary(const char* path) {
+  bool is_directory = false;
+  if (!path || plat_FindMatches(path, 1, &is_directory) != 1 || is_directory) return nullptr;
+  char found[PLAT_PATH_MAX];
+  if (!plat_ResolvePath(path, found, sizeof(found))) return nullptr;
+  // A name with a slash is taken as a path: the loader's own search is never used.
+  std::string resolved = std::strchr(found, '/') ? std::string(found) : std::string("./") + found;
+  void* handle = ::dlopen(resolved.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    std::fprintf(stderr, "cannot load %s: %s\n", resolved.c_str(), ::dlerror());
+    return nullptr;
+  }
+  return new PLAT_LIBRARY{handle};
+}
+
+void* plat_GetProcAddress(PLAT_LIBRARY* library, const char* name) {
+  if (!library || !name) return nullptr;
+  return ::dlsym(library->handle, name);
+}
+
+void plat_FreeLibrary(PLAT_LIBRARY* library) {
+  if (!library) return;
+  ::dlclose(library->handle);
+  delete library;
+}

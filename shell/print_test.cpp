@@ -1,0 +1,92 @@
+// The text formatter: its conversions, escapes and the bounded destination.
+#include "shell/print.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct Case {
+  const char* name;
+  std::string (*run)();
+  const char* expected;
+};
+
+template <typename... A>
+std::string fmt(const char* format, const A&... args) {
+  char out[128];
+  print_Format(format, out, sizeof(out), args...);
+  return out;
+}
+
+const Case kCases[] = {
+    {"zero", [] { return fmt("%d", 0); }, "0"},
+    {"width 3", [] { return fmt("%3d", 5); }, "  5"},
+    {"zero fill", [] { return fmt("%03d", 5); }, "005"},
+    {"sign before blank padding", [] { return fmt("%5d", -42); }, "-   42"},
+    {"sign before zero padding", [] { return fmt("%05d", -42); }, "-00042"},
+    {"plus flag", [] { return fmt("%+d", 7); }, "+7"},
+    {"long decimal, most negative", [] { return fmt("%ld", INT32_MIN); }, "-2147483648"},
+    {"hex", [] { return fmt("%x", 255); }, "FF"},
+    {"hex width", [] { return fmt("%4X", 255); }, "  FF"},
+    {"hex of a negative is unsigned", [] { return fmt("%x", -1); }, "FFFFFFFF"},
+    {"pointer form", [] { return fmt("%p", 0x1234); }, "000001234"},
+    {"char takes the low byte", [] { return fmt("%3c", 'A' + 256); }, "A"},
+    {"text cut", [] { return fmt("%4s", "abcdef"); }, "abcd"},
+    {"text padded", [] { return fmt("%4s|", "ab"); }, "ab  |"},
+    {"text whole", [] { return fmt("%s", "abcdef"); }, "abcdef"},
+    {"null text", [] { return fmt("[%s]", nullptr); }, "[]"},
+    {"fixed -0.5", [] { return fmt("%fp", -0x8000); }, "-0.50"},
+    {"fixed 1.5 through %2.2fp", [] { return fmt("%2.2fp", 0x18000); }, " 1.50"},
+    {"fixed -1.5 through %2.2fp", [] { return fmt("%2.2fp", -0x18000); }, "- 1.50"},
+    {"fixed 12.75 through %2.2fp", [] { return fmt("%2.2fp", 0xCC000); }, "12.75"},
+    {"fixed fraction truncated", [] { return fmt("%.4fp", 0x10001); }, "1.0000"},
+    {"fixed, long precision", [] { return fmt("%.8fp", 0x4000); }, "0.25000000"},
+    {"float precision 3", [] { return fmt("%.3f", 2.5f); }, "2.500"},
+    {"float 0.97", [] { return fmt("%f", 0.97f); }, "0.97"},
+    {"float -0.25", [] { return fmt("%f", -0.25f); }, "-0.25"},
+    {"float width", [] { return fmt("%4.1f", 3.75f); }, "   3.7"},
+    {"double", [] { return fmt("%lf", 3.125); }, "3.12"},
+    {"integer reaches a float conversion", [] { return fmt("%f", 3); }, "3.00"},
+    {"float reaches a decimal conversion", [] { return fmt("%d", 3.9f); }, "3"},
+    {"mixed arguments in order", [] { return fmt("%s=%d (%2.2fp)", "alt", 120, 0x28000); }, "alt=120 ( 2.50)"},
+    {"missing arguments", [] { return fmt("%d/%s/%f", 4); }, "4//0.00"},
+    {"percent", [] { return fmt("100%%"); }, "100%"},
+    {"unknown letter is text, takes nothing", [] { return fmt("%q%d", 5); }, "q5"},
+    {"minus after percent is text", [] { return fmt("%-5d", 3); }, "-5d"},
+    {"newline escape", [] { return fmt("a\\nb"); }, "a\r\nb"},
+    {"tab escape writes 8", [] { return fmt("a\\tb"); }, "a\bb"},
+    {"return and backslash", [] { return fmt("\\r\\\\"); }, "\r\\"},
+    {"unknown escape dropped", [] { return fmt("a\\qb"); }, "ab"},
+    {"backslash at the end", [] { return fmt("ab\\"); }, "ab"},
+    {"percent at the end", [] { return fmt("ab%"); }, "ab"},
+    {"width above 32 is clamped", [] { return fmt("%40d", 1); }, "                               1"},
+};
+
+TEST(PrintFormat, Cases) {
+  for (const Case& c : kCases) EXPECT_EQ(c.run(), c.expected) << c.name;
+}
+
+TEST(PrintFormat, StopsAtTheDestinationSize) {
+  char out[16];
+  std::memset(out, 'X', sizeof(out));
+  print_Format("%d-%s\\n%5d", out, 6, 12345, "abc", 7);
+  EXPECT_STREQ(out, "12345");
+  for (size_t i = 6; i < sizeof(out); i++) EXPECT_EQ(out[i], 'X') << i;
+
+  std::memset(out, 'X', sizeof(out));
+  print_Format("%40d", out, 8, 1);
+  EXPECT_STREQ(out, "       ");
+  EXPECT_EQ(out[8], 'X');
+
+  std::memset(out, 'X', sizeof(out));
+  print_Format("abc", out, 0);
+  EXPECT_EQ(out[0], 'X');
+  print_Format("abc", out, 1);
+  EXPECT_EQ(out[0], '\0');
+  EXPECT_EQ(out[1], 'X');
+}
+
+}  // namespace
