@@ -5,6 +5,7 @@
 
 #include "graphics/gfx_test_support.h"
 #include "platform/plat_msgbox.h"
+#include "shell/app.h"
 
 namespace {
 
@@ -336,6 +337,45 @@ TEST_F(Img, BadFilesAreRefusedWithoutLeaksOrChanges) {
   EXPECT_EQ(Pcx_loadimage("img_missing.pcx", 8), nullptr);
   EXPECT_EQ(img_Info.width, 1234);
   EXPECT_EQ(Bytes(pal_ImagePalette, pal_ImagePalette + 768), palette_before);
+}
+
+// A PCX header of the given size over data_bytes of zero data, with the palette.
+Bytes big_pcx(int width, int height, size_t data_bytes) {
+  Bytes f(128 + data_bytes + 769, 0);
+  f[0] = 10, f[1] = 5, f[2] = 1, f[3] = 8;
+  f[8] = uint8_t(width - 1), f[9] = uint8_t((width - 1) >> 8);
+  f[10] = uint8_t(height - 1), f[11] = uint8_t((height - 1) >> 8);
+  f[65] = 1;
+  f[66] = uint8_t(width), f[67] = uint8_t(width >> 8);
+  // Runs of 63 ones: every row decodes (runs are cut at the row's end).
+  for (size_t i = 0; i + 1 < data_bytes; i += 2) f[128 + i] = 0xFF, f[129 + i] = 1;
+  f[128 + data_bytes] = 12;
+  return f;
+}
+
+TEST_F(Img, NoMemoryForThePictureShowsTheBoxAndNoMemoryForTheWorkCopyFailsQuietly) {
+  // The main pool holds 15 MB: a 16-bit picture of 16384 x 600 does not fit.
+  test_WriteFile("img_huge.pcx", big_pcx(16384, 600, 320000));
+  const uint32_t blocks = test_BlocksInUse();
+  plat_MsgBoxClearLog();
+  EXPECT_EQ(Pcx_loadimage("img_huge.pcx", 16), nullptr);
+  ASSERT_EQ(plat_MsgBoxCount(), 1);
+  EXPECT_STREQ(plat_MsgBoxText(0), "No Mem");
+  EXPECT_STREQ(plat_MsgBoxCaption(0), "Pcx loadimage");
+  // 13 MB of picture fits; the 3 MB working copy of the file beside it does not.
+  test_WriteFile("img_huge.pcx", big_pcx(3250, 4000, 3000000));
+  EXPECT_EQ(img_LoadImage8("img_huge.pcx"), nullptr);
+  EXPECT_EQ(plat_MsgBoxCount(), 1);
+  EXPECT_EQ(test_BlocksInUse(), blocks);
+  // With room for both, the same file loads.
+  app_State.pool_main_size = 20 * 1024 * 1024;
+  ASSERT_EQ(mem_InitMainPool(), 0);
+  app_State.pool_main_size = 0;
+  auto* p = static_cast<uint8_t*>(img_LoadImage8("img_huge.pcx"));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p[3250 * 4000 - 1], 1);
+  mem_Free(p);
+  std::remove("img_huge.pcx");
 }
 
 TEST_F(Img, SavingWhereNoFileCanBeCreatedFails) {
