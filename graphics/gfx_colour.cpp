@@ -51,7 +51,8 @@ int32_t place(const _PIXEL_CHANNEL& c, int32_t value) {
 uint32_t pack(const int32_t rgb[3]) {
   const _PIXEL_FORMAT& f = gfx_PixelFormat;
   return uint32_t(place(f.top, rgb[f.top.which]) | place(f.middle, rgb[f.middle.which]) |
-                  place(f.low, rgb[f.low.which])) & 0xFFFF;
+                  place(f.low, rgb[f.low.which])) &
+         0xFFFF;
 }
 
 void set_colour(_COLOUR* colour, int32_t red, int32_t green, int32_t blue) {

@@ -4,9 +4,9 @@
 
 // One colour channel of the display's pixels.
 struct _PIXEL_CHANNEL {
-  int32_t width;           // mask bits
-  int32_t shift;           // position of the lowest mask bit
-  int32_t maximum;         // mask >> shift
+  int32_t width;    // mask bits
+  int32_t shift;    // position of the lowest mask bit
+  int32_t maximum;  // mask >> shift
   uint32_t mask;
   uint32_t three_quarter;  // ((maximum + 1) / 4 x 3) << shift
   int32_t which;           // 0 red, 1 green, 2 blue

@@ -103,8 +103,7 @@ bool parse_bmp(const uint8_t* head, int32_t head_size, int32_t file_size, int32_
 
 void fill_pixel_table(const uint8_t* palette, uint16_t* table) {
   table[0] = 0;
-  for (int32_t i = 1; i < 256; ++i)
-    table[i] = img_PackColour(palette[i * 3], palette[i * 3 + 1], palette[i * 3 + 2]);
+  for (int32_t i = 1; i < 256; ++i) table[i] = img_PackColour(palette[i * 3], palette[i * 3 + 1], palette[i * 3 + 2]);
 }
 
 bool decode_pcx(const uint8_t* file, int32_t file_size, const _IMAGE_HEADER* h, void* out, uint8_t* palette) {

@@ -11,13 +11,13 @@ struct _IMAGE_CHANNEL {
 
 // The loader's result fields beside pal_ImagePalette; cleared by pal_ClearImagePalette.
 struct _IMAGE_INFO {
-  int32_t width, height;    // of the last picture read (or set by a caller before saving)
-  int32_t byte_size;        // bytes of pixel data as delivered
-  int32_t entries;          // colour table entries (BMP only)
-  int32_t file_bits;        // bits per pixel of the file's pixels
+  int32_t width, height;            // of the last picture read (or set by a caller before saving)
+  int32_t byte_size;                // bytes of pixel data as delivered
+  int32_t entries;                  // colour table entries (BMP only)
+  int32_t file_bits;                // bits per pixel of the file's pixels
   _IMAGE_CHANNEL red, green, blue;  // set by img_SetColourMasks
-  int32_t requested_bits;   // 8 or 16 for the current load
-  uint16_t pixel_table[256];  // image palette through the masks; entry 0 always 0
+  int32_t requested_bits;           // 8 or 16 for the current load
+  uint16_t pixel_table[256];        // image palette through the masks; entry 0 always 0
 };
 
 // The palette of the last picture read: 256 red, green, blue triples.
@@ -29,17 +29,17 @@ enum : int32_t { IMG_UNKNOWN = 0, IMG_PCX = 1, IMG_BMP = 2 };
 
 // A picture's header, checked against the file's size.
 struct _IMAGE_HEADER {
-  int32_t kind;             // IMG_PCX or IMG_BMP
-  int32_t width, height;    // height positive; top_down tells the BMP row order
-  int32_t file_bits;        // 8 for PCX; 1, 4, 8 or 24 for BMP
-  int32_t entries;          // BMP colour table entries
-  int32_t delivered_bits;   // bits per pixel of the block handed back
-  int32_t byte_size;        // bytes of the block handed back
-  int32_t row_bytes;        // bytes of one delivered row
-  int32_t colour_table;     // BMP: file offset of the colour table
-  int32_t data_offset;      // file offset of the pixel data
-  int32_t stride;           // BMP: bytes of one stored row (padded to 4)
-  int32_t top_down;         // BMP: 1 when the rows are stored top to bottom
+  int32_t kind;            // IMG_PCX or IMG_BMP
+  int32_t width, height;   // height positive; top_down tells the BMP row order
+  int32_t file_bits;       // 8 for PCX; 1, 4, 8 or 24 for BMP
+  int32_t entries;         // BMP colour table entries
+  int32_t delivered_bits;  // bits per pixel of the block handed back
+  int32_t byte_size;       // bytes of the block handed back
+  int32_t row_bytes;       // bytes of one delivered row
+  int32_t colour_table;    // BMP: file offset of the colour table
+  int32_t data_offset;     // file offset of the pixel data
+  int32_t stride;          // BMP: bytes of one stored row (padded to 4)
+  int32_t top_down;        // BMP: 1 when the rows are stored top to bottom
 };
 
 // Reads the header from the file's first head_size bytes (at least what the header needs)

@@ -239,7 +239,8 @@ TEST_F(Img, PicturesFromImageMagickLoad) {
   for (int y = 0; y < 5; ++y)
     for (int x = 0; x < 7; ++x) {
       int i = p8[y * img_Info.width + x];
-      for (int c = 0; c < 3; ++c) EXPECT_EQ(pal_ImagePalette[i * 3 + c], source.rgb[(y * 7 + x) * 3 + c]) << x << "," << y;
+      for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(pal_ImagePalette[i * 3 + c], source.rgb[(y * 7 + x) * 3 + c]) << x << "," << y;
     }
   mem_Free(p8);
 
@@ -290,7 +291,8 @@ TEST_F(Img, BadFilesAreRefusedWithoutLeaksOrChanges) {
       {"cut PCX header", cut(pcx, 60)},
       {"PCX without its palette", cut(pcx, 128 + 40)},
       {"cut PCX data", Bytes(pcx.begin(), pcx.begin() + 140)},
-      {"PCX data cut before the palette", [&] {
+      {"PCX data cut before the palette",
+       [&] {
          Bytes f = cut(pcx, 130);
          f.push_back(12);
          f.insert(f.end(), pcx.end() - 768, pcx.end());
@@ -332,6 +334,14 @@ TEST_F(Img, BadFilesAreRefusedWithoutLeaksOrChanges) {
     for (int bits : {8, 16}) {
       EXPECT_EQ(Pcx_loadimage("img_bad.pcx", bits), nullptr) << c.what << " at " << bits;
       EXPECT_EQ(test_BlocksInUse(), blocks) << c.what;
+      // The same through buffers of exactly the file's size, where a sanitiser sees every read.
+      _IMAGE_HEADER h;
+      const int size = int(c.file.size());
+      if (img_ParseHeader(c.file.data(), size < 256 ? size : 256, size, bits, &h)) {
+        Bytes out(size_t(h.byte_size));
+        uint8_t palette[768];
+        EXPECT_FALSE(img_DecodeImage(c.file.data(), size, &h, out.data(), palette)) << c.what;
+      }
     }
   }
   EXPECT_EQ(Pcx_loadimage("img_missing.pcx", 8), nullptr);
@@ -376,6 +386,36 @@ TEST_F(Img, NoMemoryForThePictureShowsTheBoxAndNoMemoryForTheWorkCopyFailsQuietl
   EXPECT_EQ(p[3250 * 4000 - 1], 1);
   mem_Free(p);
   std::remove("img_huge.pcx");
+}
+
+TEST_F(Img, MutatedFilesDecodeWithinTheirBuffers) {
+  save_sample("img_mutate.pcx", 70, 5, nullptr);
+  const Bytes originals[] = {test_ReadFile("img_mutate.pcx"), bmp24(5, 3, false, Bytes(45, 200))};
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  int decoded = 0, refused = 0;
+  for (const Bytes& original : originals) {
+    for (int round = 0; round < 1500; ++round) {
+      Bytes f = original;
+      for (int n = int(next() % 4) + 1; n > 0; --n)
+        f[next() % (round % 2 && f.size() > 140 ? 140 : f.size())] = uint8_t(next());
+      if (round % 3 == 0) f.resize(next() % f.size());
+      const int size = int(f.size());
+      _IMAGE_HEADER h;
+      const int bits = round % 4 < 2 ? 8 : 16;
+      if (!img_ParseHeader(f.data(), size < 256 ? size : 256, size, bits, &h)) {
+        ++refused;
+        continue;
+      }
+      ASSERT_EQ(h.byte_size, h.row_bytes * h.height);
+      ASSERT_GE(h.row_bytes, (h.width * h.delivered_bits + 7) / 8);
+      Bytes out(size_t(h.byte_size));
+      uint8_t palette[768];
+      if (img_DecodeImage(f.data(), size, &h, out.data(), palette)) ++decoded;
+    }
+  }
+  EXPECT_GT(decoded, 0);
+  EXPECT_GT(refused, 0);
 }
 
 TEST_F(Img, SavingWhereNoFileCanBeCreatedFails) {

@@ -18,8 +18,8 @@ namespace {
 
 // Search state; cleared by pal_Init.
 struct {
-  const uint8_t* colour_map;   // a checked CR table, for search mode 1
-  PALREF* remap_source;        // for search modes 2 and 3
+  const uint8_t* colour_map;  // a checked CR table, for search mode 1
+  PALREF* remap_source;       // for search modes 2 and 3
   const uint8_t* remap_used;
   int32_t shade_levels;
   PAL_SEARCH search;

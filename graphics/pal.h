@@ -19,14 +19,14 @@ struct _SHADE_TABLE {
 
 // A palette loaded from a picture with its tinted copy, colour-remap files and 16-bit tables.
 struct PALREF {
-  uint8_t palette[768];      // as loaded
-  uint8_t tinted[768];       // after the current tint
-  uint8_t used[256];         // 1 for every index the picture's pixels use
-  uint8_t* cr1;              // the checked ".CR1" file, or null
-  uint8_t* cr2;              // the checked ".CR2" file, or null
-  uint32_t* master;          // "palref master table": 256 pixels of the tinted colours
-  uint16_t* light;           // "palref light table": 64 rows, levels 16-31 towards the haze colour
-  uint16_t* haze;            // "palref haze table": levels 16-31 towards the light colour
+  uint8_t palette[768];  // as loaded
+  uint8_t tinted[768];   // after the current tint
+  uint8_t used[256];     // 1 for every index the picture's pixels use
+  uint8_t* cr1;          // the checked ".CR1" file, or null
+  uint8_t* cr2;          // the checked ".CR2" file, or null
+  uint32_t* master;      // "palref master table": 256 pixels of the tinted colours
+  uint16_t* light;       // "palref light table": 64 rows, levels 16-31 towards the haze colour
+  uint16_t* haze;        // "palref haze table": levels 16-31 towards the light colour
   PALREF* next;
 };
 

@@ -94,7 +94,8 @@ TEST_F(Pal, TintCurves) {
 
 TEST_F(Pal, ReferenceFromBgraTintsEveryColourAndBuildsItsTables) {
   Bytes bgra(1024);
-  for (int i = 0; i < 256; ++i) bgra[i * 4] = 10, bgra[i * 4 + 1] = uint8_t(i), bgra[i * 4 + 2] = 250, bgra[i * 4 + 3] = 99;
+  for (int i = 0; i < 256; ++i)
+    bgra[i * 4] = 10, bgra[i * 4 + 1] = uint8_t(i), bgra[i * 4 + 2] = 250, bgra[i * 4 + 3] = 99;
   const uint32_t blocks = test_BlocksInUse();
   PALREF* p = pal_PalrefFromBgra(bgra.data());
   ASSERT_NE(p, nullptr);
@@ -149,11 +150,13 @@ TEST_F(Pal, LoadedReferenceUsesItsRemapFilesOnlyAsACheckedPair) {
       {"only the first file", true, false, {}, false},
       {"both files", true, true, colour_map({7, 9}), true},
       {"second file cut", true, true, Bytes(100, 0), false},
-      {"second file with an offset past its end", true, true, [] {
+      {"second file with an offset past its end", true, true,
+       [] {
          Bytes f = colour_map({7});
          f[40] = 0xFF;
          return f;
-       }(), false},
+       }(),
+       false},
       {"second file with an empty list", true, true, colour_map({}), false},
   };
   for (const Case& c : cases) {

@@ -61,7 +61,8 @@ bool write_pictures(const std::string& folder) {
     return fail(error);
   art_DefaultPalette(pal_ImagePalette);
   std::vector<uint8_t> pixels = art_DefaultPalettePicture(&img_Info.width, &img_Info.height);
-  return img_SavePcx((folder + "/genpak.pcx").c_str(), pixels.data()) == 0 || fail(folder + "/genpak.pcx: cannot write");
+  return img_SavePcx((folder + "/genpak.pcx").c_str(), pixels.data()) == 0 ||
+         fail(folder + "/genpak.pcx: cannot write");
 }
 
 }  // namespace
@@ -73,8 +74,9 @@ int content_WriteDemoInstallation(const std::string& folder) {
     std::fprintf(stderr, "cannot create %s: %s\n", folder.c_str(), ec.message().c_str());
     return -1;
   }
-  bool ok =
-      write_text_table(folder, "appstr.txt", "APPSTR.BIN") && write_archive(folder, "UPDATED.KVF", updated_archive()) &&
-      write_archive(folder, "ZEPHR.KVF", product_archive()) && write_archive(folder, "COMMON.KVF", common_archive()) && write_pictures(folder);
+  bool ok = write_text_table(folder, "appstr.txt", "APPSTR.BIN") &&
+            write_archive(folder, "UPDATED.KVF", updated_archive()) &&
+            write_archive(folder, "ZEPHR.KVF", product_archive()) &&
+            write_archive(folder, "COMMON.KVF", common_archive()) && write_pictures(folder);
   return ok ? 0 : -1;
 }

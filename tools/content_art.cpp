@@ -106,10 +106,10 @@ void draw_text(Canvas* c, const char* text, int x, int y, int scale, Rgb colour)
 }
 
 // The jet from above, nose along +x, in units of its length / 220.
-const double kJet[] = {120, 0,   70,  -7,  20,  -10, 8,    -22, -4,   -24, 4,    -12, -40, -12, -72, -70,
-                       -86, -70, -72, -12, -90, -9,  -110, -34, -118, -34, -108, -7,  -112, -4,  -112, 4,
-                       -108, 7,  -118, 34, -110, 34, -90,  9,   -72,  12,  -86,  70,  -72,  70,  -40,  12,
-                       4,   12,  -4,  24,  8,   22,  20,   10,  70,   7};
+const double kJet[] = {120,  0,   70,   -7,  20,   -10, 8,    -22,  -4,  -24,  4,   -12,  -40, -12,  -72,
+                       -70,  -86, -70,  -72, -12,  -90, -9,   -110, -34, -118, -34, -108, -7,  -112, -4,
+                       -112, 4,   -108, 7,   -118, 34,  -110, 34,   -90, 9,    -72, 12,   -86, 70,   -72,
+                       70,   -40, 12,   4,   12,   -4,  24,   8,    22,  20,   10,  70,   7};
 
 std::vector<double> jet_at(double cx, double cy, double scale, double degrees) {
   const double a = degrees * 3.14159265358979 / 180.0, ca = std::cos(a), sa = std::sin(a);
@@ -130,7 +130,8 @@ BMPW_PICTURE art_Splash() {
   c.vertical_gradient(200, horizon, {48, 70, 140}, {245, 150, 80});
   c.disc(470, 300, 34, 60, {255, 226, 160});
   // Two ranges of hills, the far one lighter.
-  std::vector<double> far = {0, 480, 0, 318, 90, 300, 170, 316, 260, 292, 360, 314, 450, 296, 540, 318, 640, 304, 640, 480};
+  std::vector<double> far = {0,   480, 0,   318, 90,  300, 170, 316, 260, 292,
+                             360, 314, 450, 296, 540, 318, 640, 304, 640, 480};
   c.polygon(far, {70, 50, 80});
   std::vector<double> near = {0, 480, 0, 344, 120, 326, 230, 348, 330, 332, 430, 352, 560, 330, 640, 342, 640, 480};
   c.polygon(near, {34, 24, 44});
@@ -181,8 +182,10 @@ std::vector<uint8_t> art_DefaultPalettePicture(int32_t* width, int32_t* height) 
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       bool frame = x == 0 || y == 0 || x == w - 1 || y == h - 1;
-      if (frame) pixels[size_t(y) * w + x] = 255;
-      else if (y >= 24 && y < 40 && x >= 0) pixels[size_t(y) * w + x] = uint8_t(240 + x / 4);
+      if (frame)
+        pixels[size_t(y) * w + x] = 255;
+      else if (y >= 24 && y < 40 && x >= 0)
+        pixels[size_t(y) * w + x] = uint8_t(240 + x / 4);
     }
   *width = w;
   *height = h;
