@@ -13,6 +13,7 @@
 
 #include "graphics/pal.h"
 #include "shell/mem.h"
+#include "shell/testkit_files.h"
 
 using Bytes = std::vector<uint8_t>;
 

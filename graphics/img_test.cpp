@@ -13,6 +13,7 @@ uint16_t rgb565(int r, int g, int b) { return uint16_t(((r >> 3) << 11) | ((g >>
 
 class Img : public ::testing::Test {
  protected:
+  TestFolder folder_;  // the test's files go into a fresh folder
   void SetUp() override {
     test_FreshMemory();
     img_ClearResult();

@@ -12,6 +12,7 @@ namespace {
 
 class Pal : public ::testing::Test {
  protected:
+  TestFolder folder_;  // the test's files go into a fresh folder
   void SetUp() override {
     test_FreshMemory();
     pal_Init();
