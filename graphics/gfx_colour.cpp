@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "graphics/dd.h"
 #include "graphics/pal.h"
 
 _PIXEL_FORMAT gfx_PixelFormat;
@@ -137,6 +138,12 @@ void build_555_tables() {
 }
 
 }  // namespace
+
+void gfx_InitPixelFormat() {
+  uint32_t red = 0, green = 0, blue = 0, alpha = 0;
+  dd_GetChannelMasks(&red, &green, &blue, &alpha);
+  if (red != 0) gfx_SetPixelFormat(red, green, blue);
+}
 
 void gfx_SetPixelFormat(uint32_t red, uint32_t green, uint32_t blue) {
   _PIXEL_CHANNEL c[3] = {channel_of(red, 0), channel_of(green, 1), channel_of(blue, 2)};

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "graphics/dd.h"
 #include "graphics/gfx_colour.h"
 #include "graphics/gfx_test_support.h"
 #include "graphics/img.h"
@@ -189,6 +190,29 @@ TEST_F(Pal, LoadedReferenceUsesItsRemapFilesOnlyAsACheckedPair) {
   }
   pal_SelectMatchMode(0);
   EXPECT_EQ(pal_LoadPalref("palref_missing.pcx"), nullptr);
+  EXPECT_EQ(test_BlocksInUse(), blocks);
+}
+
+TEST_F(Pal, RangesReachTheBackEndAndUnlistedReferencesFreeAlone) {
+  const uint8_t colours[6] = {10, 20, 30, 40, 50, 60};
+  pal_SetRange(colours, 5, 2);
+  EXPECT_EQ(pal_CurrentPalette[5 * 3], 10);
+  EXPECT_EQ(pal_CurrentPalette[6 * 3 + 2], 60);
+  EXPECT_EQ(dd_PaletteEntries()[6].blue, 60);
+  pal_SetRange(colours, 255, 2);  // only what fits
+  EXPECT_EQ(pal_CurrentPalette[255 * 3 + 2], 30);
+
+  uint8_t rgb[768] = {};
+  const uint32_t blocks = test_BlocksInUse();
+  PALREF* listed = pal_PalrefFromBgra(Bytes(1024, 9).data());
+  PALREF* alone = pal_CreatePalref(rgb);
+  ASSERT_NE(alone, nullptr);
+  EXPECT_EQ(pal_PalrefList.count, 1);
+  pal_FreePalref(alone);
+  EXPECT_EQ(pal_PalrefList.count, 1);
+  EXPECT_EQ(pal_PalrefList.head, listed);
+  pal_FreePalref(listed);
+  EXPECT_EQ(pal_PalrefList.head, nullptr);
   EXPECT_EQ(test_BlocksInUse(), blocks);
 }
 
