@@ -1,6 +1,8 @@
 // The pixel format, colour packing and the 16-bit lookup tables of the drawing routines.
 #include "graphics/gfx_colour.h"
 
+#include "graphics/rast_tables.h"
+
 #include <cstring>
 
 #include "graphics/dd.h"
@@ -215,6 +217,7 @@ void gfx_RebuildColourTables() {
   const _PAL_CONSTANTS& k = pal_Constants();
   for (int32_t i = 0; i < 256; ++i) gfx_GreenTable[i] = gfx_RgbToPixel16(0, k.encode[i], 0);
   build_555_tables();
+  rast_UseColourTables();
 }
 
 void gfx_SetTextColourRamp(int32_t r0, int32_t g0, int32_t b0, int32_t r1, int32_t g1, int32_t b1) {

@@ -202,6 +202,6 @@ _SHADE_TABLE* pal_BuildShadeTable() {
 void draw_InstallShadeTable() {
   _SHADE_TABLE* table = pal_BuildShadeTable();
   if (!table) return;
-  rast_Tables.shade8 = table;
+  rast_UseTables(table, rast_Tables.palette16, rast_Tables.shade16);
   gfx_Context.shade_table = table;
 }

@@ -140,8 +140,7 @@ void pal_FreePalref(PALREF* palref) {
   if (pal_PalrefList.current == palref) pal_PalrefList.current = nullptr;
   if (rast_Tables.palette16 == palref->master || rast_Tables.shade16 == palref->light ||
       rast_Tables.shade16 == palref->haze) {
-    rast_Tables.palette16 = gfx_PaletteLookup;
-    rast_Tables.shade16 = gfx_LightTable16;
+    rast_UseTables(nullptr, gfx_PaletteLookup, gfx_LightTable16);
   }
   if (pal_PalrefList.last_remapped == palref) pal_PalrefList.last_remapped = nullptr;
   free_tables(palref);
@@ -212,8 +211,7 @@ void pal_TintPalref(PALREF* palref, int32_t brightness, int32_t saturation, int3
 
 void pal_MakePalrefCurrent(PALREF* palref, int32_t kind) {
   if (palref && (kind == 1 || kind == 2)) {
-    rast_Tables.palette16 = palref->master;
-    rast_Tables.shade16 = kind == 1 ? palref->light : palref->haze;
+    rast_UseTables(nullptr, palref->master, kind == 1 ? palref->light : palref->haze);
     if (hw3d_Descriptor.settings) hw3d_Descriptor.settings->palette = palref->tinted;
   }
   pal_PalrefList.current = palref;

@@ -12,3 +12,9 @@ struct _RAST_TABLES {
   const uint16_t* shade16;    // rows of 256 16-bit pixels, 64 rows addressable
 };
 extern _RAST_TABLES rast_Tables;
+
+// Makes these the rasteriser's tables: kept in rast_Tables and handed to its setters (the
+// 8-bit shade table also serves as its translucency table). A null shade8 keeps the last.
+void rast_UseTables(_SHADE_TABLE* shade8, const uint32_t* palette16, const uint16_t* shade16);
+// Hands the 16-bit colour module's tables to the rasteriser after they were rebuilt.
+void rast_UseColourTables();
