@@ -5,7 +5,8 @@
 #include "graphics/draw_view.h"
 #include "graphics/hw3d.h"
 #include "graphics/rast.h"
-#include "graphics/rast_pending.h"
+#include "graphics/pal.h"
+#include "graphics/rast_tables.h"
 #include "platform/plat_cpu.h"
 
 int32_t tri_NearPlane = 0x1000;
@@ -132,7 +133,7 @@ void drawTerrain(_TRI_FACE* face, int32_t colour, bool lod) {
   _POLY_VERTEX* b = face->vertex[1];
   _POLY_VERTEX* c = face->vertex[2];
   if (!a || !b || !c) return;
-  if (rast_PendingCurrentShadeTable) rast_SetShadeTable8(rast_PendingCurrentShadeTable);
+  if (rast_Tables.shade8) rast_SetShadeTable8(&rast_Tables.shade8->rows[0][0]);
   tri.face = face;
   setColour(colour);
   if (colour == -1) {

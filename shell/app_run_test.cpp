@@ -375,6 +375,7 @@ TEST_F(StartupTest, SplashPictureIsShownInTheMainWindow) {
   app_FindDirectories();
   ASSERT_EQ(app_RegisterMainClass(), 0);
   ASSERT_EQ(app_CreateGameWindow(), 0);
+  fs::remove("INIT.BMP");           // the demo installation's own splash
   EXPECT_EQ(app_PaintSplash(), 0);  // no picture: nothing painted, nothing said
   EXPECT_EQ(plat_MsgBoxCount(), 0);
   std::string error;
