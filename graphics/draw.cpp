@@ -7,7 +7,6 @@
 
 #include "graphics/draw_view.h"
 
-_GFX_CONTEXT gfx_Context;
 float draw_SineTable[1025];
 
 namespace {

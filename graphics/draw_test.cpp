@@ -304,6 +304,7 @@ TEST_P(DrawTest, ShadedBlitsUseTheShadeMapRow) {
 
 TEST(DrawColours, DefinedColoursRampsAndGreyLevels) {
   draw_Init();
+  gfx_SetPixelFormat(0xF800, 0x7E0, 0x1F);
   EXPECT_EQ(gfx_Context.colours[15].index, 255u);
   EXPECT_EQ(gfx_Context.colours[15].pixel, 0xFFFFu);
   EXPECT_EQ(gfx_Context.colours[15].rgb, 0xFFFFFFFFu);
