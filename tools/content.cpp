@@ -11,6 +11,7 @@
 #include "tools/bmp_writer.h"
 #include "tools/content_art.h"
 #include "tools/content_text.h"
+#include "tools/font_writer.h"
 #include "tools/kvf_writer.h"
 
 namespace {
@@ -35,8 +36,16 @@ bool write_text_table(const std::string& folder, const char* source_name, const 
 // The update archive: empty until an update adds to it.
 std::vector<KVFW_ENTRY> updated_archive() { return {}; }
 
-// The product archive: the files of this product.
-std::vector<KVFW_ENTRY> product_archive() { return {}; }
+// The product archive: the files of this product, with the font sheets.
+bool product_archive(std::vector<KVFW_ENTRY>* entries) {
+  for (const FONTW_SPEC& spec : fontw_GameSheets()) {
+    FONTW_SHEET sheet;
+    std::string error;
+    if (!fontw_Render(spec, &sheet, &error)) return fail(spec.sheet_name + ": " + error);
+    entries->push_back({spec.sheet_name, fontw_PcxBytes(sheet)});
+  }
+  return true;
+}
 
 // The common archive: the files shared with the sibling products, and the mark that the
 // archives are complete, which start-up looks for.
@@ -74,9 +83,10 @@ int content_WriteDemoInstallation(const std::string& folder) {
     std::fprintf(stderr, "cannot create %s: %s\n", folder.c_str(), ec.message().c_str());
     return -1;
   }
+  std::vector<KVFW_ENTRY> product;
   bool ok = write_text_table(folder, "appstr.txt", "APPSTR.BIN") &&
             write_archive(folder, "UPDATED.KVF", updated_archive()) &&
-            write_archive(folder, "ZEPHR.KVF", product_archive()) &&
+            product_archive(&product) && write_archive(folder, "ZEPHR.KVF", product) &&
             write_archive(folder, "COMMON.KVF", common_archive()) && write_pictures(folder);
   return ok ? 0 : -1;
 }
