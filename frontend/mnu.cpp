@@ -26,6 +26,6 @@ int32_t main_update() {
 const _SCREEN_DESC mnu_MainMenu = {mnu_MainEnter, main_update, mnu_MainDraw, nullptr, 0};
 
 void mnu_MainEnter() { app_SetLoadingProgress(101); }
-void mnu_MainDraw() {}
+void mnu_MainDraw() { mnu_DrawFontDemo(); }
 void mnu_QuickMissionListBuild() {}
 void mnu_ContextFree(_MENU_CONTEXT*) {}

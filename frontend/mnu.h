@@ -7,6 +7,8 @@ struct _SCREEN_DESC;
 extern const _SCREEN_DESC mnu_MainMenu;
 void mnu_MainEnter();
 void mnu_MainDraw();
+// The stand-in main menu's picture: the version text and a line in each font.
+void mnu_DrawFontDemo();
 
 // The menu context freed when the state loop returns.
 struct _MENU_CONTEXT;
