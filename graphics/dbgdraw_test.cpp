@@ -96,7 +96,9 @@ TEST(DebugFont, CarriageReturnsLineFeedsAndCodesWithoutGlyphs) {
   EXPECT_EQ(v.inked(), joined(a, shifted(b, 0, 8)));
   EXPECT_EQ(v.at(a.begin()->first, a.begin()->second), 0xFFu);  // the low byte of the colour
   DebugView lf(1);
-  dbgdraw_PutString8(4, 4, "A\n \x80" "B");  // line feed, blank and 0x80 advance without ink
+  dbgdraw_PutString8(4, 4,
+                     "A\n \x80"
+                     "B");  // line feed, blank and 0x80 advance without ink
   EXPECT_EQ(lf.inked(), joined(a, shifted(b, 32, 0)));
   DebugView none(1);
   evp_SetCurrent(nullptr);

@@ -49,8 +49,7 @@ bool set_rect(ClipRect& r) {
 
 uint8_t* dest_row(const ClipRect& r, int32_t y) {
   int32_t bytes = draw_CurrentView.bytes;
-  return gfx_Context.destination +
-         (static_cast<intptr_t>(r.dy + y) * gfx_Context.destination_pitch + r.dx) * bytes;
+  return gfx_Context.destination + (static_cast<intptr_t>(r.dy + y) * gfx_Context.destination_pitch + r.dx) * bytes;
 }
 
 // The context's rectangle as a clip record.
@@ -96,8 +95,7 @@ void shade(ClipRect r, int32_t row) {
 void bevel(int32_t dx, int32_t dy, int32_t w, int32_t h, int32_t row) {
   int32_t x0 = dx, y0 = dy, x1 = dx + w, y1 = dy + h;
   for (int32_t pass = 0; pass < 2; ++pass) {
-    const int32_t lines[4][5] = {
-        {x0, y0, x1, y0, 10}, {x0, y0, x0, y1, 10}, {x1, y0, x1, y1, 2}, {x1, y1, x0, y1, 2}};
+    const int32_t lines[4][5] = {{x0, y0, x1, y0, 10}, {x0, y0, x0, y1, 10}, {x1, y0, x1, y1, 2}, {x1, y1, x0, y1, 2}};
     for (const auto& l : lines) {
       gfx_Context.line_colour = l[4];
       gfx_Context.line_mode = 1;
@@ -221,8 +219,7 @@ void draw_BlitShaded(int32_t dx, int32_t dy, int32_t w, int32_t h, int32_t sx, i
   if ((bytes == 1 && !rast_Tables.shade8) || (bytes == 2 && !rast_Tables.shade16)) return;
   for (int32_t y = 0; y < r.h; ++y) {
     const uint8_t* s = gfx_Context.source + static_cast<intptr_t>(r.sy + y) * gfx_Context.source_pitch + r.sx;
-    const uint8_t* m =
-        gfx_Context.shade_map + static_cast<intptr_t>(r.sy + y) * gfx_Context.shade_map_pitch + r.sx;
+    const uint8_t* m = gfx_Context.shade_map + static_cast<intptr_t>(r.sy + y) * gfx_Context.shade_map_pitch + r.sx;
     uint8_t* d = dest_row(r, y);
     for (int32_t x = 0; x < r.w; ++x) {
       if (!s[x] || !m[x]) continue;
@@ -263,7 +260,8 @@ void gfx_PutRectFill(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
   if (y1 < y0) std::swap(y0, y1);
   uint8_t* keep = gfx_Context.destination;
   int32_t keep_pitch = gfx_Context.destination_pitch;
-  if (draw_CurrentView.bytes > 0) draw_SetBlitDest(draw_CurrentView.pixels, draw_CurrentView.pitch / draw_CurrentView.bytes);
+  if (draw_CurrentView.bytes > 0)
+    draw_SetBlitDest(draw_CurrentView.pixels, draw_CurrentView.pitch / draw_CurrentView.bytes);
   const _GFX_COLOUR& c = gfx_Context.colours[gfx_Context.line_colour & 31];
   fill({x0, y0, x1 - x0 + 1, y1 - y0 + 1, 0, 0}, draw_CurrentView.bytes == 1 ? c.index : c.pixel);
   draw_SetBlitDest(keep, keep_pitch);

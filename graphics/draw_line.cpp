@@ -107,7 +107,8 @@ void brush(int32_t x, int32_t y) {
       if (!shaded) {
         plot_slot(px, py, colour);
       } else if (draw_CurrentView.bytes == 1) {
-        if (gfx_Context.shade_table) *pixel_at(px, py) = gfx_Context.shade_table->rows[(colour >> 3) & 31][*pixel_at(px, py)];
+        if (gfx_Context.shade_table)
+          *pixel_at(px, py) = gfx_Context.shade_table->rows[(colour >> 3) & 31][*pixel_at(px, py)];
       } else {
         uint16_t* p = reinterpret_cast<uint16_t*>(pixel_at(px, py));
         *p = shade16(colour >> 3, *p);
@@ -115,8 +116,7 @@ void brush(int32_t x, int32_t y) {
     }
 }
 
-void draw_hardware(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t slot, int32_t software_bit,
-                   uint32_t flags) {
+void draw_hardware(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t slot, int32_t software_bit, uint32_t flags) {
   if (draw_CurrentView.caps & software_bit) {
     const _HW3D_SETTINGS* settings = hw3d_Descriptor.settings;
     if (settings && settings->locked && draw_CurrentView.pixels) gfx_DrawLine(x0, y0, x1, y1, slot);

@@ -62,10 +62,10 @@ TEST_P(DrawTest, LinesPlotBresenhamPixelsInsideTheClipWindow) {
     PixelSet pixels;
   } cases[] = {
       {10, 10, 10, 10, {{10, 10}}},
-      {0, 5, 3, 20, {}},                                         // wholly left of the clip window
-      {10, 10, 40, 10, span(10, 27, 10)},                        // ends at clip x1 - 1
-      {5, 5, 9, 7, {{5, 5}, {6, 5}, {7, 6}, {8, 6}, {9, 7}}},    // both ends plotted
-      {9, 7, 5, 5, {{5, 5}, {6, 5}, {7, 6}, {8, 6}, {9, 7}}},    // the same line reversed
+      {0, 5, 3, 20, {}},                                       // wholly left of the clip window
+      {10, 10, 40, 10, span(10, 27, 10)},                      // ends at clip x1 - 1
+      {5, 5, 9, 7, {{5, 5}, {6, 5}, {7, 6}, {8, 6}, {9, 7}}},  // both ends plotted
+      {9, 7, 5, 5, {{5, 5}, {6, 5}, {7, 6}, {8, 6}, {9, 7}}},  // the same line reversed
       {6, 20, 6, 40, {{6, 20}, {6, 21}, {6, 22}, {6, 23}, {6, 24}, {6, 25}, {6, 26}, {6, 27}}},
   };
   for (const Case& c : cases) {
@@ -184,8 +184,8 @@ TEST_P(DrawTest, BevelledPanelsShadeTwoFramesAndTheInterior) {
   struct Probe {
     int32_t x, y;
     uint32_t value;
-  } probes[] = {{10, 8, 60},  {8, 10, 60},  {14, 10, 52}, {10, 13, 52}, {10, 10, 54}, {8, 8, 70},
-                {14, 8, 62},  {14, 13, 54}, {10, 7, 60},  {15, 10, 52}, {10, 14, 52}, {16, 10, 50}};
+  } probes[] = {{10, 8, 60}, {8, 10, 60},  {14, 10, 52}, {10, 13, 52}, {10, 10, 54}, {8, 8, 70},
+                {14, 8, 62}, {14, 13, 54}, {10, 7, 60},  {15, 10, 52}, {10, 14, 52}, {16, 10, 50}};
   for (const Probe& p : probes) EXPECT_EQ(m.at(p.x, p.y), p.value) << p.x << "," << p.y;
 }
 

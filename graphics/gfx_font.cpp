@@ -1,9 +1,10 @@
 // Font sheets: loading, the glyph table read from the sheet's markers, measuring and the
 // text-block layout.
+#include "graphics/gfx_font.h"
+
 #include <cstring>
 
 #include "graphics/draw.h"
-#include "graphics/gfx_font.h"
 #include "shell/mem.h"
 
 namespace {
@@ -59,8 +60,8 @@ bool gfx_BuildFontTable(_FONT* font) {
       if (!marked && run >= 0) {
         if (code < 256) {
           _FONT_ENTRY& e = font->glyphs[code++];
-          e = {static_cast<uint16_t>(run), static_cast<uint16_t>(x - run), static_cast<uint8_t>(rows > 255 ? 255 : rows),
-               1, static_cast<uint16_t>(start)};
+          e = {static_cast<uint16_t>(run), static_cast<uint16_t>(x - run),
+               static_cast<uint8_t>(rows > 255 ? 255 : rows), 1, static_cast<uint16_t>(start)};
           ++count;
         }
         run = -1;

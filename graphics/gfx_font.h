@@ -5,11 +5,11 @@
 
 // One glyph of a sheet, indexed by its character code.
 struct _FONT_ENTRY {
-  uint16_t x;        // column of the glyph on the sheet
+  uint16_t x;  // column of the glyph on the sheet
   uint16_t width;
-  uint8_t height;    // the band's height
-  uint8_t present;   // 1 for a glyph found
-  uint16_t y;        // row of the band's top
+  uint8_t height;   // the band's height
+  uint8_t present;  // 1 for a glyph found
+  uint16_t y;       // row of the band's top
 };
 
 struct _FONT {
@@ -19,7 +19,7 @@ struct _FONT {
   int32_t spacing;        // pixels of value 4 on the sheet; advance = width + 1 - spacing
   uint8_t built;          // 2 when the glyph table has been built
   uint8_t glyph_count;
-  int16_t baseline;       // row within a band of the last baseline marker
+  int16_t baseline;  // row within a band of the last baseline marker
 };
 
 // A laid-out text: lines one after another, each ended by a zero byte.

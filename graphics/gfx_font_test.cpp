@@ -77,12 +77,12 @@ TEST(FontSheet, MarkersGiveGlyphsBandsBaselineAndSpacing) {
   std::vector<uint8_t> s(w * h, 0);
   auto px = [&](int32_t x, int32_t y) -> uint8_t& { return s[y * w + x]; };
   px(0, 6) = 1;
-  px(1, 2) = 9, px(2, 3) = 12;   // glyph of ink, columns 1-2
-  px(4, 0) = 3, px(5, 3) = 3, px(6, 5) = 3;  // glyph marked by 3s, columns 4-6
-  px(7, 1) = 5, px(7, 2) = 7;                 // 5 and 7 mark nothing
-  px(8, 4) = 2;                  // the baseline
-  px(10, 5) = 4, px(11, 5) = 4;  // two spacing pixels
-  px(18, 1) = 8, px(19, 2) = 8;  // a glyph touching the right edge is dropped
+  px(1, 2) = 9, px(2, 3) = 12;                    // glyph of ink, columns 1-2
+  px(4, 0) = 3, px(5, 3) = 3, px(6, 5) = 3;       // glyph marked by 3s, columns 4-6
+  px(7, 1) = 5, px(7, 2) = 7;                     // 5 and 7 mark nothing
+  px(8, 4) = 2;                                   // the baseline
+  px(10, 5) = 4, px(11, 5) = 4;                   // two spacing pixels
+  px(18, 1) = 8, px(19, 2) = 8;                   // a glyph touching the right edge is dropped
   px(2, 9) = 200, px(3, 10) = 15, px(4, 11) = 3;  // band 1: columns 2-4
   ASSERT_TRUE(main_pool());
   _FONT font{};
@@ -238,9 +238,9 @@ TEST(TextBlock, LayoutBreaksAtBlanksAndCarriageReturns) {
       {"ab cd", 20, {"ab cd"}},
       {"ab\r\ncd", 100, {"ab", "cd"}},
       {"ab\r\n\r\ncd", 100, {"ab", "", "cd"}},
-      {"abcdef", 5, {"", "abcdef"}},                 // a first word too wide leaves the first line empty
+      {"abcdef", 5, {"", "abcdef"}},                       // a first word too wide leaves the first line empty
       {"ab abcdefgh cd", 12, {"ab ", "abcdefgh ", "cd"}},  // a wide word stands alone
-      {"~5ab ~3cd", 12, {"~5ab ", "~3cd"}},            // colour codes take no room
+      {"~5ab ~3cd", 12, {"~5ab ", "~3cd"}},                // colour codes take no room
   };
   for (const Case& c : cases) {
     char buffer[64];

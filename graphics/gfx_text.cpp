@@ -21,12 +21,9 @@ int32_t glyph_pixel(int32_t mode, uint8_t p, int32_t slot, int32_t bytes) {
   const int32_t value = g_text.colour_value;
   const _GFX_CONTEXT& c = gfx_Context;
   switch (mode) {
-    case 0:
-      return bytes == 1 ? p : static_cast<int32_t>(gfx_GlyphColours[p] & 0xFFFF);
-    case 1:
-      return static_cast<int32_t>(bytes == 1 ? c.colours[slot & 31].index : c.colours[slot & 31].pixel & 0xFFFF);
-    case 2:
-      return bytes == 1 ? p : -1;
+    case 0: return bytes == 1 ? p : static_cast<int32_t>(gfx_GlyphColours[p] & 0xFFFF);
+    case 1: return static_cast<int32_t>(bytes == 1 ? c.colours[slot & 31].index : c.colours[slot & 31].pixel & 0xFFFF);
+    case 2: return bytes == 1 ? p : -1;
     case 3: {
       int32_t i = p + value;
       if (i > 255) i = 255;
@@ -36,8 +33,7 @@ int32_t glyph_pixel(int32_t mode, uint8_t p, int32_t slot, int32_t bytes) {
       const _GFX_COLOUR& code = c.colours[c.colour_codes[(value >> 3) & 31] & 31];
       return static_cast<int32_t>(bytes == 1 ? code.index : code.pixel & 0xFFFF);
     }
-    default:
-      return -1;
+    default: return -1;
   }
 }
 

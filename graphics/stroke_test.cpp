@@ -56,8 +56,8 @@ TEST_F(StrokeTest, VerticalFlagsMoveHalfALineAndColumnsStackCharacters) {
   EXPECT_EQ(min_y(down), 45);  // half of 7.5 grid steps of 1.5 pixels
   EXPECT_EQ(min_y(up), 34);
   PixelSet column = drawn("--", 80, 40, STROKE_COLUMN);
-  EXPECT_EQ(max_x(column) - min_x(column), 6);  // one dash wide
-  EXPECT_EQ(max_y(column) - min_y(column), 11);  // one line vector apart
+  EXPECT_EQ(max_x(column) - min_x(column), 6);        // one dash wide
+  EXPECT_EQ(max_y(column) - min_y(column), 11);       // one line vector apart
   EXPECT_NEAR(min_y(column) + max_y(column), 80, 1);  // centred on the start point
 }
 

@@ -5,11 +5,11 @@
 // A picture behind its header in one named block "_ZORBIMAGE".
 struct _ZORBIMAGE {
   int32_t width, height;
-  int32_t byte_count;      // pixel bytes that follow the header
-  int32_t bits;            // bits asked for
-  int32_t bytes_per_pixel; // for those bits
-  int32_t row_bytes;       // bytes per pixel x width
-  uint8_t* pixels;         // just behind the header
+  int32_t byte_count;       // pixel bytes that follow the header
+  int32_t bits;             // bits asked for
+  int32_t bytes_per_pixel;  // for those bits
+  int32_t row_bytes;        // bytes per pixel x width
+  uint8_t* pixels;          // just behind the header
 };
 
 // Loads a PCX or BMP picture at bits (up to 8: one byte per pixel, up to 16: 5-5-5 pixels);

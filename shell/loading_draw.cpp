@@ -53,7 +53,9 @@ void fill_overlay(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour) {
 void app_LoadLogos() {
   app_FreeLogos();
   g_logos.maker = app_LoadBitmapImage("logo.bmp", 15);
-  const char* product = app_Descriptor.app_id == 1 ? "logozep.bmp" : app_Descriptor.app_id == 0 ? "logovrx.bmp" : nullptr;
+  const char* product = app_Descriptor.app_id == 1   ? "logozep.bmp"
+                        : app_Descriptor.app_id == 0 ? "logovrx.bmp"
+                                                     : nullptr;
   if (product) g_logos.product = app_LoadBitmapImage(product, 15);
 }
 
@@ -102,6 +104,8 @@ void app_SetNetMessageColours(uint32_t background, uint32_t text) {
 }
 
 int32_t app_NetMessageLineCount() { return g_net.count; }
-const char* app_NetMessageLine(int32_t index) { return index >= 0 && index < g_net.count ? g_net.lines[index] : nullptr; }
+const char* app_NetMessageLine(int32_t index) {
+  return index >= 0 && index < g_net.count ? g_net.lines[index] : nullptr;
+}
 
 bool app_LogosLoaded() { return g_logos.maker || g_logos.product; }

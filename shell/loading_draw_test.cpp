@@ -26,10 +26,12 @@ TEST(LoadingDraw, TheMessageListDrawsBoxedLinesInTheDebugFont) {
   app_DrawNetMessageList();
   ASSERT_EQ(app_NetMessageLineCount(), 2);
   EXPECT_STREQ(app_NetMessageLine(0), "7 : msg_type = 104, msg_size = 8, \"MSG_PING\"");
-  auto at = [&](int32_t x, int32_t y) { return static_cast<uint32_t>(buffer[(y * 400 + x) * 2] | buffer[(y * 400 + x) * 2 + 1] << 8); };
+  auto at = [&](int32_t x, int32_t y) {
+    return static_cast<uint32_t>(buffer[(y * 400 + x) * 2] | buffer[(y * 400 + x) * 2 + 1] << 8);
+  };
   const int32_t width = 8 * static_cast<int32_t>(std::strlen(app_NetMessageLine(0))) + 2;
-  EXPECT_EQ(at(9, 9), 0x0841u);                // the box starts one pixel above and left
-  EXPECT_EQ(at(9 + width - 1, 18), 0x0841u);   // and is one line high
+  EXPECT_EQ(at(9, 9), 0x0841u);               // the box starts one pixel above and left
+  EXPECT_EQ(at(9 + width - 1, 18), 0x0841u);  // and is one line high
   EXPECT_EQ(at(9 + width, 9), 0u);
   EXPECT_EQ(at(9, 8), 0u);
   int32_t first = 0, second = 0;

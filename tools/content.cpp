@@ -85,8 +85,8 @@ int content_WriteDemoInstallation(const std::string& folder) {
   }
   std::vector<KVFW_ENTRY> product;
   bool ok = write_text_table(folder, "appstr.txt", "APPSTR.BIN") &&
-            write_archive(folder, "UPDATED.KVF", updated_archive()) &&
-            product_archive(&product) && write_archive(folder, "ZEPHR.KVF", product) &&
-            write_archive(folder, "COMMON.KVF", common_archive()) && write_pictures(folder);
+            write_archive(folder, "UPDATED.KVF", updated_archive()) && product_archive(&product) &&
+            write_archive(folder, "ZEPHR.KVF", product) && write_archive(folder, "COMMON.KVF", common_archive()) &&
+            write_pictures(folder);
   return ok ? 0 : -1;
 }

@@ -135,8 +135,8 @@ std::vector<uint8_t> fontw_PcxBytes(const FONTW_SHEET& sheet) {
 
 std::vector<FONTW_SPEC> fontw_GameSheets() {
   return {
-      {"small640.pcx", kSans, 11},    {"small320.pcx", kSans, 8},      {"arial11n.pcx", kSans, 13},
-      {"key11bna.pcx", kSansBold, 13}, {"key13bna.pcx", kSansBold, 15}, {"key16bna.pcx", kSansBold, 19},
+      {"small640.pcx", kSans, 11},      {"small320.pcx", kSans, 8},      {"arial11n.pcx", kSans, 13},
+      {"key11bna.pcx", kSansBold, 13},  {"key13bna.pcx", kSansBold, 15}, {"key16bna.pcx", kSansBold, 19},
       {"AMHUR_18.PCX", kSerifBold, 22},
   };
 }

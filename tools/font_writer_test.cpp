@@ -52,8 +52,8 @@ TEST(FontSheets, TheDemoInstallationHoldsEverySheetTheGameLoads) {
   _KVF_STRUCT* archive = kvf_Open((folder.path() + "/demo/ZEPHR.KVF").c_str());
   ASSERT_NE(archive, nullptr);
   kvf_AddToSlot(archive);
-  for (const char* name :
-       {"small640.pcx", "small320.pcx", "arial11n.pcx", "key11bna.pcx", "key13bna.pcx", "key16bna.pcx", "AMHUR_18.PCX"}) {
+  for (const char* name : {"small640.pcx", "small320.pcx", "arial11n.pcx", "key11bna.pcx", "key13bna.pcx",
+                           "key16bna.pcx", "AMHUR_18.PCX"}) {
     _FONT font{};
     ASSERT_NE(gfx_LoadFont(name, &font, FONT_BUILD | FONT_GREY), nullptr) << name;
     EXPECT_GT(gfx_MeasureString("Zephr Corvex", &font), 40) << name;
