@@ -52,6 +52,11 @@ PixelSet span(int32_t x0, int32_t x1, int32_t y) {
   return out;
 }
 
+PixelSet operator+(PixelSet a, const PixelSet& b) {
+  a.insert(b.begin(), b.end());
+  return a;
+}
+
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(Depths, DrawTest, ::testing::Values(1, 2));
@@ -170,6 +175,17 @@ TEST_P(DrawTest, FillsAndShadesAreClippedToTheView) {
   gfx_ShadeBox(35);  // 16-bit rows wrap at 32; the 8-bit table has 32 rows too
   EXPECT_EQ(shaded.inked(50), PixelSet({{6, 6}, {7, 6}, {6, 7}, {7, 7}}));
   EXPECT_EQ(shaded.at(7, 7), 53u);
+
+  MemoryView rects(32, 32, bytes());
+  gfx_Context.line_colour = 11;
+  gfx_PutRectFill(30, 2, 20, 5);  // corners in either order, cut to the view
+  EXPECT_EQ(rects.inked(), span(20, 27, 4) + span(20, 27, 5));
+  EXPECT_EQ(rects.at(20, 5), slot(11));
+  gfx_Context.line_colour = 12;
+  gfx_PutRectOutline(10, 10, 40, 14);
+  EXPECT_TRUE(rects.guard_clean());
+  EXPECT_EQ(rects.at(10, 12), slot(12));
+  EXPECT_EQ(rects.at(27, 14), slot(12));
 
   MemoryView none(32, 32, bytes());
   draw_SetBlitDest(nullptr, 32);
