@@ -1,7 +1,6 @@
 // The face test shared by the terrain, object and contrail drawers.
 #include "graphics/draw_view.h"
 #include "graphics/terrain.h"
-#include "graphics/terrain_pending.h"
 #include "graphics/tri.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "tools/bin_writer.h"
 #include "tools/content_text.h"
 #include "tools/kvf_writer.h"
+#include "tools/terrain_art.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ int content_WriteDemoInstallation(const std::string& folder) {
   }
   bool ok =
       write_text_table(folder, "appstr.txt", "APPSTR.BIN") && write_archive(folder, "UPDATED.KVF", updated_archive()) &&
-      write_archive(folder, "ZEPHR.KVF", product_archive()) && write_archive(folder, "COMMON.KVF", common_archive());
+      write_archive(folder, "ZEPHR.KVF", product_archive()) && write_archive(folder, "COMMON.KVF", common_archive()) &&
+      tartw_WriteTerrainArt(folder);
   return ok ? 0 : -1;
 }
