@@ -143,7 +143,7 @@ void make_tile_map(int32_t region, TARTW_REGION* g) {
       else if (mean < 70 && hi < 110) tile = patch < 0.6 ? TARTW_FOREST : TARTW_ROCK;
       else tile = TARTW_ROCK;
       int32_t orientation = static_cast<int32_t>(tartw_Hash(bc, br, seed + 5) & 7);
-      int32_t dc = bc - g->airfield_column, dr = br - g->airfield_row;
+      int32_t dc = wrap(bc - g->airfield_column + 64, kBlocks) - 64, dr = wrap(br - g->airfield_row + 64, kBlocks) - 64;
       if (dc >= -1 && dc <= 1 && dr >= -1 && dr <= 2) tile = TARTW_GRASS;
       if (dc == 0 && (dr == 0 || dr == 1)) {
         tile = TARTW_RUNWAY;
@@ -242,5 +242,8 @@ bool tartw_WritePreview(const std::string& path, int32_t region) {
       for (int32_t k = 0; k < 3; k++) px[k] = static_cast<uint8_t>(std::clamp(far[k] * light * lift, 0.0, 255.0));
       if (tile == TARTW_RUNWAY && (c & 3) == 1) px[0] = px[1] = px[2] = 235;
     }
+  std::printf("region %d: airfield on blocks (%d, %d) and (%d, %d), %d ft; north is up\n", region + 1,
+              g.airfield_column, g.airfield_row, g.airfield_column, (g.airfield_row + 1) % kBlocks,
+              g.airfield_height * 64);
   return write(path, tartw_Bmp24(kCells, kCells, rgb.data()));
 }
