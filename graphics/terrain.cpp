@@ -24,8 +24,8 @@ namespace {
 constexpr uint32_t kCellMask = TERRAIN_CELLS - 1;
 
 struct Cell {
-  uint32_t c, r;    // cell column and row
-  int32_t fx, fz;   // 7-bit fractions within the cell
+  uint32_t c, r;   // cell column and row
+  int32_t fx, fz;  // 7-bit fractions within the cell
 };
 
 Cell cell_of(const _FIX_VECTOR* position) {

@@ -40,24 +40,24 @@ extern uint8_t* terrain_TileMap;  // 16384 tile numbers, then 8192 bytes of orie
 
 // The tile set as parsed from its "DEPTH TILES" block; every pointer lies inside block.
 struct _TERRAIN_TILES {
-  uint8_t* block;                // the loaded file (moved when the art is halved)
-  uint32_t size;                 // bytes of the tile set in the block
-  uint32_t count;                // N
-  uint8_t* entries;              // N little-endian words: texel offset (low 24 bits), flags
-  uint32_t texel_bytes;          // T
-  uint8_t* texels;               // N tiles of S x S palette indices
-  uint32_t palette_bytes;        // L
-  uint8_t* palette;              // 256 x blue, green, red, spare
-  uint8_t* far_colours;          // N x 32 palette indices
-  int32_t detail;                // 7, or 6 for halved tiles: S = 1 << detail
-  _HW3D_TEXTURE* textures;       // N records, "Depth material structs"
+  uint8_t* block;           // the loaded file (moved when the art is halved)
+  uint32_t size;            // bytes of the tile set in the block
+  uint32_t count;           // N
+  uint8_t* entries;         // N little-endian words: texel offset (low 24 bits), flags
+  uint32_t texel_bytes;     // T
+  uint8_t* texels;          // N tiles of S x S palette indices
+  uint32_t palette_bytes;   // L
+  uint8_t* palette;         // 256 x blue, green, red, spare
+  uint8_t* far_colours;     // N x 32 palette indices
+  int32_t detail;           // 7, or 6 for halved tiles: S = 1 << detail
+  _HW3D_TEXTURE* textures;  // N records, "Depth material structs"
 };
 extern _TERRAIN_TILES terrain_Tiles;
 
 // The four block tables (128 x 128, index row x 128 + column); null until allocated.
-extern DCB** terrain_FrameObjects;         // moving objects of the frame, per block
-extern uint32_t* terrain_BlockStamps;      // frame a ray last found the block visible
-extern DCB** terrain_BlockObjects;         // static objects, per block
+extern DCB** terrain_FrameObjects;           // moving objects of the frame, per block
+extern uint32_t* terrain_BlockStamps;        // frame a ray last found the block visible
+extern DCB** terrain_BlockObjects;           // static objects, per block
 extern uint32_t* terrain_FrameObjectStamps;  // frame the block's moving-object list was started
 // The frame stamp: an entry of a stamped table is current only while its stamp equals it.
 extern uint32_t terrain_FrameStamp;

@@ -42,10 +42,14 @@ bool read_layout(const uint8_t* file, uint32_t size, Layout* out) {
   uint64_t far_colours = palette_word + 4 + l;
   uint64_t end = far_colours + TERRAIN_FAR_COLOURS * n;
   if (end > size) return false;
-  *out = {static_cast<uint32_t>(n),           static_cast<uint32_t>(t),
-          static_cast<uint32_t>(l),           static_cast<uint32_t>(texel_word),
-          static_cast<uint32_t>(texel_word + 4), static_cast<uint32_t>(palette_word),
-          static_cast<uint32_t>(palette_word + 4), static_cast<uint32_t>(far_colours),
+  *out = {static_cast<uint32_t>(n),
+          static_cast<uint32_t>(t),
+          static_cast<uint32_t>(l),
+          static_cast<uint32_t>(texel_word),
+          static_cast<uint32_t>(texel_word + 4),
+          static_cast<uint32_t>(palette_word),
+          static_cast<uint32_t>(palette_word + 4),
+          static_cast<uint32_t>(far_colours),
           static_cast<uint32_t>(end)};
   return true;
 }

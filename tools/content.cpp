@@ -58,9 +58,9 @@ int content_WriteDemoInstallation(const std::string& folder) {
     std::fprintf(stderr, "cannot create %s: %s\n", folder.c_str(), ec.message().c_str());
     return -1;
   }
-  bool ok =
-      write_text_table(folder, "appstr.txt", "APPSTR.BIN") && write_archive(folder, "UPDATED.KVF", updated_archive()) &&
-      write_archive(folder, "ZEPHR.KVF", product_archive()) && write_archive(folder, "COMMON.KVF", common_archive()) &&
-      tartw_WriteTerrainArt(folder);
+  bool ok = write_text_table(folder, "appstr.txt", "APPSTR.BIN") &&
+            write_archive(folder, "UPDATED.KVF", updated_archive()) &&
+            write_archive(folder, "ZEPHR.KVF", product_archive()) &&
+            write_archive(folder, "COMMON.KVF", common_archive()) && tartw_WriteTerrainArt(folder);
   return ok ? 0 : -1;
 }

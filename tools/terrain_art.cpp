@@ -36,7 +36,8 @@ Field make_field(int32_t region) {
   f.height.resize(kCells * kCells);
   for (int32_t r = 0; r < kCells; r++)
     for (int32_t c = 0; c < kCells; c++) {
-      double shape = 0.55 * std::cos(2 * kPi * (c - phase_x) / kCells) + 0.2 * std::cos(2 * kPi * (r - phase_z) / kCells);
+      double shape =
+          0.55 * std::cos(2 * kPi * (c - phase_x) / kCells) + 0.2 * std::cos(2 * kPi * (r - phase_z) / kCells);
       double n = tartw_Fbm(c, r, kCells, 4, 6, 0.5, seed) - 0.5;
       double land = 0.55 * shape + 1.3 * n + bias;
       f.land[r * kCells + c] = land;
@@ -136,12 +137,18 @@ void make_tile_map(int32_t region, TARTW_REGION* g) {
       double mean = sum / 16.0;
       double patch = tartw_Fbm(bc, br, kBlocks, 16, 3, 0.5, seed);
       uint8_t tile;
-      if (wet == 16) tile = TARTW_WATER;
-      else if (wet > 0) tile = TARTW_SAND;
-      else if (mean < 6) tile = patch > 0.55 ? TARTW_FIELD : TARTW_GRASS;
-      else if (mean < 28) tile = patch > 0.66 ? TARTW_FIELD : patch < 0.42 ? TARTW_FOREST : TARTW_GRASS;
-      else if (mean < 70 && hi < 110) tile = patch < 0.6 ? TARTW_FOREST : TARTW_ROCK;
-      else tile = TARTW_ROCK;
+      if (wet == 16)
+        tile = TARTW_WATER;
+      else if (wet > 0)
+        tile = TARTW_SAND;
+      else if (mean < 6)
+        tile = patch > 0.55 ? TARTW_FIELD : TARTW_GRASS;
+      else if (mean < 28)
+        tile = patch > 0.66 ? TARTW_FIELD : patch < 0.42 ? TARTW_FOREST : TARTW_GRASS;
+      else if (mean < 70 && hi < 110)
+        tile = patch < 0.6 ? TARTW_FOREST : TARTW_ROCK;
+      else
+        tile = TARTW_ROCK;
       int32_t orientation = static_cast<int32_t>(tartw_Hash(bc, br, seed + 5) & 7);
       int32_t dc = wrap(bc - g->airfield_column + 64, kBlocks) - 64, dr = wrap(br - g->airfield_row + 64, kBlocks) - 64;
       if (dc >= -1 && dc <= 1 && dr >= -1 && dr <= 2) tile = TARTW_GRASS;

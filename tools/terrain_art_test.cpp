@@ -23,7 +23,8 @@ std::string numbered(const char* format, int32_t n) {
 }
 
 _FIX_VECTOR cell_corner(int32_t c, int32_t r) {
-  return {static_cast<int32_t>(static_cast<uint32_t>(c) << 23), 0, static_cast<int32_t>(static_cast<uint32_t>(r) << 23)};
+  return {static_cast<int32_t>(static_cast<uint32_t>(c) << 23), 0,
+          static_cast<int32_t>(static_cast<uint32_t>(r) << 23)};
 }
 
 // Installed once for the whole program.
