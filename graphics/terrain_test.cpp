@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "graphics/draw_view.h"
@@ -231,16 +232,17 @@ TEST(TerrainTiles, RefusesTruncatedAndInconsistentFiles) {
                      good.size() - 1025 - 64, good.size() - 1})
     bad.emplace_back(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut));
   for (size_t k = 0; k < bad.size(); k++) {
-    // Exactly the file's bytes, so that a read past them is caught by the address checker.
-    std::vector<uint8_t> exact = bad[k];
+    // A heap block of exactly the file's bytes, so that a read past them is caught by the
+    // address checker.
+    std::unique_ptr<uint8_t[]> exact(new uint8_t[bad[k].size() + (bad[k].empty() ? 1 : 0)]);
+    std::memcpy(exact.get(), bad[k].data(), bad[k].size());
     for (bool reduce : {false, true}) {
       terrain_Tiles = {};
-      uint8_t* block = exact.empty() ? nullptr : in_pool(exact);
-      EXPECT_EQ(terrain_ParseTileFileReduced(block, static_cast<uint32_t>(exact.size()), reduce), -1) << k;
+      EXPECT_EQ(terrain_ParseTileFileReduced(exact.get(), static_cast<uint32_t>(bad[k].size()), reduce), -1) << k;
       EXPECT_EQ(terrain_Tiles.block, nullptr) << k;
-      if (block) mem_Free(block);
     }
   }
+  EXPECT_EQ(terrain_ParseTileFileReduced(nullptr, 100, false), -1);
   // Bytes after the far colours are not part of the tile set.
   std::vector<uint8_t> longer = good;
   longer.resize(good.size() + 7, 0);
