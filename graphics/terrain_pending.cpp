@@ -1,4 +1,4 @@
-// Temporary stand-ins for the picture layer's halving routine and for the reduce-terrain-art test.
+// Temporary stand-ins for the picture layer's halving routine and its result fields.
 #include "graphics/terrain_pending.h"
 
 _IMAGE_INFO img_Info = {};
@@ -11,5 +11,3 @@ void img_HalveImage(uint8_t* pixels) {
   img_Info.width = w;
   img_Info.height = h;
 }
-
-bool app_ShouldReduceTerrainArt() { return false; }

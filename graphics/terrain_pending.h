@@ -1,5 +1,5 @@
-// Temporary stand-ins for the picture layer's halving routine and result fields, and for the
-// program's reduce-terrain-art test, until their own modules arrive.
+// Temporary stand-ins for the picture layer's halving routine and result fields, until the
+// picture module arrives.
 #pragma once
 #include <cstdint>
 
@@ -12,5 +12,3 @@ extern _IMAGE_INFO img_Info;
 extern uint8_t pal_ImagePalette[768];
 // Keeps every second pixel of every second row in place; halves the stored width and height.
 void img_HalveImage(uint8_t* pixels);
-// True when terrain art is to be halved; answers no until start-up's own test arrives.
-bool app_ShouldReduceTerrainArt();

@@ -11,6 +11,7 @@
 #include "graphics/terrain_pending.h"
 #include "graphics/tri.h"
 #include "shell/mem.h"
+#include "shell/settings.h"
 #include "shell/testkit_files.h"
 
 namespace {
@@ -206,6 +207,22 @@ TEST(TerrainTiles, ParsesAndHalvesATwoTileFile) {
     EXPECT_EQ(t.textures[i].flags, TERRAIN_TILE_FLAGS);
     EXPECT_EQ(t.textures[i].cache, nullptr);
   }
+  terrain_Reset();
+  mem_ReleaseFrom(mark);
+}
+
+TEST(TerrainTiles, TheMemorySettingDecidesTheHalving) {
+  testkit_InitPools();
+  void* mark = mem_Alloc(0, 4, 0, "terrain test mark");
+  std::vector<uint8_t> file = tile_file(2);
+  const int32_t saved = settings_Current.memory;
+  for (int32_t memory : {0, 1, 2}) {
+    settings_Current.memory = memory;  // LOW, MEDIUM, HIGH; the display is not in hardware mode
+    ASSERT_EQ(terrain_ParseTileFile(in_pool(file), static_cast<uint32_t>(file.size())), 0);
+    EXPECT_EQ(terrain_Tiles.detail, memory == 2 ? 7 : 6) << memory;
+    EXPECT_EQ(terrain_Tiles.textures[1].log2_width, memory == 2 ? 7 : 6) << memory;
+  }
+  settings_Current.memory = saved;
   terrain_Reset();
   mem_ReleaseFrom(mark);
 }

@@ -3,6 +3,7 @@
 
 #include "graphics/terrain.h"
 #include "graphics/terrain_pending.h"
+#include "shell/app_run.h"
 #include "shell/mem.h"
 
 namespace {
