@@ -12,6 +12,7 @@
 #include "tools/content_art.h"
 #include "tools/content_text.h"
 #include "tools/kvf_writer.h"
+#include "tools/terrain_art.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ int content_WriteDemoInstallation(const std::string& folder) {
   bool ok = write_text_table(folder, "appstr.txt", "APPSTR.BIN") &&
             write_archive(folder, "UPDATED.KVF", updated_archive()) &&
             write_archive(folder, "ZEPHR.KVF", product_archive()) &&
-            write_archive(folder, "COMMON.KVF", common_archive()) && write_pictures(folder);
+            write_archive(folder, "COMMON.KVF", common_archive()) && write_pictures(folder) &&
+            tartw_WriteTerrainArt(folder);
   return ok ? 0 : -1;
 }
