@@ -83,6 +83,9 @@ struct DCB {
   uint32_t flags;          // 0x01 engine on, 0x02 smoking
 };
 
+// The registered-list previous link of an object that is not in its world's list.
+inline DCB* const OBJQ_UNLINKED = reinterpret_cast<DCB*>(~uintptr_t{0});
+
 // The waypoint cursor of moving objects; its last word is also the spin phase of the part animations.
 struct _DCB_WAYPOINTS {
   uint8_t* current;  // current 24-byte waypoint
@@ -187,6 +190,44 @@ void dcb_FlushPools(_DCB_WORLD* world, const int32_t* pools, int32_t count);
 // common and special pools.
 void dcb_FlushServer();
 void dcb_FlushClient();
+
+// Statics and placement.
+DCB* dcb_SpawnStatic(int32_t x, int32_t z, _PAK_HEADER* model, uint8_t render_flags, uint8_t side_flags, _BINANGLE yaw,
+                     int32_t preset_altitude, uint16_t model_slot);
+DCB* dcb_SpawnStaticNet(int32_t x, int32_t z, _PAK_HEADER* model, uint8_t render_flags, uint8_t side_flags,
+                        _BINANGLE yaw, int32_t preset_altitude, uint16_t model_slot);
+// The index of the grid block under a position: column (x >> 25) + row (z >> 25) x 128.
+int32_t dcb_GridIndex(const _FIX_VECTOR* position);
+void dcb_InsertIntoGrid(DCB* object);
+void dcb_InsertIntoFrameGrid(DCB* object);
+void dcb_PlaceOnGround(DCB* object, int32_t preset_altitude);
+void dcb_SetAnimationRoutine(DCB* object);
+void dcb_ThinkAnimate(DCB* object);
+void dcb_MarkDestroyed(DCB* object);
+uint32_t dcb_ModelSize(const DCB* object);
+
+// Motion.
+void dcb_SetDirection(DCB* object);
+void dcb_SetVelocityFromSpeed(DCB* object);
+void dcb_Move(DCB* object);
+void dcb_ThinkFly(DCB* object);
+bool dcb_HitGround(DCB* object);
+
+// Effects and debris: an element of the client's common (special) pool or the server's
+// common pool, set up as an effect and queued for activation; null when the pool is empty.
+DCB* dcb_SpawnEffect(const _FIX_VECTOR* position, int32_t model_slot);
+DCB* dcb_SpawnSpecialEffect(const _FIX_VECTOR* position, int32_t model_slot);
+DCB* dcb_SpawnDebris(const DCB* source, int32_t model_slot);
+void dcb_InitEffect(DCB* object, const _FIX_VECTOR* position, int32_t model_slot);
+// The client's current object serial, stamped on new effects.
+extern uint32_t dcb_ClientSerial;
+
+// The standard damage routine: reads weap_HitRecord.
+void dcb_TakeDamage(DCB* object);
+// The wreck model for a model size: husk1, husk2 or husk4 of the level's effect models.
+int32_t dcb_WreckFor(uint32_t model_size);
+// The standard draw routine (the object renderer provides the drawing).
+void dcb_Draw(DCB* object);
 
 // References to the object held by views and cameras move to the replacement.
 void dcb_ReplaceReferences(DCB* object, DCB* replacement);

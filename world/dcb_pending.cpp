@@ -42,3 +42,8 @@ int32_t terrain_MaxCornerHeight(const _FIX_VECTOR* p) {
   int32_t c = (x >> 23) & 511, r = (z >> 23) & 511;
   return std::max({corner(c, r), corner(c + 1, r), corner(c + 1, r + 1), corner(c, r + 1)}) << 16;
 }
+
+#include "world/dcb.h"
+
+// Drawing comes with the object renderer.
+void dcb_Draw(DCB*) {}
