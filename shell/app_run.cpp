@@ -7,6 +7,7 @@
 #include "graphics/disp.h"
 #include "platform/plat_window.h"
 #include "shell/app.h"
+#include "shell/app_options.h"
 #include "shell/edisp.h"
 #include "shell/ekey.h"
 #include "shell/state.h"
@@ -48,9 +49,10 @@ int32_t app_Run() {
   return code;
 }
 
-int32_t WinMain(void* instance, void*, const char*, int32_t show_mode) {
+int32_t WinMain(void* instance, void*, const char* command_line, int32_t show_mode) {
   app_SetShowMode(show_mode);
-  int32_t code = app_Run();
+  app_ReadIniFile();
+  int32_t code = app_ParseOptions(command_line);
   app_State.instance = instance;
   plat_Shutdown();
   return code;
