@@ -6,6 +6,7 @@
 #include "platform/plat_msgbox.h"
 #include "session/session.h"
 #include "shell/app.h"
+#include "shell/app_profile.h"
 #include "shell/appstr.h"
 #include "shell/bin.h"
 #include "shell/file.h"
@@ -167,7 +168,7 @@ int32_t orf_Load(const char* file_name, int32_t flags) {
       Level.region = m.header[ORF_HDR_REGION];
       Level.time_of_day = m.header[ORF_HDR_TIME_OF_DAY] - 1;
     }
-    if (orf_CommandTimeOfDay != -1) Level.time_of_day = orf_CommandTimeOfDay;
+    if (app_Descriptor.time_of_day != -1) Level.time_of_day = app_Descriptor.time_of_day;
   }
   return 0;
 }

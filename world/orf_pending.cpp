@@ -1,4 +1,4 @@
-// Stand-ins until the start-up module brings the fatal boxes and the command line's time of day.
+// Stand-in until the start-up module brings the fatal boxes.
 #include "world/orf_pending.h"
 
 #include "platform/plat_msgbox.h"
@@ -6,8 +6,6 @@
 #include "shell/appstr.h"
 #include "shell/print.h"
 #include "shell/wnd.h"
-
-int32_t orf_CommandTimeOfDay = -1;
 
 void app_CantLoadBox(const char* caller, const char* item) {
   char text[256];

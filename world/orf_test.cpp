@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "session/session.h"
+#include "shell/app_profile.h"
 #include "shell/bin.h"
 #include "shell/file.h"
 #include "shell/testkit_files.h"
@@ -23,12 +24,12 @@ class MissionFiles : public ::testing::Test {
     file_ResetState();
     level_ResetGlobals();
     session_IsMission = 0;
-    orf_CommandTimeOfDay = -1;
+    app_Descriptor.time_of_day = -1;
   }
   void TearDown() override {
     orf_Free();
     session_IsMission = 0;
-    orf_CommandTimeOfDay = -1;
+    app_Descriptor.time_of_day = -1;
   }
   void write(const std::string& name, const ORFW_MISSION& mission) {
     std::vector<uint8_t> bytes;
@@ -238,7 +239,7 @@ TEST_F(MissionFiles, RegionAndTimeOfDayInMissionMode) {
   // A region already chosen stays, but the command line's time of day always wins.
   Level.region = 7;
   Level.time_of_day = 0;
-  orf_CommandTimeOfDay = 4;
+  app_Descriptor.time_of_day = 4;
   ASSERT_EQ(orf_Load("r.orf", 0), 0);
   EXPECT_EQ(Level.region, 7);
   EXPECT_EQ(Level.time_of_day, 4);
