@@ -10,6 +10,7 @@
 #include "shell/bin.h"
 #include "shell/file.h"
 #include "shell/testkit_files.h"
+#include "tools/content_mission.h"
 #include "tools/kvf_writer.h"
 #include "tools/orf_writer.h"
 #include "world/level_pending.h"
@@ -260,6 +261,25 @@ TEST_F(MissionFiles, FatalModeEndsTheProgram) {
   testkit_WriteFile("f.orf", bytes);
   EXPECT_EXIT(orf_Load("f.orf", ORF_FATAL), ::testing::ExitedWithCode(255), "");
   EXPECT_EXIT(orf_Load("missing.orf", ORF_FATAL), ::testing::ExitedWithCode(255), "");
+}
+
+TEST_F(MissionFiles, TheDemoMissionLoads) {
+  std::vector<KVFW_ENTRY> entries;
+  std::string error;
+  ASSERT_TRUE(content_AddDemoMission(&entries, &error)) << error;
+  for (const KVFW_ENTRY& e : entries) testkit_WriteFile(e.name, e.data);
+  session_IsMission = 1;
+  ASSERT_EQ(orf_Load("DEMO.ORF", ORF_FATAL), 0);
+  EXPECT_EQ(Level.region, 0);
+  EXPECT_EQ(Level.time_of_day, 0);
+  EXPECT_STREQ(reinterpret_cast<const char*>(Level.mission.header + ORF_HDR_HEIGHT_MAP), "depth01.pcx");
+  EXPECT_STREQ(orf_ModelName(0), "boo.pak");
+  ASSERT_EQ(Level.mission.object_count, 5);
+  EXPECT_EQ(orf_ObjectRecord(0)[LOBJ_SIDE_FLAGS], 0x02);
+  EXPECT_LT(orf_I32(orf_ObjectRecord(1) + LOBJ_ALTITUDE), 0);
+  orf_NeutraliseStatics();
+  for (int32_t i = 1; i < 5; ++i) EXPECT_EQ(orf_ObjectRecord(i)[LOBJ_SIDE_FLAGS], 0x10);
+  EXPECT_NE(bin_FindEntry(Level.mission.text, "", "MISS 1 TEXT"), nullptr);
 }
 
 TEST(MissionWriter, RefusesNamesLongerThanTheirField) {
