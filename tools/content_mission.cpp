@@ -1,4 +1,5 @@
-// The demo mission: region 1 by day over the first region's terrain art, a player start and a few buildings on the ground.
+// The demo mission: region 1 by day over the first region's terrain art, a player start and a few buildings on the
+// ground.
 #include "tools/content_mission.h"
 
 #include "tools/orf_writer.h"

@@ -34,8 +34,8 @@ struct ORFW_MISSION {
   std::vector<std::array<uint8_t, 8>> lists_a, lists_b;
   std::vector<std::string> model_names;
   std::vector<ORFW_OBJECT> objects;
-  std::vector<std::vector<std::array<uint8_t, 12>>> groups;           // members of each group
-  std::vector<std::vector<std::array<uint8_t, 24>>> waypoint_lists;   // waypoints of each list
+  std::vector<std::vector<std::array<uint8_t, 12>>> groups;          // members of each group
+  std::vector<std::vector<std::array<uint8_t, 24>>> waypoint_lists;  // waypoints of each list
   std::vector<std::array<uint8_t, 76>> triggers;
   std::vector<uint32_t> variables;
   std::vector<std::array<uint8_t, 48>> messages;

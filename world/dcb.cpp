@@ -129,8 +129,7 @@ bool dcb_CreateClientWorld() {
   bool ok = create(w, DCB_POOL_PLAYERS, sizeof(_PLAYER_DCB), 2, "_PLAYER_DCB [CLIENT AI] array (%ldx%ld)") &&
             create(w, DCB_POOL_COMMON, sizeof(_COMMON_DCB), 700, "_COMMON_DCB [CLIENT] array (%ldx%ld)") &&
             create(w, DCB_POOL_SPECIAL, sizeof(_COMMON_DCB), 8, "_COMMON_DCB [CLIENT SPECIAL] array (%ldx%ld)");
-  if (ok && !session_IsLocal)
-    ok = create(w, DCB_POOL_STATIC, sizeof(DCB), 700, "_STATIC_DCB [CLIENT] array (%ldx%ld)");
+  if (ok && !session_IsLocal) ok = create(w, DCB_POOL_STATIC, sizeof(DCB), 700, "_STATIC_DCB [CLIENT] array (%ldx%ld)");
   return ok && dcb_CreatePool(sizeof(_CLIENT_DCB), 200, &w->replicas, w,
                               format_label("_CLIENT_DCB [CLIENT OBJECT] array (%ldx%ld)", 200, sizeof(_CLIENT_DCB)));
 }

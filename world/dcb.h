@@ -50,37 +50,37 @@ struct DCB {
   _PAK_HEADER* model;
   DCB_ROUTINE draw;
   DCB_ROUTINE animate;
-  int32_t scale;           // 16.16, with DCB_RENDER_SCALED
-  _ATTITUDE attitude;      // yaw, pitch, roll
-  _FIX_VECTOR view;        // position relative to the camera in view axes
-  _FIX_VECTOR position;    // x, altitude, z
+  int32_t scale;         // 16.16, with DCB_RENDER_SCALED
+  _ATTITUDE attitude;    // yaw, pitch, roll
+  _FIX_VECTOR view;      // position relative to the camera in view axes
+  _FIX_VECTOR position;  // x, altitude, z
   _DCB_POOL* pool;
-  DCB* cell_link;          // free list while free; grid cell list while in a grid
-  DCB* queue_link;         // activation or release queue
-  uint32_t serial;         // server serial: odd numbers from 1
-  uint32_t client_id;      // client id base << 16 | running counter
+  DCB* cell_link;      // free list while free; grid cell list while in a grid
+  DCB* queue_link;     // activation or release queue
+  uint32_t serial;     // server serial: odd numbers from 1
+  uint32_t client_id;  // client id base << 16 | running counter
   uint8_t start_slot;
   uint8_t side_id;
   uint8_t side_flags;
-  uint8_t kind_flags;      // 0x01 gear up or rotor turning
+  uint8_t kind_flags;  // 0x01 gear up or rotor turning
   uint8_t release_mark;
   uint8_t label_index;
   uint8_t label_number;
   uint8_t category;
-  uint8_t type_mask;       // value 4 hides it from non-player searchers
-  uint8_t iff_mask;        // the IFF byte the searchers test
-  uint8_t iff_mask2;       // the searcher's own IFF mask; 0x20 for statics
+  uint8_t type_mask;  // value 4 hides it from non-player searchers
+  uint8_t iff_mask;   // the IFF byte the searchers test
+  uint8_t iff_mask2;  // the searcher's own IFF mask; 0x20 for statics
   uint8_t list_bits;
   int16_t hit_points;
   int16_t max_hit_points;
   uint16_t id;
   DCB* registered_next;
-  DCB* registered_prev;    // OBJQ_UNLINKED while not in the registered list
+  DCB* registered_prev;  // OBJQ_UNLINKED while not in the registered list
   DCB_ROUTINE damage;
   DCB_ROUTINE death;
-  _FIX_VECTOR direction;   // 16.16 unit vector of motion
-  uint32_t static_index;   // entry of the destroyed-object state table
-  uint32_t flags;          // 0x01 engine on, 0x02 smoking
+  _FIX_VECTOR direction;  // 16.16 unit vector of motion
+  uint32_t static_index;  // entry of the destroyed-object state table
+  uint32_t flags;         // 0x01 engine on, 0x02 smoking
 };
 
 // The registered-list previous link of an object that is not in its world's list.
@@ -99,16 +99,16 @@ struct _DCB_WAYPOINTS {
 struct _CLIENT_DCB : DCB {
   _CLIENT_DCB* active_next;
   _CLIENT_DCB* active_prev;
-  DCB_ROUTINE think;            // first pass of the object loop
-  DCB_STEP_ROUTINE second_step; // second pass
-  int32_t speed;                // 16.16 world units per tick
+  DCB_ROUTINE think;             // first pass of the object loop
+  DCB_STEP_ROUTINE second_step;  // second pass
+  int32_t speed;                 // 16.16 world units per tick
   DCB* target;
-  _FIX_VECTOR displacement;     // the last move
-  _ATTITUDE rates;              // per tick
-  int32_t age;                  // age or countdown
-  int32_t lifetime;             // effects; group link of mission units
+  _FIX_VECTOR displacement;  // the last move
+  _ATTITUDE rates;           // per tick
+  int32_t age;               // age or countdown
+  int32_t lifetime;          // effects; group link of mission units
   _DCB_WAYPOINTS waypoints;
-  int32_t size_factor;          // 16.16
+  int32_t size_factor;  // 16.16
 };
 
 // Player aircraft: controls, weapon and autopilot modes (the aircraft code's fields).
@@ -136,7 +136,13 @@ struct _DCB_POOL {
   _DCB_WORLD* world;
 };
 
-enum : int32_t { DCB_POOL_PLAYERS = 0, DCB_POOL_UNITS = 1, DCB_POOL_COMMON = 2, DCB_POOL_STATIC = 3, DCB_POOL_SPECIAL = 4 };
+enum : int32_t {
+  DCB_POOL_PLAYERS = 0,
+  DCB_POOL_UNITS = 1,
+  DCB_POOL_COMMON = 2,
+  DCB_POOL_STATIC = 3,
+  DCB_POOL_SPECIAL = 4
+};
 constexpr int32_t DCB_POOLS = 5;
 
 // One simulation's objects: five pools, the active list and the registered list; the

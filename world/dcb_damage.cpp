@@ -22,7 +22,8 @@ void post(uint16_t id, uint16_t code) {
   trig_PostEvent();
 }
 
-void queue_event(int32_t target_class, int32_t type, uint32_t value, const DCB* object, uint32_t resend, uint32_t flags) {
+void queue_event(int32_t target_class, int32_t type, uint32_t value, const DCB* object, uint32_t resend,
+                 uint32_t flags) {
   Server_EventArgs.target_class = target_class;
   Server_EventArgs.type = type;
   Server_EventArgs.value = value;

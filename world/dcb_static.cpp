@@ -93,7 +93,8 @@ void dcb_InsertIntoFrameGrid(DCB* object) {
 
 void dcb_PlaceOnGround(DCB* object, int32_t preset_altitude) {
   object->position.y = preset_altitude >= 0 ? preset_altitude >> 4 : terrain_Height(&object->position);
-  if (object->model) object->position.y = fix_WrapAdd(object->position.y, static_cast<int32_t>(object->model->base_height));
+  if (object->model)
+    object->position.y = fix_WrapAdd(object->position.y, static_cast<int32_t>(object->model->base_height));
 }
 
 void dcb_SetAnimationRoutine(DCB* object) {

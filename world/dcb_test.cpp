@@ -244,7 +244,7 @@ TEST_F(WorldObjects, DamageDestroysAtExactlyZeroAndClamps) {
   b->static_index = 6;
   hit(b, 0x7FFF, 0x30000);
   EXPECT_EQ(b->hit_points, 0);
-  EXPECT_EQ(b->think, some_think);  // NOAI keeps its think routine
+  EXPECT_EQ(b->think, some_think);                             // NOAI keeps its think routine
   EXPECT_EQ(Level.world_state[LEVEL_DESTROYED_STATE + 6], 0);  // nothing remembered in a quick mission
 }
 

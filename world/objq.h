@@ -1,4 +1,5 @@
-// Object queries: labels, bearings and distances, the registered lists, filtered searches, line of sight, target lists and waypoints.
+// Object queries: labels, bearings and distances, the registered lists, filtered searches, line of sight, target lists
+// and waypoints.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,5 @@
-// Object queries: line of sight over the terrain, the forward and boresight cones, the player's target list, waypoint cursors and pair lists.
+// Object queries: line of sight over the terrain, the forward and boresight cones, the player's target list, waypoint
+// cursors and pair lists.
 #include <cstring>
 
 #include "world/objq.h"

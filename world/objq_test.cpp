@@ -1,4 +1,5 @@
-// Tests of the object queries: bearings, the registered list, searches, line of sight, labels, target lists and waypoints.
+// Tests of the object queries: bearings, the registered list, searches, line of sight, labels, target lists and
+// waypoints.
 #include "world/objq.h"
 
 #include <gtest/gtest.h>
@@ -179,7 +180,7 @@ TEST_F(ObjectQueries, LineOfSightOverARidge) {
 }
 
 TEST_F(ObjectQueries, TargetListAndCycling) {
-  constexpr int32_t kUp = 100 * kFoot;  // above the flat ground, so that every line is clear
+  constexpr int32_t kUp = 100 * kFoot;            // above the flat ground, so that every line is clear
   _CLIENT_DCB* me = unit(0, kUp, 0, DCB_PLAYER);  // yaw 0 faces +z
   _CLIENT_DCB* t1 = unit(0, kUp, 1000 * kFoot);
   _CLIENT_DCB* twin = unit(0, kUp, 1000 * kFoot);  // the same distance as t1
@@ -272,7 +273,7 @@ TEST_F(ObjectQueries, LabelsStayInsideTheBuffer) {
 
   objq_ObjectIdTable[9] = {0, 0, 4, 2, &model};
   objq_SlotLabel(text, sizeof text, 9);
-  EXPECT_STREQ(text, "Tank ");  // a player: no label text
+  EXPECT_STREQ(text, "Tank ");      // a player: no label text
   objq_ObjectIdTable[9].flags = 4;  // bit 2 alone does not mark a player
   objq_SlotLabel(text, sizeof text, 9);
   EXPECT_STREQ(text, "Tank ??? 4");

@@ -14,7 +14,7 @@
 #include "shell/print.h"
 #include "shell/wnd.h"
 #include "world/level_pending.h"
-#include "world/orf_pending.h"
+#include "shell/app_crash.h"
 
 namespace {
 
@@ -45,7 +45,9 @@ int32_t fail_missing(int32_t flags, const char* name) {
 }
 
 // A NUL within the field.
-bool terminated(const uint8_t* field, int32_t width) { return std::memchr(field, 0, static_cast<size_t>(width)) != nullptr; }
+bool terminated(const uint8_t* field, int32_t width) {
+  return std::memchr(field, 0, static_cast<size_t>(width)) != nullptr;
+}
 
 // A companion file name from the file stays a plain name beside the others.
 bool plain_name(const char* name) {
@@ -111,8 +113,7 @@ bool walk_sections(_LEVEL_MISSION& m) {
   if (!take_shares(m, &at, groups, group_count, ORF_MEMBER_SIZE, &m.groups, &m.members, &m.member_count)) return false;
   m.group_count = group_count;
   if (!take_section(m, &at, ORF_WAYPOINTS_SIZE, &lists, &list_count)) return false;
-  if (!take_shares(m, &at, lists, list_count, ORF_WAYPOINT_SIZE, &m.waypoint_lists, &m.waypoints,
-                   &m.waypoint_count))
+  if (!take_shares(m, &at, lists, list_count, ORF_WAYPOINT_SIZE, &m.waypoint_lists, &m.waypoints, &m.waypoint_count))
     return false;
   m.waypoint_list_count = list_count;
   if (!take_section(m, &at, ORF_TRIGGER_SIZE, &m.triggers, &m.trigger_count)) return false;

@@ -30,16 +30,16 @@ constexpr int32_t ORF_TIMES_OF_DAY = 5;
 
 // Record sizes of the sections A to I and of the shared arrays of E and F.
 enum : int32_t {
-  ORF_LIST_SIZE = 8,        // A, B: front-end lists
-  ORF_MODEL_NAME_SIZE = 16, // C
-  ORF_OBJECT_SIZE = 76,     // D: _LEVEL_OBJECT
-  ORF_GROUP_SIZE = 8,       // E
-  ORF_MEMBER_SIZE = 12,     // E's member records
-  ORF_WAYPOINTS_SIZE = 8,   // F
-  ORF_WAYPOINT_SIZE = 24,   // F's waypoints
-  ORF_TRIGGER_SIZE = 76,    // G
-  ORF_VARIABLE_SIZE = 4,    // H
-  ORF_MESSAGE_SIZE = 48,    // I
+  ORF_LIST_SIZE = 8,         // A, B: front-end lists
+  ORF_MODEL_NAME_SIZE = 16,  // C
+  ORF_OBJECT_SIZE = 76,      // D: _LEVEL_OBJECT
+  ORF_GROUP_SIZE = 8,        // E
+  ORF_MEMBER_SIZE = 12,      // E's member records
+  ORF_WAYPOINTS_SIZE = 8,    // F
+  ORF_WAYPOINT_SIZE = 24,    // F's waypoints
+  ORF_TRIGGER_SIZE = 76,     // G
+  ORF_VARIABLE_SIZE = 4,     // H
+  ORF_MESSAGE_SIZE = 48,     // I
 };
 
 // Byte offsets of the _LEVEL_OBJECT fields the game reads.

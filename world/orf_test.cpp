@@ -14,7 +14,6 @@
 #include "tools/kvf_writer.h"
 #include "tools/orf_writer.h"
 #include "world/level_pending.h"
-#include "world/orf_pending.h"
 
 namespace {
 
