@@ -34,8 +34,10 @@ Cell cell_of(const _FIX_VECTOR* position) {
           static_cast<int32_t>((z >> 16) & 127)};
 }
 
-// Corner height in units of 16 ft (4 x the byte), with wrapping indices.
+// Corner height in units of 16 ft (4 x the byte), with wrapping indices; flat ground at 0
+// while no height map is loaded.
 int32_t corner(uint32_t c, uint32_t r) {
+  if (!terrain_Heights) return 0;
   return 4 * terrain_Heights[(r & kCellMask) * TERRAIN_CELLS + (c & kCellMask)];
 }
 

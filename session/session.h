@@ -8,3 +8,8 @@ extern int32_t session_IsLocal;
 uint32_t session_ServerFrameNumber();
 int32_t session_PlayersConnected();
 int32_t session_PlayersConnectedMost();
+
+// This process runs the server.
+extern int32_t session_IsServer;
+// Single-player mission mode.
+extern int32_t session_IsMission;

@@ -10,6 +10,7 @@
 #include "tools/bin_writer.h"
 #include "tools/bmp_writer.h"
 #include "tools/content_art.h"
+#include "tools/content_mission.h"
 #include "tools/content_text.h"
 #include "tools/kvf_writer.h"
 #include "tools/terrain_art.h"
@@ -37,7 +38,12 @@ bool write_text_table(const std::string& folder, const char* source_name, const 
 std::vector<KVFW_ENTRY> updated_archive() { return {}; }
 
 // The product archive: the files of this product.
-std::vector<KVFW_ENTRY> product_archive() { return {}; }
+std::vector<KVFW_ENTRY> product_archive() {
+  std::vector<KVFW_ENTRY> entries;
+  std::string error;
+  if (!content_AddDemoMission(&entries, &error)) fail(error);
+  return entries;
+}
 
 // The common archive: the files shared with the sibling products, and the mark that the
 // archives are complete, which start-up looks for.
