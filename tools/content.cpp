@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/bin_writer.h"
+#include "tools/content_models.h"
 #include "tools/content_text.h"
 #include "tools/kvf_writer.h"
 
@@ -33,12 +34,12 @@ bool write_text_table(const std::string& folder, const char* source_name, const 
 std::vector<KVFW_ENTRY> updated_archive() { return {}; }
 
 // The product archive: the files of this product.
-std::vector<KVFW_ENTRY> product_archive() { return {}; }
+std::vector<KVFW_ENTRY> product_archive() { return content_ProductModels(); }
 
 // The common archive: the files shared with the sibling products, and the mark that the
 // archives are complete, which start-up looks for.
 std::vector<KVFW_ENTRY> common_archive() {
-  std::vector<KVFW_ENTRY> entries;
+  std::vector<KVFW_ENTRY> entries = content_CommonModels();
   entries.push_back({"finalkvf.txt", kvfw_Bytes("The archives of this installation are complete.\r\n")});
   return entries;
 }
