@@ -5,6 +5,8 @@ set -u
 zph=$1
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
+# The game starts only from an installation: write the demo one.
+if [ $# -ge 2 ]; then "$2" "$dir" >/dev/null || exit 1; fi
 cd "$dir"
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$dir" "$zph" MANY &
 pid=$!

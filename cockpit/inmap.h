@@ -6,3 +6,7 @@
 extern int32_t inmap_Inactive;
 
 void inmap_EventsReset();
+
+// Loads and parses the input map table at start-up; frees it after the state loop.
+void inmap_TextLoad();
+void inmap_TextFree();

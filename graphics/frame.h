@@ -3,3 +3,5 @@
 
 // Raises an external mission event (posted to the window thread by app_PostExternalEvent).
 void frame_PostExternalEvent();
+// Hands the end-of-sound notice to the frame services (installed at start-up).
+void frame_InstallSoundEventHook();

@@ -117,6 +117,9 @@ int32_t plat_InstanceRegister(const char* name) {
       g_instance.listen_fd = s;
       g_instance.stop.store(false);
       g_instance.listener = std::thread(listen_loop);
+      // An exit from anywhere (a fatal box, the display going away) ends the listener first.
+      static const bool cleanup_registered = std::atexit(plat_InstanceRelease) == 0;
+      (void)cleanup_registered;
     } else if (s >= 0) {
       close(s);
     }

@@ -19,3 +19,10 @@ struct PLAT_WINDOW;
 SDL_Window* plat_internal_SdlWindow(PLAT_WINDOW* window);
 // Tells the video layer that a window's SDL window is about to be destroyed.
 void plat_internal_VideoWindowGone(PLAT_WINDOW* window);
+// Num Lock: the state the keypad follows, given the desktop's; a press of the key.
+bool plat_internal_NumLock(bool desktop_state);
+void plat_internal_NumLockPressed();
+// The layer window under a desktop point (null: none), for the cursor module.
+PLAT_WINDOW* plat_internal_WindowAt(int32_t x, int32_t y);
+// Which start of the video system is running (0: none); cursors made by another are gone.
+int32_t plat_internal_VideoGeneration();

@@ -2,12 +2,14 @@
 #include "platform/plat_timer.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/plat_win.h"
 
@@ -47,6 +49,17 @@ void run_event(std::shared_ptr<TimerEvent> ev) {
   }
 }
 
+// Stops every running event, so that an exit with the clock still running ends its threads
+// in order instead of destroying them while they run.
+void kill_all_events() {
+  std::vector<uint32_t> ids;
+  {
+    std::lock_guard<std::mutex> hold(g_timers_lock);
+    for (auto& entry : g_timers) ids.push_back(entry.first);
+  }
+  for (uint32_t id : ids) plat_TimeKillEvent(id);
+}
+
 }  // namespace
 
 void plat_TimeGetDevCaps(uint32_t* min_period, uint32_t* max_period) {
@@ -59,6 +72,8 @@ uint32_t plat_TimeEndPeriod(uint32_t) { return TIMERR_NOERROR; }
 
 uint32_t plat_TimeSetEvent(uint32_t period_ms, PLAT_TIMER_CALLBACK callback, uintptr_t user) {
   if (!callback || period_ms == 0) return 0;
+  static const bool cleanup_registered = std::atexit(kill_all_events) == 0;
+  (void)cleanup_registered;
   auto ev = std::make_shared<TimerEvent>();
   ev->period_ms = period_ms;
   ev->callback = callback;

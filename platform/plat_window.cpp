@@ -59,6 +59,9 @@ std::condition_variable g_queue_signal;
 // WM_USER enters it only through plat_PostRoutine.
 std::deque<PLAT_MSG> g_queue;
 
+// Counts the starts of the video system: objects made by an earlier start are gone.
+int32_t g_video_generation = 0;
+
 // Requests raised outside the window thread (signals, the instance socket).
 std::atomic<int32_t> g_close_requests{0};
 std::atomic<bool> g_raise_request{false};
@@ -130,7 +133,10 @@ void translate_key(const SDL_KeyboardEvent& e) {
   PLAT_HWND w = window_from_sdl(e.windowID);
   if (!w) w = focus_window();
   if (!w) return;
-  bool numlock = (e.keysym.mod & KMOD_NUM) != 0;
+  if (e.state == SDL_PRESSED && !e.repeat && e.keysym.scancode == SDL_SCANCODE_NUMLOCKCLEAR) {
+    plat_internal_NumLockPressed();
+  }
+  bool numlock = plat_internal_NumLock((e.keysym.mod & KMOD_NUM) != 0);
   PLAT_KEY_CODE key;
   if (!plat_internal_TranslateKey(e.keysym.scancode, e.keysym.sym, numlock, &key)) return;
   bool down = e.state == SDL_PRESSED;
@@ -269,6 +275,7 @@ bool plat_Init() {
   }
   g_layer.started = true;
   g_layer.video = true;
+  g_video_generation++;
   const char* driver = SDL_GetCurrentVideoDriver();
   g_layer.headless = driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
   SDL_StartTextInput();
@@ -567,3 +574,12 @@ void plat_RaiseCloseRequest() { g_close_requests.fetch_add(1); }
 void plat_InstanceSetRaiseTarget(PLAT_WINDOW* window) { g_layer.raise_target = window; }
 
 SDL_Window* plat_internal_SdlWindow(PLAT_WINDOW* window) { return plat_IsWindow(window) ? window->sdl : nullptr; }
+PLAT_WINDOW* plat_internal_WindowAt(int32_t x, int32_t y) {
+  for (auto& w : g_layer.windows) {
+    if (w->alive && x >= w->x && x < w->x + w->width && y >= w->y && y < w->y + w->height) return w.get();
+  }
+  return nullptr;
+}
+
+int32_t plat_internal_VideoGeneration() { return g_layer.video ? g_video_generation : 0; }
+

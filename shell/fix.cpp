@@ -1,11 +1,13 @@
 // Fixed-point world maths: sines, rotations through the current rotation, arctangent, lengths and projection.
 #include "shell/fix.h"
 
+#include "graphics/draw_view.h"
+#include "graphics/tri.h"
+
 #include <cmath>
 #include <cstdlib>
 
 _FIX_ROTATION fix_CurrentRotation = {{0, 0x10000, 0, 0x10000, 0, 0x10000}, 0.0, 1.0, 0.0, 1.0, 0.0, 1.0};
-_FIX_PROJECT_VIEW fix_ProjectView = {256, 160 << 7, 120 << 7, 0x1000};
 
 namespace {
 
@@ -192,8 +194,9 @@ void fix_TriangleNormal(const _FIX_VECTOR* p0, const _FIX_VECTOR* p1, const _FIX
 }
 
 void fix_Project(const _FIX_VECTOR* point, _FIX_SCREEN_POINT* out) {
-  const _FIX_PROJECT_VIEW& view = fix_ProjectView;
-  int64_t depth = point->z < view.near_plane ? view.near_plane : point->z;
+  // The current drawing target's projection scale and centre, and the clipper's near plane.
+  const _SCREEN_VIEW& view = draw_CurrentView;
+  int64_t depth = point->z < tri_NearPlane ? tri_NearPlane : point->z;
   if (depth < 1) depth = 1;  // a near plane is always positive; never divide by zero
   int32_t q = static_cast<int32_t>((static_cast<int64_t>(view.scale) << 32) / depth);
   out->x = fix_WrapAdd(view.centre_x, static_cast<int32_t>((static_cast<int64_t>(point->x) * q) >> 25));

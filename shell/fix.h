@@ -44,16 +44,6 @@ struct _FIX_ROTATION {
 };
 extern _FIX_ROTATION fix_CurrentRotation;
 
-// What the projection reads of the current drawing target: its projection scale (0.8 x the view's
-// width in pixels), its projection centre in 1/128 pixel, and the near-plane depth in 1/4096 foot.
-// The display manager and the triangle clipper keep these in step with the view being drawn.
-struct _FIX_PROJECT_VIEW {
-  int32_t scale;
-  int32_t centre_x;
-  int32_t centre_y;
-  int32_t near_plane;
-};
-extern _FIX_PROJECT_VIEW fix_ProjectView;
 
 // A projected screen point in 1/128 pixel.
 struct _FIX_SCREEN_POINT {

@@ -1,6 +1,9 @@
 // Tests of the fixed-point maths: tables, sines, arctangent, lengths, rotations, projection and axes to angles.
 #include "shell/fix.h"
 
+#include "graphics/draw_view.h"
+#include "graphics/tri.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -236,8 +239,12 @@ TEST(FixRotate, WorldToObjectUndoesObjectToWorld) {
 }
 
 TEST(FixProject, ScreenPointsIn128thsOfAPixel) {
-  const _FIX_PROJECT_VIEW saved = fix_ProjectView;
-  fix_ProjectView = {256, 160 << 7, 120 << 7, 0x1000};
+  const _SCREEN_VIEW saved = draw_CurrentView;
+  const int32_t saved_near = tri_NearPlane;
+  draw_CurrentView.scale = 256;
+  draw_CurrentView.centre_x = 160 << 7;
+  draw_CurrentView.centre_y = 120 << 7;
+  tri_NearPlane = 0x1000;
   _FIX_SCREEN_POINT s;
   const _FIX_VECTOR p = {0x10000, 0x8000, 0x20000};
   fix_Project(&p, &s);
@@ -265,7 +272,8 @@ TEST(FixProject, ScreenPointsIn128thsOfAPixel) {
   }
   EXPECT_EQ(expected.x, (160 << 7) + 128 * 128);  // 0.5 x 256 pixels
   EXPECT_EQ(expected.y, (120 << 7) + 64 * 128);
-  fix_ProjectView = saved;
+  draw_CurrentView = saved;
+  tri_NearPlane = saved_near;
 }
 
 TEST(FixAxesToAngles, ListedOrientations) {

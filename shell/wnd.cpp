@@ -236,7 +236,7 @@ void wnd_UpdateServerTitle() {
   if (plat_IsIconic(window)) {
     char text[160];
     std::snprintf(text, sizeof(text), "%ld/%ld %s", static_cast<long>(session_PlayersConnected()),
-                  static_cast<long>(session_PlayersConnectedMost()), settings_GameName());
+                  static_cast<long>(session_PlayersConnectedMost()), settings_Current.game_name);
     plat_SetWindowText(window, text);
   } else if (dd_IsWindowed()) {
     plat_SetWindowText(window, app_Title());

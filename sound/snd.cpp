@@ -1,7 +1,11 @@
-// Sound pumps. The sound device arrives with the sound module; until then there is
-// nothing to pump.
+// Sound device and pumps. The device arrives with the sound module; until then none opens
+// and there is nothing to pump.
 #include "sound/snd.h"
 
+int32_t snd_SoundOn = 0;
+
+void snd_Init(int32_t) { snd_SoundOn = 0; }
+void snd_Shutdown() { snd_SoundOn = 0; }
 void snd_OnWaveBufferDone() {}
 void snd_CdAudioPump() {}
 void snd_PumpWaveStream() {}

@@ -6,7 +6,10 @@
 #include <system_error>
 #include <vector>
 
+#include "graphics/img.h"
 #include "tools/bin_writer.h"
+#include "tools/bmp_writer.h"
+#include "tools/content_art.h"
 #include "tools/content_models.h"
 #include "tools/content_text.h"
 #include "tools/kvf_writer.h"
@@ -49,6 +52,20 @@ bool write_archive(const std::string& folder, const char* name, const std::vecto
   return kvfw_Write(folder + "/" + name, entries, &error) || fail(error);
 }
 
+// The pictures start-up shows, loose in the program directory: the splash, the logos and
+// the default palette's picture.
+bool write_pictures(const std::string& folder) {
+  std::string error;
+  if (!bmpw_Write(folder + "/INIT.BMP", art_Splash(), &error) ||
+      !bmpw_Write(folder + "/logo.bmp", art_MakerLogo(), &error) ||
+      !bmpw_Write(folder + "/logozep.bmp", art_ProductLogo(), &error))
+    return fail(error);
+  art_DefaultPalette(pal_ImagePalette);
+  std::vector<uint8_t> pixels = art_DefaultPalettePicture(&img_Info.width, &img_Info.height);
+  return img_SavePcx((folder + "/genpak.pcx").c_str(), pixels.data()) == 0 ||
+         fail(folder + "/genpak.pcx: cannot write");
+}
+
 }  // namespace
 
 int content_WriteDemoInstallation(const std::string& folder) {
@@ -58,8 +75,9 @@ int content_WriteDemoInstallation(const std::string& folder) {
     std::fprintf(stderr, "cannot create %s: %s\n", folder.c_str(), ec.message().c_str());
     return -1;
   }
-  bool ok =
-      write_text_table(folder, "appstr.txt", "APPSTR.BIN") && write_archive(folder, "UPDATED.KVF", updated_archive()) &&
-      write_archive(folder, "ZEPHR.KVF", product_archive()) && write_archive(folder, "COMMON.KVF", common_archive());
+  bool ok = write_text_table(folder, "appstr.txt", "APPSTR.BIN") &&
+            write_archive(folder, "UPDATED.KVF", updated_archive()) &&
+            write_archive(folder, "ZEPHR.KVF", product_archive()) &&
+            write_archive(folder, "COMMON.KVF", common_archive()) && write_pictures(folder);
   return ok ? 0 : -1;
 }

@@ -9,7 +9,10 @@
 #include "shell/mem.h"
 #include "shell/wnd.h"
 #include "world/pak.h"
-#include "world/pak_pending.h"
+#include "graphics/img.h"
+#include "graphics/pal.h"
+#include "shell/app_crash.h"
+#include "shell/app_run.h"
 #include "world/pib.h"
 
 namespace {

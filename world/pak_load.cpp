@@ -13,7 +13,10 @@
 #include "shell/mem.h"
 #include "shell/print.h"
 #include "world/pak.h"
-#include "world/pak_pending.h"
+#include "graphics/img.h"
+#include "graphics/pal.h"
+#include "shell/app_crash.h"
+#include "shell/app_run.h"
 #include "world/pib.h"
 
 namespace {
@@ -38,6 +41,12 @@ _PAK_POINT g_origin = {0, 0, 0};
 
 uint32_t u32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
 int32_t s32(const uint8_t* p) { return static_cast<int32_t>(u32(p)); }
+// The tinted copy of a model's own palette through the current tint curves.
+void tint_palref(PALREF* palref) {
+  std::memcpy(palref->tinted, palref->palette, sizeof palref->tinted);
+  pal_TintPalette(palref->tinted, palref->used);
+}
+
 int32_t negate(int32_t v) { return static_cast<int32_t>(0u - static_cast<uint32_t>(v)); }
 
 // The file's arrays of one mesh, as offsets from the start of the file.
@@ -417,7 +426,7 @@ _PAK_HEADER* pak_LoadFile(const char* file_name, const char* palette_name, PALRE
     std::snprintf(pal_name, sizeof pal_name, "%.*s.PAL", static_cast<int>(n >= 4 ? n - 4 : 0), file_name);
     PALREF* own = file_ExistsEx(pal_name) == 1 ? pal_LoadPalref(pal_name) : nullptr;
     if (own) {
-      pak_TintPalref(own);
+      tint_palref(own);
       model->palette = own;
       pal_SelectPalrefRemap(own, 1);
       without_extension(file_name, prefix, sizeof prefix);

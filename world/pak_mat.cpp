@@ -12,7 +12,10 @@
 #include "shell/mem.h"
 #include "shell/print.h"
 #include "world/pak.h"
-#include "world/pak_pending.h"
+#include "graphics/img.h"
+#include "graphics/pal.h"
+#include "shell/app_crash.h"
+#include "shell/app_run.h"
 
 _PAK_MATERIAL pak_Materials[PAK_MATERIALS];
 int32_t pak_MaterialCount = 0;

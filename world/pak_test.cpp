@@ -192,7 +192,7 @@ TEST_F(PakTest, MissingPictureIsLoggedAndReplacedByTheCheckPicture) {
 
 TEST_F(PakTest, PictureNamesAreCutToTheRecord) {
   PAKW_MODEL model = pakw_SingleMesh("long", triangles(1));
-  model.pictures = {PAKW_PICTURE{"abcdefghijk", 2, 2, {1, 2, 3, 4}, {}, 0, 0x04}};
+  model.pictures = {PAKW_PICTURE{"abcdefghijk", 2, 2, {8, 16, 24, 40}, {}, 0x80, 0x04}};
   PAKW_LAYOUT layout;
   std::vector<uint8_t> bytes = pakw_Build(model, &layout);
   const uint8_t* block = bytes.data() + layout.pictures;
@@ -200,7 +200,7 @@ TEST_F(PakTest, PictureNamesAreCutToTheRecord) {
   ASSERT_TRUE(pak_AddPcxImages(block, size, "averyveryverylongprefix"));
   ASSERT_EQ(pak_MaterialCount, 1);
   EXPECT_STREQ(pak_Materials[0].name, "averyveryverylongprefix");
-  EXPECT_EQ(pak_Materials[0].pixels[3], 4);
+  EXPECT_EQ(pak_Materials[0].pixels[3], 40 >> 3);
   // The same cut name is found again and not added twice.
   ASSERT_TRUE(pak_AddPcxImages(block, size, "averyveryverylongprefix"));
   EXPECT_EQ(pak_MaterialCount, 1);

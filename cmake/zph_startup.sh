@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Starts the game headless in a fresh copy of the demo installation and checks one start-up
+# case: its exit code, its messages and the files it leaves.
+# Usage: zph_startup.sh <zph> <zph_content_build> <case> [<folder of the test plug-ins>]
+set -u
+zph=$1
+build=$2
+case_name=$3
+plugins=${4:-}
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+mkdir -m 700 "$dir/run" "$dir/config"
+"$build" "$dir/game" >/dev/null || exit 1
+cd "$dir/game"
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$dir/run" XDG_CONFIG_HOME="$dir/config"
+
+fail() { echo "FAILED: $*"; echo "--- messages:"; cat "$dir/err" 2>/dev/null; exit 1; }
+# Runs the game with the words given, ends it after the given seconds as a terminal
+# interrupt would (0: let it end by itself), and leaves the exit code in $code.
+run() {
+  local seconds=$1
+  shift
+  "$zph" "$@" 2>"$dir/err" &
+  local pid=$!
+  if [ "$seconds" != 0 ]; then
+    sleep "$seconds"
+    kill -TERM "$pid" 2>/dev/null
+  fi
+  wait "$pid"
+  code=$?
+}
+expect_text() { grep -qF -- "$1" "$dir/err" || fail "no message \"$1\""; }
+
+case $case_name in
+  normal)
+    run 2
+    [ "$code" -eq 0 ] || fail "exit code $code"
+    for p in 0 2 4 5 10 20 30 35 40 45 50 55 60 65 75; do expect_text "Loading... $p%"; done
+    [ -f APP.INI ] || fail "no APP.INI"
+    [ "$(stat -c %s ZEPHR.SAV 2>/dev/null)" = 652 ] || fail "no 652-byte ZEPHR.SAV"
+    ;;
+  foreign_product)
+    run 0 VRX
+    [ "$code" -ne 0 ] || fail "exit code 0"
+    expect_text "This program cannot run the product"
+    ;;
+  unknown_word)
+    run 0 NOSUCHWORD
+    [ "$code" -eq 255 ] || fail "exit code $code"
+    expect_text "Unknown word 'NOSUCHWORD'"
+    ;;
+  no_string_table)
+    rm APPSTR.BIN
+    run 0
+    [ "$code" -ne 0 ] || fail "exit code 0"
+    expect_text "APPSTR.BIN"
+    ;;
+  no_final_file)
+    : >COMMON.KVF
+    run 0
+    [ "$code" -eq 255 ] || fail "exit code $code"
+    expect_text "finalkvf.txt"
+    [ -f ZEPHR.SAV ] && fail "settings were saved"
+    expect_text "Loading... 55%"
+    ;;
+  second_instance)
+    "$zph" 2>"$dir/first" &
+    first=$!
+    sleep 1.5
+    run 0
+    [ "$code" -eq 0 ] || fail "second start ended with $code"
+    grep -q "Loading" "$dir/err" && fail "the second start loaded"
+    kill -0 "$first" || fail "the first instance is gone"
+    run 1.5 MANY VERSION
+    [ "$code" -eq 0 ] || fail "MANY start ended with $code"
+    expect_text "[Zephr Corvex (008300.091798.200539-9R (#2))]"
+    kill -TERM "$first"
+    wait "$first"
+    [ $? -eq 0 ] || fail "the first instance ended badly"
+    ;;
+  bad_3d_driver)
+    # A plug-in whose one-time initialisation reports a driver too old for the board.
+    cp "$plugins/libtp_badinit.so" libhw_glide.so || fail "no test plug-in"
+    run 2
+    [ "$code" -eq 0 ] || fail "exit code $code"
+    expect_text "too old for your graphics board"
+    expect_text "Loading... 75%"
+    run 2 SOFTWARE
+    grep -qF "too old" "$dir/err" && fail "SOFTWARE loaded the plug-in"
+    [ "$code" -eq 0 ] || fail "SOFTWARE start ended with $code"
+    ;;
+  *) fail "unknown case $case_name" ;;
+esac
+echo "$case_name passed"

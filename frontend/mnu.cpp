@@ -1,0 +1,31 @@
+// Front-end menus. The menu engine and its screens arrive with the front-end module; until
+// then the main menu is a blank screen that closes the loading window and ends on Escape.
+#include "frontend/mnu.h"
+
+#include <cstdint>
+
+#include "platform/plat_win.h"
+#include "shell/ekey.h"
+#include "shell/loading.h"
+#include "shell/state.h"
+
+_MENU_CONTEXT* mnu_Context = nullptr;
+
+namespace {
+
+int32_t main_update() {
+  if (!ekey_State.pressed[VK_ESCAPE]) return 0;
+  // The exit choice: stop the chain with no next record.
+  state_Chain.next = nullptr;
+  state_Chain.stop = 1;
+  return 1;
+}
+
+}  // namespace
+
+const _SCREEN_DESC mnu_MainMenu = {mnu_MainEnter, main_update, mnu_MainDraw, nullptr, 0};
+
+void mnu_MainEnter() { app_SetLoadingProgress(101); }
+void mnu_MainDraw() {}
+void mnu_QuickMissionListBuild() {}
+void mnu_ContextFree(_MENU_CONTEXT*) {}

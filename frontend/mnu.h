@@ -1,0 +1,16 @@
+// Front-end menus: the main-menu screen record, the quick-mission list and the menu context.
+#pragma once
+
+struct _SCREEN_DESC;
+
+// The main-menu screen record that start-up hands to the state loop.
+extern const _SCREEN_DESC mnu_MainMenu;
+void mnu_MainEnter();
+void mnu_MainDraw();
+
+// The menu context freed when the state loop returns.
+struct _MENU_CONTEXT;
+extern _MENU_CONTEXT* mnu_Context;
+
+void mnu_QuickMissionListBuild();
+void mnu_ContextFree(_MENU_CONTEXT* context);

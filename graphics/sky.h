@@ -1,0 +1,6 @@
+// Sky state shared with the frame.
+#pragma once
+#include <cstdint>
+
+// The cloud deck altitude in feet (start-up sets 2000).
+extern int32_t sky_CloudDeck;

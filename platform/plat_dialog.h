@@ -1,0 +1,25 @@
+// Start-up dialogs: a caption, up to three lines of text, a check box, OK and Cancel.
+#pragma once
+#include <cstdint>
+
+struct PLAT_CHECK_DIALOG {
+  const char* caption;
+  const char* lines[3];    // null lines are left out
+  const char* check_text;  // the check box's label
+  const char* ok_text;
+  const char* cancel_text;
+  int32_t checked;  // in: the box's state when shown; out: its state after OK
+};
+
+// Shows the dialog. Answers 0 for OK (checked then holds the box), -1 for Cancel or the
+// close command, -2 when it cannot be shown. A desktop dialog offers the check box as a
+// third button ("OK" with the box's label); without a display the dialog goes to standard
+// error and answers OK with the box unchanged.
+int32_t plat_CheckDialog(PLAT_CHECK_DIALOG* dialog);
+
+// Tests: queue answers (result and box state) for the next dialogs; read the captions of
+// the dialogs shown so far.
+void plat_CheckDialogScript(int32_t result, int32_t checked);
+void plat_CheckDialogClearLog();
+int32_t plat_CheckDialogCount();
+const char* plat_CheckDialogLine(int32_t index, int32_t line);

@@ -1,0 +1,20 @@
+// Network messages: the local player description and the received-message log.
+#pragma once
+#include <cstdint>
+
+struct _PLANE_CLASS;
+
+// A node of the received-message log, newest at the head.
+struct _NETSTUFF_MESSAGE {
+  _NETSTUFF_MESSAGE* older;
+  _NETSTUFF_MESSAGE* newer;
+  int32_t serial;
+  uint16_t type;
+  uint16_t size;
+  const char* name;
+};
+// The newest entry of the log, or null.
+extern _NETSTUFF_MESSAGE* netmsg_ReceivedLog;
+
+// The class's description routine fills the local PlayerDescription; without one it is cleared.
+void netmsg_ResetPlayerDescription(const _PLANE_CLASS* plane_class);
