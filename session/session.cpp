@@ -3,6 +3,7 @@
 #include "session/session.h"
 
 int32_t session_IsLocal = 0;
+int32_t session_HasLocalPlayer = 1;
 
 uint32_t session_ServerFrameNumber() { return 0; }
 int32_t session_PlayersConnected() { return 0; }

@@ -4,6 +4,8 @@
 
 // Server and client run in this process.
 extern int32_t session_IsLocal;
+// This process has a local player (0 only on a dedicated server).
+extern int32_t session_HasLocalPlayer;
 
 uint32_t session_ServerFrameNumber();
 int32_t session_PlayersConnected();

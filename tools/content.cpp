@@ -11,6 +11,7 @@
 #include "tools/bmp_writer.h"
 #include "tools/content_art.h"
 #include "tools/content_mission.h"
+#include "tools/content_models.h"
 #include "tools/content_text.h"
 #include "tools/kvf_writer.h"
 #include "tools/terrain_art.h"
@@ -39,7 +40,7 @@ std::vector<KVFW_ENTRY> updated_archive() { return {}; }
 
 // The product archive: the files of this product.
 std::vector<KVFW_ENTRY> product_archive() {
-  std::vector<KVFW_ENTRY> entries;
+  std::vector<KVFW_ENTRY> entries = content_ProductModels();
   std::string error;
   if (!content_AddDemoMission(&entries, &error)) fail(error);
   return entries;
@@ -48,7 +49,7 @@ std::vector<KVFW_ENTRY> product_archive() {
 // The common archive: the files shared with the sibling products, and the mark that the
 // archives are complete, which start-up looks for.
 std::vector<KVFW_ENTRY> common_archive() {
-  std::vector<KVFW_ENTRY> entries;
+  std::vector<KVFW_ENTRY> entries = content_CommonModels();
   entries.push_back({"finalkvf.txt", kvfw_Bytes("The archives of this installation are complete.\r\n")});
   return entries;
 }

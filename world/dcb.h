@@ -3,7 +3,17 @@
 #include <cstdint>
 
 #include "shell/fix.h"
-#include "world/dcb_pending.h"
+#include "graphics/terrain.h"
+#include "world/pak.h"
+
+struct DCB;
+using DCB_ROUTINE = void (*)(DCB* object);
+// The part-animation routine of a model's animation type.
+using DCB_ANIMATION = DCB_ROUTINE;
+
+// Kind flag 0x01: gear up or rotor turning. Flag 0x01: engine on.
+constexpr uint8_t DCB_KIND_GEAR_UP = 0x01;
+constexpr uint32_t DCB_FLAG_ENGINE = 0x01;
 
 struct _DCB_POOL;
 struct _DCB_WORLD;

@@ -4,6 +4,7 @@
 #include "session/client.h"
 #include "session/session.h"
 #include "world/dcb.h"
+#include "world/pib.h"
 #include "world/level_pending.h"
 
 uint32_t dcb_ClientSerial = 0;
@@ -98,7 +99,7 @@ void dcb_PlaceOnGround(DCB* object, int32_t preset_altitude) {
 }
 
 void dcb_SetAnimationRoutine(DCB* object) {
-  object->animate = pib_AnimationRoutineForType(object->model ? object->model->animation_type : 0);
+  object->animate = dcb_AnimationForType(object->model ? object->model->animation_type : 0);
 }
 
 void dcb_ThinkAnimate(DCB* object) {
