@@ -16,33 +16,16 @@ void texSpan(const _RASTER_SPAN& sp) {
   _RASTER_STATE& s = rast_State;
   uint8_t* d = sp.pixels;
   uint8_t* const end = d + sp.count;
-  uint32_t u = sp.u, v = sp.v;
-  const uint32_t du = s.u_prestep, dv = s.v_prestep;
-  const uint8_t* const tex = s.texels;
-  const uint32_t w = s.log2_width, su = 32 - w, sv = 32 - s.log2_height;
+  RAST_TEXEL_WALK<Jitter> texels(sp);
   const uint8_t* const shade = s.shade8;
   const uint8_t* const row = L == L_CONST ? shade + 256 * constantRow(s.shade) : shade;
   const uint8_t* const mix = s.mix8;
-  int32_t light = sp.light;
-  const int32_t dl = s.light_prestep;
-  uint32_t dither = s.dither;
-  uint32_t j = s.jitter;
-  const uint32_t js = s.jitter_step, jm = s.jitter_mask;
+  RAST_LIGHT_WALK lights(sp);
   for (; d != end; ++d) {
-    uint32_t uu = u, vv = v;
-    if constexpr (Jitter) {
-      vv = v + j;
-      j = (j + js) & jm;
-      uu = u + j;
-    }
-    const uint32_t t = tex[((static_cast<uint64_t>(vv) >> sv) << w) | (static_cast<uint64_t>(uu) >> su)];
-    u += du;
-    v += dv;
+    const uint32_t t = texels.next();
     uint32_t p;
     if constexpr (L == L_VERTEX) {
-      p = shade[256 * rast_LightRow(light + static_cast<int32_t>(dither)) + t];
-      dither = (dither + 0xA3) & 0xFF;
-      light += dl;
+      p = shade[256 * lights.next() + t];
     } else if constexpr (L == L_CONST) {
       p = row[t];
     } else {
@@ -53,8 +36,8 @@ void texSpan(const _RASTER_SPAN& sp) {
     if constexpr (Blend) p = mix[256 * p + *d];
     *d = static_cast<uint8_t>(p);
   }
-  if constexpr (L == L_VERTEX) s.dither = dither;
-  if constexpr (Jitter) s.jitter = j;
+  if constexpr (L == L_VERTEX) lights.finish();
+  texels.finish();
 }
 
 // Groups 4 and 7: each texel selects the translucency row applied to the destination.
@@ -63,26 +46,13 @@ void tintTexSpan(const _RASTER_SPAN& sp) {
   _RASTER_STATE& s = rast_State;
   uint8_t* d = sp.pixels;
   uint8_t* const end = d + sp.count;
-  uint32_t u = sp.u, v = sp.v;
-  const uint32_t du = s.u_prestep, dv = s.v_prestep;
-  const uint8_t* const tex = s.texels;
-  const uint32_t w = s.log2_width, su = 32 - w, sv = 32 - s.log2_height;
+  RAST_TEXEL_WALK<Jitter> texels(sp);
   const uint8_t* const table = s.translucency8;
-  uint32_t j = s.jitter;
-  const uint32_t js = s.jitter_step, jm = s.jitter_mask;
   for (; d != end; ++d) {
-    uint32_t uu = u, vv = v;
-    if constexpr (Jitter) {
-      vv = v + j;
-      j = (j + js) & jm;
-      uu = u + j;
-    }
-    const uint32_t t = tex[((static_cast<uint64_t>(vv) >> sv) << w) | (static_cast<uint64_t>(uu) >> su)];
-    u += du;
-    v += dv;
+    const uint32_t t = texels.next();
     *d = table[256 * std::min(t, 31u) + *d];
   }
-  if constexpr (Jitter) s.jitter = j;
+  texels.finish();
 }
 
 void fillSpan(const _RASTER_SPAN& sp) {

@@ -149,3 +149,54 @@ inline uint32_t rast_LightRow(int32_t light) {
   r = r < 0 ? 0 : r;
   return static_cast<uint32_t>(r > 31 ? 31 : r);
 }
+
+// The texels under the pixels of a span, in turn: u and v step by the prestep, wrapped by the
+// texture's size; the jittered groups offset both by the jitter sequence, which the span
+// hands back to the state at its end.
+template <bool Jitter>
+struct RAST_TEXEL_WALK {
+  uint32_t u, v;
+  const uint32_t du, dv;
+  const uint8_t* const tex;
+  const uint32_t w, su, sv;
+  uint32_t j;
+  const uint32_t js, jm;
+
+  explicit RAST_TEXEL_WALK(const _RASTER_SPAN& sp)
+      : u(sp.u), v(sp.v), du(rast_State.u_prestep), dv(rast_State.v_prestep), tex(rast_State.texels),
+        w(rast_State.log2_width), su(32 - w), sv(32 - rast_State.log2_height), j(rast_State.jitter),
+        js(rast_State.jitter_step), jm(rast_State.jitter_mask) {}
+  uint32_t next() {
+    uint32_t uu = u, vv = v;
+    if constexpr (Jitter) {
+      vv = v + j;
+      j = (j + js) & jm;
+      uu = u + j;
+    }
+    const uint32_t t = tex[((static_cast<uint64_t>(vv) >> sv) << w) | (static_cast<uint64_t>(uu) >> su)];
+    u += du;
+    v += dv;
+    return t;
+  }
+  void finish() {
+    if constexpr (Jitter) rast_State.jitter = j;
+  }
+};
+
+// The shade row of each pixel of a span lit per vertex: the light steps by its prestep and
+// is dithered; the span hands the dither back to the state at its end.
+struct RAST_LIGHT_WALK {
+  int32_t light;
+  const int32_t dl;
+  uint32_t dither;
+
+  explicit RAST_LIGHT_WALK(const _RASTER_SPAN& sp)
+      : light(sp.light), dl(rast_State.light_prestep), dither(rast_State.dither) {}
+  uint32_t next() {
+    const uint32_t row = rast_LightRow(light + static_cast<int32_t>(dither));
+    dither = (dither + 0xA3) & 0xFF;
+    light += dl;
+    return row;
+  }
+  void finish() { rast_State.dither = dither; }
+};

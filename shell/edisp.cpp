@@ -1,15 +1,12 @@
 // The dispatch queue: a fixed node array split into a pending list and a free list.
 #include "shell/edisp.h"
 
+#include "shell/elist.h"
 #include "shell/emem.h"
 
 namespace {
 
-struct NodeList {
-  _DISPATCH_FUNCTION* head = nullptr;
-  _DISPATCH_FUNCTION* tail = nullptr;
-  int32_t count = 0;
-};
+using NodeList = ELIST<_DISPATCH_FUNCTION>;
 
 struct Callback {
   EDISP_ROUTINE routine = nullptr;
@@ -29,35 +26,6 @@ struct DispatchQueue {
 };
 DispatchQueue g_queue;
 
-void append_tail(NodeList& list, _DISPATCH_FUNCTION* node) {
-  node->next = nullptr;
-  node->previous = list.tail;
-  if (list.tail) list.tail->next = node;
-  else list.head = node;
-  list.tail = node;
-  list.count++;
-}
-
-void push_front(NodeList& list, _DISPATCH_FUNCTION* node) {
-  node->previous = nullptr;
-  node->next = list.head;
-  if (list.head) list.head->previous = node;
-  else list.tail = node;
-  list.head = node;
-  list.count++;
-}
-
-_DISPATCH_FUNCTION* pop_head(NodeList& list) {
-  _DISPATCH_FUNCTION* node = list.head;
-  if (!node) return nullptr;
-  list.head = node->next;
-  if (list.head) list.head->previous = nullptr;
-  else list.tail = nullptr;
-  list.count--;
-  node->next = node->previous = nullptr;
-  return node;
-}
-
 void call(int32_t slot) {
   const Callback& c = g_queue.callbacks[slot];
   if (c.routine) c.routine(c.first, c.second);
@@ -74,7 +42,7 @@ int32_t edisp_Init(int32_t count) {
   g_queue = DispatchQueue{};
   g_queue.nodes = nodes;
   g_queue.node_count = count;
-  for (int32_t i = 0; i < count; ++i) append_tail(g_queue.free, &nodes[i]);
+  for (int32_t i = 0; i < count; ++i) elist_Append(g_queue.free, &nodes[i]);
   return 0;
 }
 
@@ -88,7 +56,7 @@ int32_t edisp_Free() {
 }
 
 int32_t edisp_Queue(EDISP_ROUTINE routine, intptr_t user, intptr_t value) {
-  _DISPATCH_FUNCTION* node = pop_head(g_queue.free);
+  _DISPATCH_FUNCTION* node = elist_PopHead(g_queue.free);
   if (!node) {
     call(EDISP_OVERFLOW);
     return -1;
@@ -96,14 +64,14 @@ int32_t edisp_Queue(EDISP_ROUTINE routine, intptr_t user, intptr_t value) {
   node->routine = routine;
   node->user = user;
   node->value = value;
-  push_front(g_queue.pending, node);
+  elist_PushFront(g_queue.pending, node);
   return 0;
 }
 
 int32_t edisp_RecycleAll() {
   int32_t moved = 0;
-  while (_DISPATCH_FUNCTION* node = pop_head(g_queue.pending)) {
-    append_tail(g_queue.free, node);
+  while (_DISPATCH_FUNCTION* node = elist_PopHead(g_queue.pending)) {
+    elist_Append(g_queue.free, node);
     moved++;
   }
   return moved;
@@ -115,10 +83,10 @@ int32_t edisp_Run() {
     if (!g_queue.pending.head) {
       call(EDISP_IDLE);
     } else {
-      _DISPATCH_FUNCTION* node = pop_head(g_queue.pending);
+      _DISPATCH_FUNCTION* node = elist_PopHead(g_queue.pending);
       EDISP_ROUTINE routine = node->routine;
       intptr_t user = node->user, value = node->value;
-      append_tail(g_queue.free, node);
+      elist_Append(g_queue.free, node);
       if (routine) routine(user, value);
     }
     if (g_queue.stop) return g_queue.exit_code;

@@ -1,6 +1,8 @@
 // Joystick devices: enumeration, polling, virtual buttons with dead zones, watchdogs.
 #include "shell/ejoy.h"
 
+#include "shell/elist.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -23,12 +25,7 @@ struct DeviceList {
 DeviceList g_devices;
 
 // The watchdog list: lives from registration to removal.
-struct WatchdogList {
-  _EJOY_WATCHDOG* head = nullptr;
-  _EJOY_WATCHDOG* tail = nullptr;
-  int32_t count = 0;
-};
-WatchdogList g_dogs;
+ELIST<_EJOY_WATCHDOG> g_dogs;
 
 void set_text(char* field, size_t size, const char* text) { std::snprintf(field, size, "%s", text); }
 
@@ -163,28 +160,13 @@ _EJOY_WATCHDOG* ejoy_AddWatchdog(EJOY_WATCHDOG_ROUTINE routine) {
   auto* node = static_cast<_EJOY_WATCHDOG*>(emem_Alloc("_EJOY_WATCHDOG", sizeof(_EJOY_WATCHDOG)));
   if (!node) return nullptr;
   node->routine = routine;
-  node->previous = g_dogs.tail;
-  node->next = nullptr;
-  if (g_dogs.tail)
-    g_dogs.tail->next = node;
-  else
-    g_dogs.head = node;
-  g_dogs.tail = node;
-  g_dogs.count++;
+  elist_Append(g_dogs, node);
   return node;
 }
 
 void ejoy_RemoveWatchdog(_EJOY_WATCHDOG* node) {
   if (!node) return;
-  if (node->previous)
-    node->previous->next = node->next;
-  else
-    g_dogs.head = node->next;
-  if (node->next)
-    node->next->previous = node->previous;
-  else
-    g_dogs.tail = node->previous;
-  g_dogs.count--;
+  elist_Unlink(g_dogs, node);
   emem_Free(node);
 }
 

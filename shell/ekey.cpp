@@ -1,6 +1,8 @@
 // Keyboard device: key-down table, lock states, watchdogs and the per-tick key records.
 #include "shell/ekey.h"
 
+#include "shell/elist.h"
+
 #include <cstring>
 
 #include "platform/plat_keyboard.h"
@@ -32,12 +34,7 @@ struct TickRecords {
 TickRecords g_tick;
 
 // The watchdog list: lives from registration to removal; never cleared by a reset.
-struct WatchdogList {
-  _EKEY_WATCHDOG* head = nullptr;
-  _EKEY_WATCHDOG* tail = nullptr;
-  int32_t count = 0;
-};
-WatchdogList g_dogs;
+ELIST<_EKEY_WATCHDOG> g_dogs;
 
 void read_locks() {
   PLAT_KEY_LOCKS locks = plat_GetKeyLocks();
@@ -113,28 +110,13 @@ _EKEY_WATCHDOG* ekey_AddWatchdog(EKEY_WATCHDOG_ROUTINE routine) {
   auto* node = static_cast<_EKEY_WATCHDOG*>(emem_Alloc("_EKEY_WATCHDOG", sizeof(_EKEY_WATCHDOG)));
   if (!node) return nullptr;
   node->routine = routine;
-  node->previous = g_dogs.tail;
-  node->next = nullptr;
-  if (g_dogs.tail)
-    g_dogs.tail->next = node;
-  else
-    g_dogs.head = node;
-  g_dogs.tail = node;
-  g_dogs.count++;
+  elist_Append(g_dogs, node);
   return node;
 }
 
 void ekey_RemoveWatchdog(_EKEY_WATCHDOG* node) {
   if (!node) return;
-  if (node->previous)
-    node->previous->next = node->next;
-  else
-    g_dogs.head = node->next;
-  if (node->next)
-    node->next->previous = node->previous;
-  else
-    g_dogs.tail = node->previous;
-  g_dogs.count--;
+  elist_Unlink(g_dogs, node);
   emem_Free(node);
 }
 

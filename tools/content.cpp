@@ -10,9 +10,12 @@
 #include "tools/bin_writer.h"
 #include "tools/bmp_writer.h"
 #include "tools/content_art.h"
+#include "tools/content_mission.h"
+#include "tools/content_models.h"
 #include "tools/content_text.h"
 #include "tools/font_writer.h"
 #include "tools/kvf_writer.h"
+#include "tools/terrain_art.h"
 
 namespace {
 
@@ -36,8 +39,16 @@ bool write_text_table(const std::string& folder, const char* source_name, const 
 // The update archive: empty until an update adds to it.
 std::vector<KVFW_ENTRY> updated_archive() { return {}; }
 
-// The product archive: the files of this product, with the font sheets.
-bool product_archive(std::vector<KVFW_ENTRY>* entries) {
+// The product archive: the files of this product.
+std::vector<KVFW_ENTRY> product_archive() {
+  std::vector<KVFW_ENTRY> entries = content_ProductModels();
+  std::string error;
+  if (!content_AddDemoMission(&entries, &error)) fail(error);
+  return entries;
+}
+
+// The font sheets the game loads by name, rendered from outline fonts.
+bool add_font_sheets(std::vector<KVFW_ENTRY>* entries) {
   for (const FONTW_SPEC& spec : fontw_GameSheets()) {
     FONTW_SHEET sheet;
     std::string error;
@@ -50,7 +61,7 @@ bool product_archive(std::vector<KVFW_ENTRY>* entries) {
 // The common archive: the files shared with the sibling products, and the mark that the
 // archives are complete, which start-up looks for.
 std::vector<KVFW_ENTRY> common_archive() {
-  std::vector<KVFW_ENTRY> entries;
+  std::vector<KVFW_ENTRY> entries = content_CommonModels();
   entries.push_back({"finalkvf.txt", kvfw_Bytes("The archives of this installation are complete.\r\n")});
   return entries;
 }
@@ -83,10 +94,10 @@ int content_WriteDemoInstallation(const std::string& folder) {
     std::fprintf(stderr, "cannot create %s: %s\n", folder.c_str(), ec.message().c_str());
     return -1;
   }
-  std::vector<KVFW_ENTRY> product;
+  std::vector<KVFW_ENTRY> product = product_archive();
   bool ok = write_text_table(folder, "appstr.txt", "APPSTR.BIN") &&
-            write_archive(folder, "UPDATED.KVF", updated_archive()) && product_archive(&product) &&
+            write_archive(folder, "UPDATED.KVF", updated_archive()) && add_font_sheets(&product) &&
             write_archive(folder, "ZEPHR.KVF", product) && write_archive(folder, "COMMON.KVF", common_archive()) &&
-            write_pictures(folder);
+            write_pictures(folder) && tartw_WriteTerrainArt(folder);
   return ok ? 0 : -1;
 }

@@ -1,0 +1,17 @@
+// Mission events as the triggers receive them.
+#pragma once
+#include <cstdint>
+
+// Six 16-bit words {type, id, code, parameter, second type, second id}.
+struct _MISSION_EVENT {
+  uint16_t type;
+  uint16_t id;
+  uint16_t code;
+  uint16_t parameter;
+  uint16_t type2;
+  uint16_t id2;
+};
+extern _MISSION_EVENT trig_Event;
+
+// Marks every matching condition of the open mission triggers as met.
+void trig_PostEvent();

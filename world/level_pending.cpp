@@ -1,0 +1,23 @@
+// Level globals held here until level loading arrives.
+#include "world/level_pending.h"
+
+#include <cstring>
+
+_LEVEL Level;
+_TEXT_RESOURCE* bin_GameStrings = nullptr;
+
+void level_ResetGlobals() {
+  std::memset(&Level, 0, sizeof Level);
+  Level.region = -1;
+  Level.sam_list.capacity = 128;
+  Level.bomb_target_list.capacity = 128;
+  Level.object_table.capacity = 256;
+  Level.base_marker_list.capacity = 64;
+  Level.wild_weasel_list.capacity = 128;
+  Level.lased_target_list.capacity = 128;
+}
+
+namespace {
+// The globals start as after a reset.
+const bool kReset = (level_ResetGlobals(), true);
+}  // namespace
