@@ -34,10 +34,11 @@ DispState g_disp;
 // The desktop size measured at start-up; kept across display restarts.
 int32_t g_desktop_w = 0, g_desktop_h = 0;
 
+// The callback lists are not part of the cleared state: start-up installs its callbacks
+// before the display is initialised, and they stay until they are removed.
 void clear_state() {
   g_disp = DispState{};
   std::memset(&disp_ScreenView, 0, sizeof(disp_ScreenView));
-  std::memset(disp_OtwLists, 0, sizeof(disp_OtwLists));
 }
 
 void run_oldest_first(int32_t kind) {

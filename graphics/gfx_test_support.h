@@ -20,6 +20,7 @@ using Bytes = std::vector<uint8_t>;
 // A fresh main pool, with no palette reference pointing into the old one.
 inline void test_FreshMemory() {
   pal_PalrefList = _PALREF_LIST{};
+  app_State.pool_main_size = 0;  // the default 15 MB, whatever an earlier test asked for
   ASSERT_EQ(mem_InitMainPool(), 0);
 }
 
