@@ -5,6 +5,7 @@
 #include "graphics/tri.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 _FIX_ROTATION fix_CurrentRotation = {{0, 0x10000, 0, 0x10000, 0, 0x10000}, 0.0, 1.0, 0.0, 1.0, 0.0, 1.0};
@@ -139,7 +140,8 @@ int32_t fix_VecLength(const _FIX_VECTOR* v) {
   double x = v->x * kOneOver65536;
   double y = v->y * kOneOver65536;
   double z = v->z * kOneOver65536;
-  return round_to_int(std::sqrt(x * x + y * y + z * z) * 65536.0);
+  const double length = std::sqrt(x * x + y * y + z * z) * 65536.0;
+  return length >= 2147483647.0 ? INT32_MAX : round_to_int(length);  // saturate like the fast length
 }
 
 int32_t fix_VecLengthFast(const _FIX_VECTOR* v) {
@@ -155,8 +157,10 @@ int32_t fix_VecLengthFast(const _FIX_VECTOR* v) {
     m = az;
     s = ax + ay;
   }
-  int32_t length = static_cast<int32_t>(m + ((s * 0x5000) >> 16));
-  return length == 0 ? 1 : length;
+  // Long vectors saturate instead of wrapping to a negative length.
+  int64_t length = m + ((s * 0x5000) >> 16);
+  if (length > INT32_MAX) length = INT32_MAX;
+  return length == 0 ? 1 : static_cast<int32_t>(length);
 }
 
 namespace {

@@ -124,9 +124,12 @@ TEST(FixLength, ExactAndFastLengths) {
   // Never 0 for a non-zero vector, however small.
   const _FIX_VECTOR tiny[] = {{1, 0, 0}, {0, -1, 0}, {0, 0, 1}, {-1, -1, -1}};
   for (const _FIX_VECTOR& v : tiny) EXPECT_GT(fix_VecLengthFast(&v), 0);
-  // The most negative component does not overflow the magnitude.
-  _FIX_VECTOR big = {INT32_MIN, 0, 0};
-  EXPECT_EQ(fix_VecLengthFast(&big), INT32_MIN);  // 2^31 cut back to 32 bits
+  // Lengths beyond 32 bits saturate: never a negative length that would flip a normalised vector.
+  const _FIX_VECTOR big[] = {{INT32_MIN, 0, 0}, {0x70000000, 0x70000000, 0}, {INT32_MAX, INT32_MIN, INT32_MIN}};
+  for (const _FIX_VECTOR& v : big) {
+    EXPECT_EQ(fix_VecLengthFast(&v), INT32_MAX) << v.x << " " << v.y << " " << v.z;
+    EXPECT_EQ(fix_VecLength(&v), INT32_MAX) << v.x << " " << v.y << " " << v.z;
+  }
 }
 
 TEST(FixLength, NormalisationScalesToUnitAndKeepsZeroAtZero) {
