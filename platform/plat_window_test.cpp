@@ -1,0 +1,101 @@
+// Desktop events of the window as its messages: the close button, focus, characters and mouse.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/plat_internal.h"
+#include "platform/plat_win.h"
+#include "platform/plat_window.h"
+
+namespace {
+
+intptr_t quiet_proc(PLAT_HWND, uint32_t, uintptr_t, intptr_t) { return 0; }
+
+class PlatWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(plat_Init());
+    plat_RegisterClass("WINTEST", quiet_proc);
+    window_ = plat_CreateWindow("WINTEST", "events", 0, 0, 64, 64);
+    ASSERT_NE(window_, nullptr);
+    plat_ShowWindow(window_, SW_SHOW);
+    Drain();
+  }
+  void TearDown() override { plat_DestroyWindow(window_); }
+  std::vector<PLAT_MSG> Drain() {
+    std::vector<PLAT_MSG> out;
+    PLAT_MSG m;
+    while (plat_PeekMessage(&m, 0, 0, true)) out.push_back(m);
+    return out;
+  }
+  uint32_t Id() { return SDL_GetWindowID(plat_internal_SdlWindow(window_)); }
+  PLAT_HWND window_ = nullptr;
+};
+
+TEST_F(PlatWindowTest, CloseButtonBecomesTheSystemCloseCommand) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.windowID = Id();
+  e.window.event = SDL_WINDOWEVENT_CLOSE;
+  SDL_PushEvent(&e);
+  auto msgs = Drain();
+  ASSERT_EQ(msgs.size(), 1u);
+  EXPECT_EQ(msgs[0].window, window_);
+  EXPECT_EQ(msgs[0].message, WM_SYSCOMMAND);
+  EXPECT_EQ(msgs[0].wParam, SC_CLOSE);
+}
+
+TEST_F(PlatWindowTest, FocusChangesComeInTheDesktopsOrder) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.windowID = Id();
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  SDL_PushEvent(&e);
+  e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  SDL_PushEvent(&e);
+  std::vector<uint32_t> got;
+  for (const PLAT_MSG& m : Drain()) got.push_back(m.message);
+  EXPECT_EQ(got, (std::vector<uint32_t>{WM_ACTIVATE, WM_ACTIVATEAPP, WM_KILLFOCUS, WM_ACTIVATEAPP, WM_ACTIVATE,
+                                         WM_SETFOCUS}));
+}
+
+TEST_F(PlatWindowTest, TextBecomesLatinOneCharacters) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  e.text.windowID = Id();
+  const char text[] = "a\xC3\xA9\xE2\x82\xAC";  // a, e acute, and a sign beyond Latin-1
+  std::memcpy(e.text.text, text, sizeof text);
+  SDL_PushEvent(&e);
+  std::vector<uintptr_t> chars;
+  for (const PLAT_MSG& m : Drain())
+    if (m.message == WM_CHAR) chars.push_back(m.wParam);
+  EXPECT_EQ(chars, (std::vector<uintptr_t>{'a', 0xE9}));
+}
+
+TEST_F(PlatWindowTest, MouseButtonsCarryTheirMaskAndClientPosition) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.windowID = Id();
+  e.button.button = SDL_BUTTON_RIGHT;
+  e.button.state = SDL_PRESSED;
+  e.button.x = 12;
+  e.button.y = 34;
+  SDL_PushEvent(&e);
+  auto msgs = Drain();
+  ASSERT_EQ(msgs.size(), 1u);
+  EXPECT_EQ(msgs[0].message, WM_RBUTTONDOWN);
+  EXPECT_EQ(msgs[0].wParam & MK_RBUTTON, MK_RBUTTON);
+  EXPECT_EQ(plat_LoWordSigned(msgs[0].lParam), 12);
+  EXPECT_EQ(plat_HiWordSigned(msgs[0].lParam), 34);
+  e.type = SDL_MOUSEBUTTONUP;
+  e.button.state = SDL_RELEASED;
+  SDL_PushEvent(&e);
+  msgs = Drain();
+  ASSERT_EQ(msgs.size(), 1u);
+  EXPECT_EQ(msgs[0].message, WM_RBUTTONUP);
+  EXPECT_EQ(msgs[0].wParam & MK_RBUTTON, 0u);
+}
+
+}  // namespace
