@@ -74,6 +74,36 @@ TEST_F(PlatWindowTest, TextBecomesLatinOneCharacters) {
   EXPECT_EQ(chars, (std::vector<uintptr_t>{'a', 0xE9}));
 }
 
+// Characters that the desktop's text input does not give follow their key-down.
+TEST_F(PlatWindowTest, ControlKeysTypeTheirCharacters) {
+  const struct {
+    SDL_Scancode code;
+    uint16_t mod;
+    uintptr_t character;
+  } rows[] = {{SDL_SCANCODE_RETURN, KMOD_NONE, 13}, {SDL_SCANCODE_BACKSPACE, KMOD_NONE, 8},
+              {SDL_SCANCODE_ESCAPE, KMOD_NONE, 27}, {SDL_SCANCODE_TAB, KMOD_NONE, 9},
+              {SDL_SCANCODE_A, KMOD_LCTRL, 1},     {SDL_SCANCODE_Z, KMOD_RCTRL, 26}};
+  for (const auto& row : rows) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = Id();
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.scancode = row.code;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(row.code);
+    e.key.keysym.mod = row.mod;
+    SDL_PushEvent(&e);
+    auto msgs = Drain();
+    ASSERT_EQ(msgs.size(), 2u) << row.character;
+    EXPECT_EQ(msgs[0].message, WM_KEYDOWN);
+    EXPECT_EQ(msgs[1].message, WM_CHAR);
+    EXPECT_EQ(msgs[1].wParam, row.character);
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    SDL_PushEvent(&e);
+    Drain();
+  }
+}
+
 TEST_F(PlatWindowTest, MouseButtonsCarryTheirMaskAndClientPosition) {
   SDL_Event e{};
   e.type = SDL_MOUSEBUTTONDOWN;
