@@ -107,32 +107,21 @@ void fill_pixel_table(const uint8_t* palette, uint16_t* table) {
 }
 
 bool decode_pcx(const uint8_t* file, int32_t file_size, const _IMAGE_HEADER* h, void* out, uint8_t* palette) {
-  if (file[file_size - PCX_PALETTE - 1] != 12) return false;
+  // The palette is the last 768 bytes; the marker byte before it is not checked.
   std::memcpy(palette, file + file_size - PCX_PALETTE, PCX_PALETTE);
   const uint8_t* source = file + PCX_HEADER;
-  int32_t left = file_size - PCX_HEADER - PCX_PALETTE;
-  if (h->delivered_bits == 8) {
-    uint8_t* row = static_cast<uint8_t*>(out);
-    for (int32_t y = 0; y < h->height; ++y, row += h->width) {
-      int32_t used = img_DecodePcxRle(source, left, row, h->width);
-      if (used < 0) return false;
-      source += used;
-      left -= used;
-    }
-    return true;
-  }
-  // 16 bits: each row is decoded into the row's own second half, then widened forwards.
+  const int32_t left = file_size - PCX_HEADER - PCX_PALETTE;
+  // The data is one stream of width x height pixels: a run may go on into the next row.
+  const int32_t count = h->width * h->height;
+  if (h->delivered_bits == 8) return img_DecodePcxRle(source, left, static_cast<uint8_t*>(out), count) >= 0;
+  // 16 bits: the indices are decoded into the block's second half, then widened forwards
+  // (pixel i is written only over indices already read).
   uint16_t table[256];
   fill_pixel_table(palette, table);
-  uint16_t* row = static_cast<uint16_t*>(out);
-  for (int32_t y = 0; y < h->height; ++y, row += h->width) {
-    uint8_t* indices = reinterpret_cast<uint8_t*>(row) + h->width;
-    int32_t used = img_DecodePcxRle(source, left, indices, h->width);
-    if (used < 0) return false;
-    source += used;
-    left -= used;
-    for (int32_t x = 0; x < h->width; ++x) row[x] = table[indices[x]];
-  }
+  uint16_t* pixels = static_cast<uint16_t*>(out);
+  const uint8_t* indices = static_cast<uint8_t*>(out) + count;
+  if (img_DecodePcxRle(source, left, static_cast<uint8_t*>(out) + count, count) < 0) return false;
+  for (int32_t i = 0; i < count; ++i) pixels[i] = table[indices[i]];
   return true;
 }
 

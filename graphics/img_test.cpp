@@ -158,6 +158,31 @@ TEST_F(Img, PaddedPcxWidthIsTheBytesPerLine) {
   mem_Free(p);
 }
 
+// Runs may go on from one row into the next, and the byte before the palette is not
+// checked: a 4 x 2 picture of one run of six and one of two, with the marker byte 0.
+TEST_F(Img, PcxRunsCrossRowsAndTheMarkerIsNotChecked) {
+  save_sample("img_cross.pcx", 4, 2, nullptr);
+  const Bytes saved = test_ReadFile("img_cross.pcx");
+  Bytes file(saved.begin(), saved.begin() + 128);
+  for (uint8_t b : {0xC6, 7, 0xC2, 0xC9}) file.push_back(b);
+  file.push_back(0);  // where the writer puts its marker 12
+  file.insert(file.end(), saved.end() - 768, saved.end());
+  test_WriteFile("img_cross.pcx", file);
+  const uint8_t want[8] = {7, 7, 7, 7, 7, 7, 0xC9, 0xC9};
+  auto* p8 = static_cast<uint8_t*>(img_LoadImage8("img_cross.pcx"));
+  ASSERT_NE(p8, nullptr);
+  EXPECT_EQ(Bytes(p8, p8 + 8), Bytes(want, want + 8));
+  EXPECT_EQ(Bytes(pal_ImagePalette, pal_ImagePalette + 768), Bytes(saved.end() - 768, saved.end()));
+  mem_Free(p8);
+  auto* p16 = static_cast<uint16_t*>(Pcx_loadimage("img_cross.pcx", 16));
+  ASSERT_NE(p16, nullptr);
+  for (int i = 0; i < 8; ++i)
+    EXPECT_EQ(p16[i], rgb565(pal_ImagePalette[want[i] * 3], pal_ImagePalette[want[i] * 3 + 1],
+                             pal_ImagePalette[want[i] * 3 + 2]))
+        << i;
+  mem_Free(p16);
+}
+
 // A 54-byte-header BMP of 24 bits, width 3 (rows padded to 12 bytes), stored bottom-up or top-down.
 Bytes bmp24(int w, int h, bool top_down, const Bytes& rgb) {
   int stride = (w * 3 + 3) / 4 * 4;
@@ -300,7 +325,6 @@ TEST_F(Img, BadFilesAreRefusedWithoutLeaksOrChanges) {
          return f;
        }()},
       {"PCX runs past the data", run_past_end},
-      {"PCX palette marker missing", edit(pcx, pcx.size() - 769, {0})},
       {"PCX of three planes", edit(pcx, 65, {3})},
       {"PCX absurd height", edit(pcx, 10, {0xFF, 0x7F})},
       {"PCX absurd width", edit(pcx, 66, {0xFF, 0xFF})},
