@@ -6,6 +6,9 @@
 
 #include "graphics/dd.h"
 #include "graphics/hw3d.h"
+#include "graphics/pal.h"
+#include "graphics/rast.h"
+#include "graphics/rast_tables.h"
 #include "graphics/tri.h"
 #include "shell/app.h"
 #include "shell/emem.h"
@@ -313,6 +316,8 @@ void disp_SetViewport(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
   v.sub_y1 = y1 << 7;
   v.centre_x = static_cast<int32_t>(static_cast<uint32_t>(v.sub_x1 - v.sub_x0) / 2u);
   v.centre_y = static_cast<int32_t>(static_cast<uint32_t>(v.sub_y1 - v.sub_y0) / 2u);
+  // The standard shade table becomes the rasteriser's current one again.
+  if (rast_Tables.shade8) rast_SetShadeTable8(&rast_Tables.shade8->rows[0][0]);
   tri_NearPlane = 0x1000;
   if (v.hardware) {
     hw3d_Descriptor.hw3d_SetClipWindow(x0, y0, x1, y1);

@@ -7,6 +7,10 @@
 
 #include "graphics/dd.h"
 #include "graphics/display_fixture.h"
+#include "graphics/pal.h"
+#include "graphics/rast.h"
+#include "graphics/rast_internal.h"
+#include "graphics/rast_tables.h"
 #include "graphics/tri.h"
 #include "shell/evp.h"
 
@@ -100,7 +104,14 @@ TEST_F(DisplayTest, GeometryAndDefaultViewportFollowTheMode) {
     EXPECT_EQ(v.centre_y, ((c.h - 4) << 7) / 2);
   }
   tri_NearPlane = 0x10000;
+  // Another shade table in use (a terrain pass, say) gives way to the standard one.
+  static _SHADE_TABLE standard, other;
+  _SHADE_TABLE* const kept = rast_Tables.shade8;
+  rast_Tables.shade8 = &standard;
+  rast_SetShadeTable8(&other.rows[0][0]);
   disp_SetFullViewport();
+  EXPECT_EQ(rast_State.shade8, &standard.rows[0][0]);
+  rast_Tables.shade8 = kept;
   EXPECT_EQ(tri_NearPlane, 0x1000);
   EXPECT_EQ(disp_ScreenView.clip_y0, 0);
   EXPECT_EQ(disp_ScreenView.centre_y, (768 << 7) / 2);
