@@ -60,6 +60,7 @@ TEST_F(PlatKeysTest, ExtendedKeysCarryTheExtendedBit) {
       {SDL_SCANCODE_RETURN, VK_RETURN, false}, {SDL_SCANCODE_KP_DIVIDE, VK_DIVIDE, true},
       {SDL_SCANCODE_UP, VK_UP, true},          {SDL_SCANCODE_PAGEDOWN, VK_NEXT, true},
       {SDL_SCANCODE_INSERT, VK_INSERT, true},  {SDL_SCANCODE_A, 'A', false},
+      {SDL_SCANCODE_BACKSLASH, VK_OEM_5, false}, {SDL_SCANCODE_NONUSBACKSLASH, VK_OEM_102, false},
   };
   for (const auto& r : rows) {
     PLAT_MSG down = Key(r.code, true);

@@ -137,6 +137,7 @@ constexpr uint32_t VK_OEM_4 = 0xDB;       // [
 constexpr uint32_t VK_OEM_5 = 0xDC;       // backslash
 constexpr uint32_t VK_OEM_6 = 0xDD;       // ]
 constexpr uint32_t VK_OEM_7 = 0xDE;       // '
+constexpr uint32_t VK_OEM_102 = 0xE2;     // the extra key beside left Shift on 102-key boards
 
 // Message box styles and answers.
 constexpr uint32_t MB_OK = 0x0000;

@@ -188,6 +188,8 @@ int32_t app_SplitWords(const char* line, char* buffer, char** words, int32_t buf
       else
         buffer[used++] = static_cast<char>(*p);
     }
+    // The terminator needs room too, also for an empty quoted word after a full buffer.
+    if (used >= buffer_size) fits = false;
     if (!fits) break;  // the word does not fit: neither it nor what follows is taken
     buffer[used++] = 0;
     words[count++] = buffer + start;

@@ -34,6 +34,15 @@ TEST(AppSplitTest, QuotesWhiteSpaceAndRoom) {
   EXPECT_EQ(app_SplitCommandLine((big + " bcdef").c_str(), buffer, words), 1);
   char small[8];
   EXPECT_EQ(app_SplitWords("abc defg", small, words, sizeof(small), APP_MAX_WORDS), 1);
+  // An empty quoted word after a word that filled the room writes nothing past it.
+  char guarded[8] = {0, 0, 0, 0, 'X', 'X', 'X', 'X'};
+  EXPECT_EQ(app_SplitWords("abc \"\" d", guarded, words, 4, APP_MAX_WORDS), 1);
+  EXPECT_STREQ(words[0], "abc");
+  EXPECT_EQ(guarded[4], 'X');
+  // With room left, an empty quoted word is a word of its own.
+  EXPECT_EQ(app_SplitWords("abc \"\" d", small, words, sizeof(small), APP_MAX_WORDS), 3);
+  EXPECT_STREQ(words[1], "");
+  EXPECT_STREQ(words[2], "d");
 }
 
 struct Case {
