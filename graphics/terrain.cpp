@@ -72,6 +72,8 @@ int32_t terrain_Height(const _FIX_VECTOR* position) {
 }
 
 bool terrain_IsWater(const _FIX_VECTOR* position) {
+  // Like the flat ground without a height map: no water map, no water.
+  if (!terrain_Water) return false;
   Cell k = cell_of(position);
   uint8_t byte = terrain_Water[k.r * TERRAIN_WATER_ROW_BYTES + ((k.c >> 3) & 63)];
   return (byte & (0x80 >> (k.c & 7))) == 0;

@@ -97,6 +97,7 @@ TEST(TerrainWater, BitsMostSignificantFirst) {
     EXPECT_TRUE(terrain_IsWater(&p)) << c;
   }
   terrain_Water = nullptr;
+  EXPECT_FALSE(terrain_IsWater(&p));  // no water map loaded: land everywhere
 }
 
 TEST(TerrainBlocks, FourTablesIndexedByBlockAndStamped) {

@@ -228,6 +228,11 @@ void dcb_SetVelocityFromSpeed(DCB* object);
 void dcb_Move(DCB* object);
 void dcb_ThinkFly(DCB* object);
 bool dcb_HitGround(DCB* object);
+// The attitude becomes the rotation applied in the object's own frame, then the attitude:
+// both axes are turned and the angles recovered from them. Nothing for an all-zero rotation.
+void dcb_ComposeAngles(const _ATTITUDE* rotation, _ATTITUDE* attitude);
+// Turns the attitude by the angular rates of one tick (nothing when all rates are 0).
+void dcb_Tumble(DCB* object);
 
 // Effects and debris: an element of the client's common (special) pool or the server's
 // common pool, set up as an effect and queued for activation; null when the pool is empty.

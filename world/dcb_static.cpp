@@ -164,6 +164,26 @@ bool dcb_HitGround(DCB* object) {
          terrain_Height(&object->position) >= object->position.y;
 }
 
+void dcb_ComposeAngles(const _ATTITUDE* rotation, _ATTITUDE* attitude) {
+  if (rotation->yaw == 0 && rotation->pitch == 0 && rotation->roll == 0) return;
+  _FIX_VECTOR forward{0, 0, 0x10000}, up{0, 0x10000, 0};
+  _SINCOS_SET set;
+  fix_SinCosSet(rotation->yaw, rotation->pitch, rotation->roll, &set);
+  fix_LoadRotation(&set);
+  fix_RotateRollPitchYawC(&forward, &forward);
+  fix_RotateRollPitchYawC(&up, &up);
+  fix_SinCosSet(attitude->yaw, attitude->pitch, attitude->roll, &set);
+  fix_LoadRotation(&set);
+  fix_RotateRollPitchYawC(&forward, &forward);
+  fix_RotateRollPitchYawC(&up, &up);
+  fix_AxesToAngles(&forward, &up, attitude);
+}
+
+void dcb_Tumble(DCB* object) {
+  _CLIENT_DCB* o = dcb_Long(object);
+  if (o) dcb_ComposeAngles(&o->rates, &o->attitude);
+}
+
 void dcb_InitEffect(DCB* object, const _FIX_VECTOR* position, int32_t model_slot) {
   _CLIENT_DCB* o = dcb_Long(object);
   if (!o) return;

@@ -270,4 +270,35 @@ TEST_F(WorldObjects, PlacementAndMotion) {
   EXPECT_EQ(a->anim_frame, 1);
 }
 
+TEST_F(WorldObjects, TumbleTurnsTheAttitudeInTheObjectsOwnFrame) {
+  struct Case {
+    _ATTITUDE attitude, rates, expected;
+  } cases[] = {
+      {{0x200000, 0, 0}, {0x100000, 0, 0}, {0x300000, 0, 0}},
+      // A pitch rate on an object facing +x raises its nose without turning it.
+      {{FIX_QUARTER_TURN, 0, 0}, {0, 0x100000, 0}, {FIX_QUARTER_TURN, 0x100000, 0}},
+      {{0x400000, 0x080000, 0}, {0, 0, 0x100000}, {0x400000, 0x080000, 0x100000}},
+  };
+  auto near = [](int32_t a, int32_t b) {
+    int32_t d = static_cast<int32_t>(static_cast<uint32_t>(a - b) << 7) >> 7;  // within a 25-bit turn
+    return d >= -0x400 && d <= 0x400;
+  };
+  for (const Case& c : cases) {
+    _CLIENT_DCB* o = take();
+    o->attitude = c.attitude;
+    o->rates = c.rates;
+    dcb_Tumble(o);
+    EXPECT_TRUE(near(o->attitude.yaw, c.expected.yaw)) << std::hex << o->attitude.yaw;
+    EXPECT_TRUE(near(o->attitude.pitch, c.expected.pitch)) << std::hex << o->attitude.pitch;
+    EXPECT_TRUE(near(o->attitude.roll, c.expected.roll)) << std::hex << o->attitude.roll;
+  }
+  // Without rates the attitude stays exactly as it was.
+  _CLIENT_DCB* still = take();
+  still->attitude = {0x123456, 0x0654321, 0x1000001};
+  dcb_Tumble(still);
+  EXPECT_EQ(still->attitude.yaw, 0x123456);
+  EXPECT_EQ(still->attitude.pitch, 0x0654321);
+  EXPECT_EQ(still->attitude.roll, 0x1000001);
+}
+
 }  // namespace

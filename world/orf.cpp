@@ -1,6 +1,7 @@
 // Mission files: loading and checking a ".ORF" file and its companion text table, and the edit of its object records.
 #include "world/orf.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/plat_msgbox.h"
@@ -136,11 +137,8 @@ int32_t orf_Load(const char* file_name, int32_t flags) {
   if (!file_name) return -1;
   _LEVEL_MISSION& m = Level.mission;
   orf_ClearLoadedMission();
-  if (std::strlen(file_name) >= sizeof m.file_name) {
-    if (flags & ORF_FATAL) app_CantLoadBox("orf_Load", file_name);
-    return -1;
-  }
-  std::strcpy(m.file_name, file_name);
+  // The record keeps as much of the name as its field holds; the file is loaded by its whole name.
+  std::snprintf(m.file_name, sizeof m.file_name, "%s", file_name);
 
   m.data = static_cast<uint8_t*>(file_LoadFileEx(file_name));
   if (!m.data) return fail_missing(flags, file_name);

@@ -210,7 +210,12 @@ TEST_F(MissionFiles, BadHeadersFailQuietly) {
   }
   EXPECT_EQ(orf_Load(nullptr, 0), -1);
   EXPECT_EQ(orf_Load("missing.orf", 0), -1);
-  EXPECT_EQ(orf_Load("a_name_that_is_far_too_long_for_it.orf", 0), -1);
+  // A name longer than the record's field still loads; the record keeps its first 31 characters.
+  const std::string long_name = "a_name_that_is_far_too_long_for_it.orf";
+  testkit_WriteFile(long_name, good);
+  ASSERT_EQ(orf_Load(long_name.c_str(), 0), 0);
+  EXPECT_EQ(std::string(Level.mission.file_name), long_name.substr(0, 31));
+  orf_Free();
 
   // A text file without its mark, a missing one, and one that names a path.
   ORFW_MISSION t;

@@ -354,19 +354,26 @@ _PAK_HEADER* build_model(const Plan& plan, const char* file_name) {
 // Resolves every material of every mesh once, and the point-light colours.
 void resolve_model(_PAK_HEADER* model) {
   std::vector<_PAK_MESH*> done;
+  std::vector<_PAK_PART_LIST*> lists_done;
   for (uint32_t l = 0; l < model->lod_count; ++l) {
     _PAK_PART_LIST* list = model->lods[l].parts;
+    // Levels of detail may share one part list; its records are converted once.
+    bool list_seen = false;
+    for (_PAK_PART_LIST* d : lists_done) list_seen |= d == list;
+    if (list_seen) continue;
+    lists_done.push_back(list);
     for (uint32_t p = 0; p < list->part_count; ++p) {
       _PAK_PART& part = list->parts[p];
-      bool seen = false;
-      for (_PAK_MESH* m : done) seen |= m == part.mesh;
-      if (seen) continue;
-      done.push_back(part.mesh);
+      // Every part record has its own point-light colour, also where parts share a mesh.
       if (part.flags & PAK_PART_POINT_LIGHTS) {
         pal_SelectPalrefRemap(model->palette, 2);
         part.red = static_cast<uint8_t>(pal_NearestColour(part.red, part.green, part.blue));
         pal_SelectPalrefRemap(model->palette, 1);
       }
+      bool seen = false;
+      for (_PAK_MESH* m : done) seen |= m == part.mesh;
+      if (seen) continue;
+      done.push_back(part.mesh);
       if (session_HasLocalPlayer)
         for (int32_t i = 0; i < part.mesh->material_count; ++i) pak_ResolveMaterial(&part.mesh->materials[i]);
     }

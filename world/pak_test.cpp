@@ -11,6 +11,7 @@
 #include "shell/testkit_files.h"
 #include "tools/kvf_writer.h"
 #include "tools/pak_writer.h"
+#include "graphics/pal.h"
 #include "world/pak.h"
 #include "world/pib.h"
 
@@ -114,6 +115,29 @@ TEST_F(PakTest, TurnsAxesAndHalvesSizesOnce) {
   EXPECT_EQ(copied->materials, root->materials);
   EXPECT_EQ(copied->points, root->points);
   mem_Free(copy);
+  mem_Free(m);
+}
+
+TEST_F(PakTest, PointLightColoursOfEveryPartSharingAMeshAreConverted) {
+  uint8_t saved[768];
+  std::memcpy(saved, pal_CurrentPalette, sizeof saved);
+  std::memset(pal_CurrentPalette, 0, sizeof pal_CurrentPalette);
+  pal_CurrentPalette[7 * 3] = 200;
+  PAKW_MESH mesh = triangles(1);
+  mesh.points = {{0, 0, 0}};
+  PAKW_PART light;
+  light.flags = PAK_PART_POINT_LIGHTS;
+  light.red = 200;
+  PAKW_MODEL model;
+  model.name = "lights";
+  model.meshes = {mesh};
+  model.lods = {{1000, {light, light}}, {0xFFFFFFFF, {light}}};
+  _PAK_HEADER* m = load("lights.pak", pakw_Build(model));
+  std::memcpy(pal_CurrentPalette, saved, sizeof saved);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->lods[0].parts->parts[0].red, 7);
+  EXPECT_EQ(m->lods[0].parts->parts[1].red, 7);
+  EXPECT_EQ(m->lods[1].parts->parts[0].red, 7);
   mem_Free(m);
 }
 
