@@ -216,6 +216,31 @@ TEST_P(FontTest, ClippedTextRejectsWholeStringsAndBoxesTheRest) {
   EXPECT_EQ(plain.inked(), cell(10, 10) + cell(14, 10));
 }
 
+TEST_P(FontTest, ClippedTextEndingOnTheClipEdgeStillShowsItsBox) {
+  // "AB" is 8 pixels wide and 5 high; the clip window starts at (4, 4). A string whose end
+  // lies on the left or top edge is not left of or above it: its box reaches into the window.
+  struct Case {
+    int32_t x, y;
+    PixelSet box;
+  };
+  auto rect = [](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    PixelSet out;
+    for (int32_t y = y0; y <= y1; ++y)
+      for (int32_t x = x0; x <= x1; ++x) out.insert({x, y});
+    return out;
+  };
+  const Case cases[] = {
+      {-4, 10, rect(4, 9, 5, 15)},    // x + width on the left edge: the box's last two columns
+      {-5, 10, {}},                   // x + width left of the edge: rejected whole
+      {20, -1, rect(19, 4, 29, 4)},   // y + height on the top edge: the box's last row
+  };
+  for (const Case& c : cases) {
+    MemoryView m(64, 32, bytes());
+    gfx_DrawStringBoxed("AB", &t.font, c.x, c.y, 3, 1, 0x100 | 6);
+    EXPECT_EQ(m.inked(), c.box) << c.x << "," << c.y;
+  }
+}
+
 TEST_P(FontTest, TextPastTheViewsEdgeWritesNothingOutsideIt) {
   for (auto [x, y] : {std::pair{56, 10}, std::pair{-6, 10}, std::pair{20, 1}, std::pair{20, 26}}) {
     MemoryView m(64, 32, bytes());

@@ -108,7 +108,9 @@ void gfx_PutStringClipped(const char* text, const _FONT* font, int32_t x, int32_
   const _SCREEN_VIEW& v = draw_CurrentView;
   const int32_t height = font->glyphs[0].height;
   const int32_t width = gfx_MeasureString(text, font);
-  if (y >= v.clip_y1 || y + height <= v.clip_y0 || x >= v.clip_x1 || x + width <= v.clip_x0) return;
+  // Whole strings at or past the bottom or right edge, or ending above the top or left of
+  // the left edge, are rejected; one ending on those edges still shows its box there.
+  if (y >= v.clip_y1 || y + height < v.clip_y0 || x >= v.clip_x1 || x + width < v.clip_x0) return;
   if (box) {
     uint8_t* keep = gfx_Context.destination;
     int32_t keep_pitch = gfx_Context.destination_pitch;

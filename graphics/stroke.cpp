@@ -105,10 +105,8 @@ void gfx_DrawStrokeText(const char* text, int32_t x, int32_t y, int32_t colour, 
   } else {
     s.pen_x -= offset_x / 2, s.pen_y -= offset_y / 2;
   }
-  if (flags & STROKE_HALF_LINE_DOWN)
-    s.pen_x += half_x, s.pen_y += half_y;
-  else if (flags & STROKE_HALF_LINE_UP)
-    s.pen_x -= half_x, s.pen_y -= half_y;
+  if (flags & STROKE_HALF_LINE_DOWN) s.pen_x += half_x, s.pen_y += half_y;
+  if (flags & STROKE_HALF_LINE_UP) s.pen_x -= half_x, s.pen_y -= half_y;
   for (const char* p = text; *p; ++p) {
     if (*p == '~' && p[1]) {
       ++p;

@@ -55,6 +55,8 @@ TEST_F(StrokeTest, VerticalFlagsMoveHalfALineAndColumnsStackCharacters) {
   PixelSet up = drawn("-", 80, 40, STROKE_HALF_LINE_UP);
   EXPECT_EQ(min_y(down), 45);  // half of 7.5 grid steps of 1.5 pixels
   EXPECT_EQ(min_y(up), 34);
+  // Both flags move the pen down and back up again.
+  EXPECT_EQ(drawn("-", 80, 40, STROKE_HALF_LINE_DOWN | STROKE_HALF_LINE_UP), drawn("-", 80, 40, 0));
   PixelSet column = drawn("--", 80, 40, STROKE_COLUMN);
   EXPECT_EQ(max_x(column) - min_x(column), 6);        // one dash wide
   EXPECT_EQ(max_y(column) - min_y(column), 11);       // one line vector apart
