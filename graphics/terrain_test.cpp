@@ -253,7 +253,7 @@ TEST(TerrainTiles, RefusesTruncatedAndInconsistentFiles) {
     // A heap block of exactly the file's bytes, so that a read past them is caught by the
     // address checker.
     std::unique_ptr<uint8_t[]> exact(new uint8_t[bad[k].size() + (bad[k].empty() ? 1 : 0)]);
-    std::memcpy(exact.get(), bad[k].data(), bad[k].size());
+    if (!bad[k].empty()) std::memcpy(exact.get(), bad[k].data(), bad[k].size());
     for (bool reduce : {false, true}) {
       terrain_Tiles = {};
       EXPECT_EQ(terrain_ParseTileFileReduced(exact.get(), static_cast<uint32_t>(bad[k].size()), reduce), -1) << k;
