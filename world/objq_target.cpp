@@ -133,8 +133,7 @@ void objq_BuildTargetList(DCB* player, uint8_t side_mask, uint8_t kind_mask) {
 int32_t objq_TargetListFind(const DCB* object, int32_t* count) {
   if (count) *count = objq_TargetList.count;
   for (int32_t i = 0; i < objq_TargetList.count && i < 4; ++i) {
-    // A null entry ends the scan and answers its own index.
-    if (!objq_TargetList.entries[i]) return i;
+    if (!objq_TargetList.entries[i]) return -1;
     if (objq_TargetList.entries[i] == object) return i;
   }
   return -1;

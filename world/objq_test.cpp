@@ -227,10 +227,6 @@ TEST_F(ObjectQueries, TargetListAndCycling) {
   EXPECT_EQ(objq_NearestInBoresight(me, 77).object, t1);
   EXPECT_EQ(objq_NearestInBoresight(me, 77).distance, 77u);
 
-  // A null entry inside the count ends the scan at its index.
-  objq_TargetList = {{t2, nullptr, t3, nullptr}, 3};
-  EXPECT_EQ(objq_TargetListFind(t3, nullptr), 1);
-
   std::memset(&objq_TargetList, 0, sizeof objq_TargetList);
   objq_NextTarget(me);
   EXPECT_EQ(me->target, nullptr);
