@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/plat_file.h"
 #include "platform/plat_window.h"
 
 namespace {
@@ -20,6 +21,8 @@ struct ScriptedAnswer {
 // Dialogs shown this run (their three lines) and answers queued by tests.
 std::vector<std::vector<std::string>> g_log;
 std::deque<ScriptedAnswer> g_script;
+// Names queued by tests for the next open-file dialogs; kept until answered.
+std::deque<std::string> g_open_file_script;
 
 std::string dialog_text(const PLAT_CHECK_DIALOG* d) {
   std::string text;
@@ -79,3 +82,19 @@ const char* plat_CheckDialogLine(int32_t index, int32_t line) {
   if (index < 0 || index >= plat_CheckDialogCount() || line < 0 || line > 2) return nullptr;
   return g_log[static_cast<size_t>(index)][static_cast<size_t>(line)].c_str();
 }
+
+bool plat_AskOpenFileName(PLAT_HWND, const char* title, const char*, char* buffer, int32_t size) {
+  if (!buffer || size <= 0) return false;
+  std::fprintf(stderr, "[%s] open-file dialog\n", title ? title : "");
+  if (g_open_file_script.empty()) return false;
+  const std::string name = g_open_file_script.front();
+  g_open_file_script.pop_front();
+  if (name.empty() || static_cast<int32_t>(name.size()) >= size) return false;
+  const int32_t handle = plat_FileOpen(name.c_str(), PLAT_FILE_READ);
+  if (handle < 0) return false;
+  plat_FileClose(handle);
+  std::snprintf(buffer, static_cast<size_t>(size), "%s", name.c_str());
+  return true;
+}
+
+void plat_OpenFileScript(const char* name) { g_open_file_script.push_back(name ? name : ""); }

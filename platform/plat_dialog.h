@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/plat_window.h"
+
 struct PLAT_CHECK_DIALOG {
   const char* caption;
   const char* lines[3];    // null lines are left out
@@ -23,3 +25,13 @@ void plat_CheckDialogScript(int32_t result, int32_t checked);
 void plat_CheckDialogClearLog();
 int32_t plat_CheckDialogCount();
 const char* plat_CheckDialogLine(int32_t index, int32_t line);
+
+// The open-file dialog owned by owner, with a filter of description and pattern texts (each
+// ended by a NUL, the list by a second NUL): the chosen file's name into buffer (at most
+// size - 1 characters) and true, or false when none was chosen. The desktop offers no file
+// chooser to this layer, so the dialog writes its title to standard error and answers that
+// nothing was chosen, unless a test has queued a name; a queued name that is no existing
+// file is not accepted (the dialog lets only existing files be chosen).
+bool plat_AskOpenFileName(PLAT_HWND owner, const char* title, const char* filter, char* buffer, int32_t size);
+// Tests: the name the next open-file dialog answers with.
+void plat_OpenFileScript(const char* name);

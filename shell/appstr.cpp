@@ -20,6 +20,7 @@ const char kStringFile[] = "APPSTR.BIN";
 [[noreturn]] void fail(const char* format) {
   char text[256];
   std::snprintf(text, sizeof text, format, kStringFile);
+  emouse_ShowCursor();
   emouse_ClipToDesktop();
   plat_MessageBox(nullptr, text, app_Title(), MB_OK | MB_ICONERROR);
   wnd_FatalExit();

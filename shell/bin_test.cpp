@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "platform/plat_mouse.h"
 #include "shell/appstr.h"
+#include "shell/emouse.h"
 #include "shell/file.h"
 #include "shell/kvf.h"
 #include "shell/testkit_files.h"
@@ -149,6 +153,21 @@ TEST(AppStringsDeathTest, MissingOrBrokenTableEndsTheProgram) {
   EXPECT_EXIT(app_LoadStringTable(), ::testing::ExitedWithCode(255), "does not exist");
   testkit_WriteText("APPSTR.BIN", "not a table");
   EXPECT_EXIT(app_LoadStringTable(), ::testing::ExitedWithCode(255), "Cannot load file 'APPSTR.BIN'");
+}
+
+void ReportCursorCount() { std::fprintf(stderr, "cursor count %d\n", static_cast<int>(plat_CursorDisplayCount())); }
+
+// The box comes with the system cursor shown, even when the program had hidden it.
+TEST(AppStringsDeathTest, TheBoxShowsTheCursor) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  TestFolder folder;
+  EXPECT_EXIT(
+      {
+        std::atexit(ReportCursorCount);
+        emouse_HideCursor();
+        app_LoadStringTable();
+      },
+      ::testing::ExitedWithCode(255), "does not exist(.|\n)*cursor count 0");
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/plat_dialog.h"
+#include "shell/app_openfile.h"
 #include "shell/app_snap.h"
 #include "shell/emem.h"
 #include "shell/testkit_files.h"
@@ -96,6 +98,30 @@ TEST(Efile, NextSnapshotName) {
   testkit_WriteText("snap0001.raw", "x");
   app_NextSnapshotName(name, sizeof name);
   EXPECT_STREQ(name, "SNAP0002.RAW");
+}
+
+// The open-file dialog: nothing is chosen without an answer; a chosen file fills the buffer;
+// a name that is no file, missing arguments and a name too long for the buffer choose nothing.
+TEST(Efile, OpenFileDialog) {
+  TestFolder folder;
+  testkit_WriteText("MYMISS.MSN", "x");
+  const char filter[] = "Missions\0*.MSN\0";
+  char buffer[16] = "old";
+  EXPECT_EQ(app_AskOpenFileName("Open", filter, buffer, sizeof buffer), 0);
+  EXPECT_STREQ(buffer, "");
+  plat_OpenFileScript("MYMISS.MSN");
+  EXPECT_EQ(app_AskOpenFileName("Open", filter, buffer, sizeof buffer), 1);
+  EXPECT_STREQ(buffer, "MYMISS.MSN");
+  plat_OpenFileScript("NOSUCH.MSN");
+  EXPECT_EQ(app_AskOpenFileName("Open", filter, buffer, sizeof buffer), 0);
+  EXPECT_STREQ(buffer, "");
+  plat_OpenFileScript("MYMISS.MSN");
+  char small[8] = "old";
+  EXPECT_EQ(app_AskOpenFileName("Open", filter, small, sizeof small), 0);
+  EXPECT_STREQ(small, "");
+  EXPECT_EQ(app_AskOpenFileName(nullptr, filter, buffer, sizeof buffer), 0);
+  EXPECT_EQ(app_AskOpenFileName("Open", nullptr, buffer, sizeof buffer), 0);
+  EXPECT_EQ(app_AskOpenFileName("Open", filter, nullptr, 16), 0);
 }
 
 }  // namespace

@@ -290,9 +290,10 @@ void module_CheckMem(FILE* file) {
   bool corrupt = false;
   for (_MEM_BLOCK* b = pool.first; b; b = b->next) {
     const uintptr_t next_data = b->next ? data_of(b->next) : 16;
-    // A successor whose header is not inside the region cannot be followed.
-    if (b->next &&
-        (addr(b->next) < addr(pool.first) || addr(b->next) + MEM_HEADER_SIZE > addr(pool.first) + pool.size)) {
+    // A successor whose header is not inside the region cannot be followed, and one that
+    // does not lie above this block would walk the same blocks again.
+    if (b->next && (addr(b->next) <= addr(b) || addr(b->next) < addr(pool.first) ||
+                    addr(b->next) + MEM_HEADER_SIZE > addr(pool.first) + pool.size)) {
       std::fprintf(file, "ptr = %8lx, size = %8x, end = %8lx, next = %8lx **** Corrupt PTR %lx ****\n",
                    as_hex(data_of(b)), b->size, as_hex(end_of(b)), as_hex(next_data), as_hex(data_of(b)));
       corrupt = true;

@@ -279,6 +279,25 @@ TEST_F(MemDump, OverlapAndCorruptionAreReported) {
   header(b)->next = nullptr;
 }
 
+// A successor that points back into the list (a loop) ends the walk as corruption
+// instead of writing the same blocks for ever.
+TEST_F(MemDump, SuccessorPointingBackEndsTheWalk) {
+  void* a = mem_Alloc(16, 4, 0, "A");
+  void* b = mem_Alloc(16, 4, 0, "B");
+  ASSERT_TRUE(a && b);
+  for (_MEM_BLOCK* back : {header(a), header(b)}) {
+    header(b)->next = back;
+    mem_DumpPoolToFile("loop.txt");
+    const std::string text = read("loop.txt");
+    char line[160];
+    std::snprintf(line, sizeof(line), " **** Corrupt PTR %lx ****\n",
+                  static_cast<unsigned long>(reinterpret_cast<uintptr_t>(b)));
+    EXPECT_NE(text.find(line), std::string::npos) << text;
+    EXPECT_NE(text.find("Max Pointers used = 0."), std::string::npos) << text;
+  }
+  header(b)->next = nullptr;
+}
+
 TEST_F(MemDump, UnwritableFileShowsABoxAndWritesNothing) {
   mem_DumpPoolToFile("no such folder/x.txt");
   mem_DumpStatsToFile("no such folder/y.txt");

@@ -154,7 +154,7 @@ void write_text(const char* text) {
 }
 
 // Reads one conversion after the percent sign; answers the format position after it. A
-// character that belongs to no conversion ends it without output and is left to the caller.
+// character that belongs to no conversion ends it without output and is copied as text.
 const char* convert(const char* f, Arguments& args) {
   for (;;) {
     const char c = *f;
@@ -200,7 +200,11 @@ const char* convert(const char* f, Arguments& args) {
         else
           write_real<float>(static_cast<float>(args.real()));
         return f + 1;
-      default: return f;
+      case '\0': return f;
+      default:
+        // Not part of a conversion: written as it stands, even a percent sign or a backslash.
+        g_out.put(c);
+        return f + 1;
     }
   }
 }

@@ -56,6 +56,8 @@ const Case kCases[] = {
     {"percent", [] { return fmt("100%%"); }, "100%"},
     {"unknown letter is text, takes nothing", [] { return fmt("%q%d", 5); }, "q5"},
     {"minus after percent is text", [] { return fmt("%-5d", 3); }, "-5d"},
+    {"percent ending a conversion is text", [] { return fmt("%5%d", 3); }, "%d"},
+    {"backslash ending a conversion is text", [] { return fmt("%2\\n", 3); }, "\\n"},
     {"newline escape", [] { return fmt("a\\nb"); }, "a\r\nb"},
     {"tab escape writes 8", [] { return fmt("a\\tb"); }, "a\bb"},
     {"return and backslash", [] { return fmt("\\r\\\\"); }, "\r\\"},
