@@ -101,6 +101,8 @@ void app_DumpExceptionToFile(const PLAT_CRASH_CONTEXT* c, const char* name) {
   app_String[sizeof app_String - 1] = 0;
   std::fprintf(f, "AppString = \"%s\"\n\n", app_String);
 
+  // The registers of the 64-bit build, under their own names and at full width, in the
+  // order of the 32-bit set the dump was laid out for.
   auto pair = [f](const char* a, uint64_t va, const char* b, uint64_t vb, const char* end) {
     std::fprintf(f, "%s: 0x%16.16" PRIx64 "\t%s: 0x%16.16" PRIx64 "%s", a, va, b, vb, end);
   };

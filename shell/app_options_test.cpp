@@ -13,6 +13,7 @@
 #include "platform/plat_msgbox.h"
 #include "shell/app.h"
 #include "shell/app_profile.h"
+#include "shell/app_run.h"
 #include "shell/appstr.h"
 #include "tools/content.h"
 
@@ -106,6 +107,17 @@ TEST_F(AppOptionsTest, LinesGiveBitsResultsAndBoxes) {
       EXPECT_STREQ(plat_MsgBoxText(0), c.text) << c.line;
     }
   }
+}
+
+// The about box runs before the program's state holds the version: it shows the version
+// text built at start all the same.
+TEST_F(AppOptionsTest, AboutBoxShowsTheVersionText) {
+  app_BuildVersionString();
+  ASSERT_STRNE(app_VersionText(), "");
+  EXPECT_EQ(app_ApplyOptions("-a"), 0);
+  ASSERT_EQ(plat_MsgBoxCount(), 1);
+  std::string expected = std::string("\t\"") + app_VersionText() + "\"\n";
+  EXPECT_NE(std::string(plat_MsgBoxText(0)).find(expected), std::string::npos) << plat_MsgBoxText(0);
 }
 
 TEST_F(AppOptionsTest, WordsSetStartValues) {

@@ -439,3 +439,29 @@ TEST_F(StartupTest, MonoConsoleTabsRowsAndBufferedFlush) {
 }
 
 }  // namespace
+
+// A whole start in an installation whose common archive is missing: the loading window
+// climbs through its steps in order, the missing "finalkvf.txt" is reported after the
+// archives are mounted, and the run ends with the failure code.
+TEST(StartupRun, MissingArchiveMarkEndsTheStartWithMinusOne) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto run = [] {
+    fs::path dir = fs::temp_directory_path() / ("zph_run_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    if (content_WriteDemoInstallation(dir.string()) != 0) std::exit(3);
+    fs::remove(dir / "COMMON.KVF");
+    fs::create_directories(dir / "run");
+    fs::permissions(dir / "run", fs::perms::owner_all, fs::perm_options::replace);
+    setenv("XDG_RUNTIME_DIR", (dir / "run").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    fs::current_path(dir);
+    int32_t code = WinMain(nullptr, nullptr, "MANY", SW_SHOWDEFAULT);
+    fs::current_path(fs::temp_directory_path());
+    fs::remove_all(dir);
+    std::exit(code);
+  };
+  EXPECT_EXIT(run(), ::testing::ExitedWithCode(255),
+              "\\.\\.\\. 0%\n.*\\.\\.\\. 2%\n.*\\.\\.\\. 4%\n.*\\.\\.\\. 5%\n.*\\.\\.\\. 10%\n.*\\.\\.\\. 20%\n"
+              ".*\\.\\.\\. 30%\n.*\\.\\.\\. 35%\n.*\\.\\.\\. 40%\n.*\\.\\.\\. 45%\n.*\\.\\.\\. 50%\n"
+              ".*\\.\\.\\. 55%\n.*finalkvf\\.txt");
+}
