@@ -60,7 +60,12 @@ int32_t plat_CheckDialog(PLAT_CHECK_DIALOG* d) {
     };
     SDL_MessageBoxData data{SDL_MESSAGEBOX_WARNING, nullptr, caption, text.c_str(), 3, buttons, nullptr};
     int chosen = 0;
-    if (SDL_ShowMessageBox(&data, &chosen) != 0) return -2;
+    // A dialog the desktop cannot show goes to standard error and answers its default (OK) below.
+    if (SDL_ShowMessageBox(&data, &chosen) != 0) chosen = 0;
+    if (chosen == 0) {
+      std::fprintf(stderr, "[%s] %s\n", caption, text.c_str());
+      return 0;
+    }
     if (chosen == 1) return 0;
     if (chosen == 2) {
       d->checked = 1;

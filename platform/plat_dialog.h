@@ -14,9 +14,9 @@ struct PLAT_CHECK_DIALOG {
 };
 
 // Shows the dialog. Answers 0 for OK (checked then holds the box), -1 for Cancel or the
-// close command, -2 when it cannot be shown. A desktop dialog offers the check box as a
-// third button ("OK" with the box's label); without a display the dialog goes to standard
-// error and answers OK with the box unchanged.
+// close command, -2 for a null dialog. A desktop dialog offers the check box as a third
+// button ("OK" with the box's label); without a display, or when the desktop cannot show
+// it, the dialog goes to standard error and answers OK with the box unchanged.
 int32_t plat_CheckDialog(PLAT_CHECK_DIALOG* dialog);
 
 // Tests: queue answers (result and box state) for the next dialogs; read the captions of
