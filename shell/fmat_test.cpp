@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "shell/evp.h"
 #include "shell/util.h"
 
 namespace {
@@ -337,8 +338,12 @@ TEST(FvecRayPlane, HitsMissesAndTheParallelLimit) {
 }
 
 TEST(FvecOverlay, ProjectsOnlyInFront) {
-  const _FVEC_OVERLAY_VIEW saved = fvec_OverlayView;
-  fvec_OverlayView = {160.0f, 120.0f, 256.0f, 200.0f};
+  // The centre and scales come from the current viewport.
+  const _EVP saved = evp_Current;
+  evp_Current.centre_x = 160.0f;
+  evp_Current.centre_y = 120.0f;
+  evp_Current.scale_x = 256.0f;
+  evp_Current.scale_y = 200.0f;
   int32_t out[2] = {-7, -7};
   const _FVEC at_eye = {1, 1, 0}, behind = {1, 1, -3};
   EXPECT_FALSE(fvec_ProjectOverlay(&at_eye, out));
@@ -349,7 +354,20 @@ TEST(FvecOverlay, ProjectsOnlyInFront) {
   EXPECT_TRUE(fvec_ProjectOverlay(&p, out));
   EXPECT_EQ(out[0], 160 + 128);
   EXPECT_EQ(out[1], 120 - 100);
-  fvec_OverlayView = saved;
+  // A viewport made current moves the projection with it.
+  evp_Current.centre_x = 320.0f;
+  evp_Current.scale_x = 100.0f;
+  EXPECT_TRUE(fvec_ProjectOverlay(&p, out));
+  EXPECT_EQ(out[0], 320 + 50);
+  EXPECT_EQ(out[1], 120 - 100);
+  // Ties round to even: 0.5 and 1.5 of a pixel.
+  evp_Current.centre_x = 0.0f;
+  const _FVEC half = {1, 0, 200}, one_half = {3, 0, 200};
+  fvec_ProjectOverlay(&half, out);
+  EXPECT_EQ(out[0], 0);
+  fvec_ProjectOverlay(&one_half, out);
+  EXPECT_EQ(out[0], 2);
+  evp_Current = saved;
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "shell/evp.h"
 #include "shell/util.h"
 
-_FVEC_OVERLAY_VIEW fvec_OverlayView = {160.0f, 120.0f, 256.0f, 256.0f};
 const _FVEC fvec_WorldUp = {0.0f, 1.0f, 0.0f};
 
 namespace {
@@ -166,7 +166,7 @@ _FPAIR fvec_PlaneCoords(const _FVEC* point, const _FVEC* origin, const _FVEC* ax
 
 bool fvec_ProjectOverlay(const _FVEC* v, int32_t* out) {
   if (!(v->z > 0.0f)) return false;
-  const _FVEC_OVERLAY_VIEW& view = fvec_OverlayView;
+  const _EVP& view = evp_Current;
   out[0] = round_to_int(view.centre_x + v->x * view.scale_x / v->z);
   out[1] = round_to_int(view.centre_y - v->y * view.scale_y / v->z);
   return true;

@@ -25,16 +25,6 @@ struct _FPAIR {
   float b;
 };
 
-// The projection centre and scales of the current overlay viewport, as floats; the overlay
-// viewport module keeps them in step with the viewport being drawn.
-struct _FVEC_OVERLAY_VIEW {
-  float centre_x;
-  float centre_y;
-  float scale_x;
-  float scale_y;
-};
-extern _FVEC_OVERLAY_VIEW fvec_OverlayView;
-
 extern const _FVEC fvec_WorldUp;
 
 void fvec_Copy(const _FVEC* source, _FVEC* destination);
@@ -68,7 +58,8 @@ bool fvec_RayPlaneHit(const _FVEC* start, const _FVEC* second, const _FVEC* norm
                       _FVEC* out);
 // A . (point - origin) and B . (point - origin).
 _FPAIR fvec_PlaneCoords(const _FVEC* point, const _FVEC* origin, const _FVEC* axis_a, const _FVEC* axis_b);
-// Writes the overlay screen position (two integers) when z is above 0; answers whether it wrote.
+// Writes the overlay screen position (two integers) through the current viewport's centre and
+// scales when z is above 0; answers whether it wrote.
 bool fvec_ProjectOverlay(const _FVEC* v, int32_t* out);
 // The vector turned about the basis's right axis by the angle in degrees.
 void fvec_TurnAboutBasisRight(_FVEC* v, const _FMAT* basis, float angle);
