@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <ucontext.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -119,10 +120,11 @@ int32_t plat_SafeRead(uint64_t address, void* out, int32_t count) {
   }
   auto* dest = static_cast<unsigned char*>(out);
   // One byte at a time: the kernel copies from the address and answers EFAULT instead of
-  // faulting when the page cannot be read.
+  // faulting when the page cannot be read. The system call is made directly, so that a
+  // memory checker's wrapper does not take the deliberate raw read for a fault.
   for (int32_t i = 0; i < count; ++i) {
     const void* from = reinterpret_cast<const void*>(static_cast<uintptr_t>(address + static_cast<uint64_t>(i)));
-    if (write(g_crash.probe[1], from, 1) != 1) return i;
+    if (syscall(SYS_write, g_crash.probe[1], from, 1) != 1) return i;
     if (read(g_crash.probe[0], dest + i, 1) != 1) return i;
   }
   return count;

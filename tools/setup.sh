@@ -2,6 +2,8 @@
 # Installs what the build needs, builds, and then plays the demo or runs every test.
 #   tools/setup.sh play   - build, write the demo installation into demo/, start zph in it
 #   tools/setup.sh test   - build and run every test headless
+#   tools/setup.sh sanitize - the same tests in a separate build with the address and
+#                             undefined-behaviour checkers (build-asan/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 what=${1:-play}
@@ -20,6 +22,15 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
 fi
 
+if [ "$what" = sanitize ]; then
+  echo "== configuring and building with the memory checkers in build-asan/"
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZPH_SANITIZE=ON >/dev/null
+  ninja -C build-asan
+  echo "== running the tests under the memory checkers"
+  cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    exec ctest --output-on-failure -j"$(nproc)" --timeout 600
+fi
+
 echo "== configuring and building in build/"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 ninja -C build
@@ -36,7 +47,7 @@ case "$what" in
     cd build && ctest --output-on-failure -j"$(nproc)" --timeout 300
     ;;
   *)
-    echo "usage: tools/setup.sh play|test" >&2
+    echo "usage: tools/setup.sh play|test|sanitize" >&2
     exit 2
     ;;
 esac
