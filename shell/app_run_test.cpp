@@ -276,8 +276,11 @@ TEST_F(StartupTest, DumpLayoutOnceAndUnreadableAddresses) {
   app_ResetCrashHandler();
 }
 
+// A write to an unmapped page near address 0: a real fault, which the undefined-behaviour
+// checker does not take for its own null-pointer report.
 int32_t null_write() {
-  volatile int* nowhere = nullptr;
+  volatile uintptr_t address = 16;  // read at run time, so the compiler sees no fixed address
+  volatile int* nowhere = reinterpret_cast<volatile int*>(address);
   *nowhere = 1;
   return 0;
 }
