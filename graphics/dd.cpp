@@ -2,6 +2,8 @@
 // layer, the 8-bit palettes, and the blit, planar, doubled and windowed presents.
 #include "graphics/dd.h"
 
+#include "shell/mem.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -60,10 +62,17 @@ struct DdState {
 DdState g_dd;
 PlanarAdapter g_vga;
 
-// System-pool blocks of the back end ("Windowed OTW", "Temp pal"). They come from the
-// general heap until the memory pools serve the back end.
-void* dd_SysAlloc(const char*, size_t size) { return std::calloc(1, size ? size : 1); }
-void dd_SysFree(void* block) { std::free(block); }
+// System-pool blocks of the back end ("Windowed OTW", "Temp pal"), zero-filled; null while
+// the system pool does not exist or has no room.
+void* dd_SysAlloc(const char* label, size_t size) {
+  if (size == 0 || size > UINT32_MAX) return nullptr;
+  void* block = mem_SysAllocLabelled(static_cast<uint32_t>(size), label);
+  if (block) std::memset(block, 0, size);
+  return block;
+}
+void dd_SysFree(void* block) {
+  if (block) mem_SysFree(block);
+}
 
 // The back end's fatal report: a box over the main window, then the program ends.
 [[noreturn]] void dd_Fatal(const char* text) {

@@ -6,10 +6,12 @@
 #include "graphics/hw3d.h"
 #include "platform/plat_window.h"
 #include "shell/app.h"
+#include "shell/testkit_files.h"
 
 class DisplayTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    testkit_InitPools();  // the back end's frame buffers live in the system pool
     if (!app_State.main_window) {
       ASSERT_EQ(app_RegisterMainClass(), 0);
       ASSERT_EQ(app_CreateGameWindow(), 0);
