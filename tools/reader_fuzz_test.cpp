@@ -1,0 +1,395 @@
+// Damaged files: every reader is handed seeded mutants of the demo installation's own files
+// and must refuse them with its failure value or load and free them, never crash or overrun.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "graphics/gfx_font.h"
+#include "graphics/img.h"
+#include "graphics/terrain.h"
+#include "platform/plat_file.h"
+#include "platform/plat_keystore.h"
+#include "platform/plat_msgbox.h"
+#include "session/session.h"
+#include "shell/bin.h"
+#include "shell/cfg.h"
+#include "shell/efile.h"
+#include "shell/eimage.h"
+#include "shell/file.h"
+#include "shell/kvf.h"
+#include "shell/mem.h"
+#include "shell/settings.h"
+#include "shell/testkit_files.h"
+#include "tools/content.h"
+#include "world/level_pending.h"
+#include "world/orf.h"
+#include "world/pak.h"
+#include "world/pib.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// The test's own generator (xorshift64*), so that every run sees the same mutants.
+struct Rng {
+  uint64_t state;
+  explicit Rng(uint64_t seed) : state(seed * 0x9E3779B97F4A7C15ull + 1) {}
+  uint32_t next() {
+    state ^= state >> 12;
+    state ^= state << 25;
+    state ^= state >> 27;
+    return static_cast<uint32_t>((state * 0x2545F4914F6CDD1Dull) >> 32);
+  }
+  uint32_t below(uint32_t n) { return n ? next() % n : 0; }
+};
+
+// A byte range that most mutations hit (headers, directories), the rest land anywhere.
+struct Focus {
+  uint32_t begin = 0, end = 0;
+};
+
+uint32_t pick_offset(Rng& rng, uint32_t size, const Focus& focus) {
+  if (focus.end > focus.begin && focus.begin < size && rng.below(4) != 0) {
+    uint32_t end = focus.end < size ? focus.end : size;
+    return focus.begin + rng.below(end - focus.begin);
+  }
+  return rng.below(size);
+}
+
+void put32(Bytes& b, uint32_t at, uint32_t v) {
+  for (int i = 0; i < 4 && at + i < b.size(); ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// One to three of: bit flips, byte overwrites, a 32-bit field set to an edge value,
+// a truncation, appended garbage.
+Bytes mutate(const Bytes& original, Rng& rng, const Focus& focus) {
+  Bytes b = original;
+  int ops = 1 + static_cast<int>(rng.below(3));
+  for (int op = 0; op < ops; ++op) {
+    if (b.empty()) b.push_back(static_cast<uint8_t>(rng.next()));
+    uint32_t size = static_cast<uint32_t>(b.size());
+    switch (rng.below(6)) {
+      case 0:
+        for (uint32_t n = 1 + rng.below(4); n; --n) {
+          uint32_t at = pick_offset(rng, size, focus);
+          b[at] ^= static_cast<uint8_t>(1u << rng.below(8));
+        }
+        break;
+      case 1:
+        for (uint32_t n = 1 + rng.below(8); n; --n) b[pick_offset(rng, size, focus)] = static_cast<uint8_t>(rng.next());
+        break;
+      case 2:
+      case 3: {
+        const uint32_t values[] = {0, 1, 0xFFFFFFFFu, 0x7FFFFFFFu, 0x80000000u, size, size + 1, size / 2};
+        uint32_t at = pick_offset(rng, size, focus);
+        if (rng.below(2)) at &= ~3u;
+        put32(b, at, values[rng.below(std::size(values))]);
+        break;
+      }
+      case 4:
+        b.resize(rng.below(2) ? pick_offset(rng, size, focus) : rng.below(size));
+        break;
+      case 5:
+        for (uint32_t n = 1 + rng.below(64); n; --n) b.push_back(static_cast<uint8_t>(rng.next()));
+        break;
+    }
+  }
+  return b;
+}
+
+// Runs run on count mutants of original (seeded by seed).
+void fuzz(const Bytes& original, uint64_t seed, int count, const Focus& focus, const std::function<void(const Bytes&)>& run) {
+  ASSERT_FALSE(original.empty());
+  Rng rng(seed);
+  for (int i = 0; i < count; ++i) {
+    Bytes mutant = mutate(original, rng, focus);
+    SCOPED_TRACE("mutant " + std::to_string(i));
+    if (std::getenv("FUZZ_TRACE")) std::fprintf(stderr, "FUZZ seed %llu mutant %d\n", static_cast<unsigned long long>(seed), i);
+    run(mutant);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+// The mutant in a heap block of exactly its size, so the address checker sees a read past it.
+struct ExactBlock {
+  std::unique_ptr<uint8_t[]> data;
+  explicit ExactBlock(const Bytes& b) : data(new uint8_t[b.size()]) {
+    if (!b.empty()) std::memcpy(data.get(), b.data(), b.size());
+  }
+};
+
+Bytes read_file(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The demo installation, made current, with the entries the readers need copied out of
+// the archives as loose files (the file layer looks on the disk first).
+class ReaderFuzz : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    testkit_InitPools();
+    folder_ = new TestFolder;
+    ASSERT_EQ(content_WriteDemoInstallation(folder_->path() + "/demo"), 0);
+    ASSERT_EQ(efile_SetCurrentDirectory("demo"), 0);
+    file_ResetState();
+    file_SetDiskOnly(1);
+    for (const char* archive_name : {"ZEPHR.KVF", "COMMON.KVF"}) {
+      _KVF_STRUCT* archive = kvf_Open(archive_name);
+      ASSERT_NE(archive, nullptr);
+      for (int32_t i = 0; i < kvf_EntryCount(archive); ++i) {
+        const char* name = archive->directory[i].name;
+        int32_t size = kvf_EntrySize(name, archive);
+        Bytes bytes(static_cast<size_t>(size));
+        ASSERT_EQ(kvf_RawLoadEntry(name, bytes.data(), size, archive), size);
+        testkit_WriteFile(name, bytes);
+      }
+      close_archive(archive);
+    }
+  }
+  static void TearDownTestSuite() {
+    delete folder_;
+    folder_ = nullptr;
+  }
+  void SetUp() override {
+    plat_MsgBoxClearLog();
+    mark_ = mem_Alloc(0, 4, 0, "reader fuzz mark");
+  }
+  void TearDown() override {
+    plat_MsgBoxClearLog();
+    mem_ReleaseFrom(mark_);
+  }
+
+  static void close_archive(_KVF_STRUCT* archive) {
+    plat_FileClose(archive->handle);
+    if (archive->directory) mem_SysFree(archive->directory);
+    mem_SysFree(archive);
+  }
+  // Runs a reader on a file of exactly the mutant's bytes under name, then puts the good
+  // file back.
+  static void with_file(const std::string& name, const Bytes& original, const Bytes& mutant, const std::function<void()>& run) {
+    testkit_WriteFile(name, mutant);
+    run();
+    testkit_WriteFile(name, original);
+  }
+
+  static TestFolder* folder_;
+  void* mark_ = nullptr;
+};
+TestFolder* ReaderFuzz::folder_ = nullptr;
+
+constexpr int kMutants = 300;
+
+TEST_F(ReaderFuzz, ArchivesAreRefusedOrReadWithinTheirEntries) {
+  for (const char* name : {"ZEPHR.KVF", "COMMON.KVF", "UPDATED.KVF"}) {
+    Bytes original = read_file(name);
+    uint32_t directory_end = 20 + 32 * (original[8] | original[9] << 8);
+    fuzz(original, 11 + name[0], kMutants, {0, directory_end}, [&](const Bytes& mutant) {
+      with_file("mutant.kvf", mutant, mutant, [&] {
+        _KVF_STRUCT* archive = kvf_Open("mutant.kvf");
+        if (!archive) return;
+        for (int32_t i = 0; i < kvf_EntryCount(archive) && i < 8; ++i) {
+          const char* entry = archive->directory[i].name;
+          ASSERT_NE(std::memchr(entry, 0, KVF_NAME_SIZE), nullptr);
+          int32_t size = kvf_EntrySize(entry, archive);
+          ASSERT_GE(size, 0);
+          ASSERT_LE(size, static_cast<int32_t>(mutant.size()));
+          if (void* data = kvf_LoadEntry(entry, archive)) mem_Free(data);
+        }
+        close_archive(archive);
+      });
+    });
+  }
+}
+
+TEST_F(ReaderFuzz, TextTablesAreRefusedOrResolvedInsideTheirData) {
+  Bytes original = read_file("APPSTR.BIN");
+  fuzz(original, 21, 500, {0, 256}, [&](const Bytes& mutant) {
+    ExactBlock block(mutant);
+    _TEXT_RESOURCE* table = bin_Relocate(block.data.get(), static_cast<int32_t>(mutant.size()));
+    if (!table) return;
+    for (int32_t i = 0; i < bin_GetCount(table); ++i) {
+      const _TEXT_RESOURCE_ENTRY* entry = bin_GetEntry(table, i);
+      ASSERT_NE(entry, nullptr);
+      volatile size_t n = std::strlen(entry->data);
+      (void)n;
+      if (const char* item = bin_GetItemNameC(table, i)) n = std::strlen(item);
+    }
+    bin_Free(table);
+  });
+}
+
+TEST_F(ReaderFuzz, MissionsAreRefusedQuietlyOrLoadedAndFreed) {
+  for (const char* name : {"DEMO.ORF", "DEMO.TXT"}) {
+    Bytes original = read_file(name);
+    fuzz(original, 31 + name[5], kMutants, {0, 196}, [&](const Bytes& mutant) {
+      with_file(name, original, mutant, [&] {
+        void* mark = mem_Alloc(0, 4, 0, "mission mark");
+        if (orf_Load("DEMO.ORF", 0) == 0) {
+          for (int32_t i = 0; i < Level.mission.model_name_count; ++i)
+            if (const char* model = orf_ModelName(i)) {
+              ASSERT_LT(std::strlen(model), 16u);
+            }
+          orf_Free();
+        } else {
+          EXPECT_EQ(Level.mission.text, nullptr);
+        }
+        mem_ReleaseFrom(mark);
+      });
+    });
+  }
+}
+
+void load_model_and_free(const char* name) {
+  void* mark = mem_Alloc(0, 4, 0, "model mark");
+  if (_PAK_HEADER* model = pak_LoadFile(name, nullptr, nullptr)) {
+    for (uint32_t l = 0; l < model->lod_count; ++l) {
+      _PAK_PART_LIST* list = model->lods[l].parts;
+      for (uint32_t p = 0; p < list->part_count; ++p) ASSERT_NE(list->parts[p].mesh, nullptr);
+    }
+    pak_FreePartInfo(model);
+  }
+  mem_ReleaseFrom(mark);
+  pak_ClearMaterials();
+}
+
+TEST_F(ReaderFuzz, ModelsAndPartInformationAreRefusedOrLoadedAndFreed) {
+  session_HasLocalPlayer = 1;  // the embedded pictures are entered too
+  struct Case {
+    const char* file;
+    const char* model;
+    uint32_t focus_end;
+  } cases[] = {{"zephr_b.pak", "zephr_b.pak", 2048}, {"flak.pak", "flak.pak", 2512}, {"zephr_b.PIB", "zephr_b.pak", 1711}};
+  for (const Case& c : cases) {
+    Bytes original = read_file(c.file);
+    fuzz(original, 41 + c.file[0] + c.file[8], kMutants, {0, c.focus_end}, [&](const Bytes& mutant) {
+      with_file(c.file, original, mutant, [&] { load_model_and_free(c.model); });
+    });
+  }
+  // Through the cache a refused model ends the program with its box.
+  Bytes original = read_file("flak.pak");
+  Bytes cut(original.begin(), original.begin() + 100);
+  with_file("flak.pak", original, cut, [&] {
+    EXPECT_EXIT(pak_Load("flak.pak"), ::testing::ExitedWithCode(255), "");
+  });
+  session_HasLocalPlayer = 0;
+}
+
+TEST_F(ReaderFuzz, TileSetsAndTileMapsAreRefusedOrTakenWhole) {
+  Bytes tiles = read_file("bmp01.bms");
+  fuzz(tiles, 51, kMutants, {0, 2048}, [&](const Bytes& mutant) {
+    ExactBlock block(mutant);
+    terrain_ParseTileFileReduced(block.data.get(), static_cast<uint32_t>(mutant.size()), false);
+  });
+  // A good tile set stays in place for the maps.
+  uint8_t* good = static_cast<uint8_t*>(mem_Alloc(static_cast<uint32_t>(tiles.size()), 4, 0, "tile set"));
+  std::memcpy(good, tiles.data(), tiles.size());
+  ASSERT_EQ(terrain_ParseTileFileReduced(good, static_cast<uint32_t>(tiles.size()), false), 0);
+  Bytes map = read_file("AKDM01.REF");
+  fuzz(map, 52, kMutants, {0, 24576}, [&](const Bytes& mutant) {
+    ExactBlock block(mutant);
+    if (terrain_SetTileMap(block.data.get(), static_cast<int32_t>(mutant.size()))) {
+      for (int32_t i = 0; i < 16384; i += 97) {
+        EXPECT_LT(terrain_OrientationOf(i), 8);
+        EXPECT_GE(terrain_TileOf(i), 0);
+      }
+    }
+  });
+  ASSERT_TRUE(terrain_SetTileMap(map.data(), static_cast<int32_t>(map.size())));
+}
+
+TEST_F(ReaderFuzz, PicturesAreRefusedOrDecodedInsideTheirFiles) {
+  for (const char* name : {"genpak.pcx", "small320.pcx", "water01.bmp", "logo.bmp"}) {
+    Bytes original = read_file(name);
+    fuzz(original, 61 + name[1], 200, {0, 1100}, [&](const Bytes& mutant) {
+      with_file(name, original, mutant, [&] {
+        for (int32_t bits : {8, 16})
+          if (void* pixels = Pcx_loadimage(name, bits)) mem_Free(pixels);
+        if (_EIMAGE2* image = eimage_LoadBmp(name)) eimage_Free(image);
+      });
+    });
+  }
+}
+
+TEST_F(ReaderFuzz, FontSheetsAreRefusedOrBuilt) {
+  Bytes original = read_file("arial11n.pcx");
+  fuzz(original, 71, kMutants, {0, 1024}, [&](const Bytes& mutant) {
+    with_file("arial11n.pcx", original, mutant, [&] {
+      _FONT font{};
+      if (gfx_LoadFont("arial11n.pcx", &font, FONT_BUILD)) {
+        gfx_MeasureString("Zephr 123", &font);
+      }
+      gfx_FreeFont(&font);
+    });
+  });
+}
+
+TEST_F(ReaderFuzz, SettingsFilesAreRefusedOrChecked) {
+  settings_SetDefaults();
+  settings_Save();
+  Bytes original = read_file("ZEPHR.SAV");
+  ASSERT_EQ(original.size(), static_cast<size_t>(SETTINGS_SIZE));
+  fuzz(original, 81, 500, {0, SETTINGS_SIZE}, [&](const Bytes& mutant) {
+    with_file("ZEPHR.SAV", original, mutant, [&] {
+      settings_Load();
+      EXPECT_NE(std::memchr(settings_Current.callsign, 0, sizeof settings_Current.callsign), nullptr);
+      EXPECT_NE(std::memchr(settings_Current.game_name, 0, sizeof settings_Current.game_name), nullptr);
+    });
+  });
+}
+
+TEST_F(ReaderFuzz, ConfigurationTextsAreReadWithinTheirBuffers) {
+  Bytes original = read_file("ART.CFG");
+  fuzz(original, 91, kMutants, {0, 2048}, [&](const Bytes& mutant) {
+    with_file("ART.CFG", original, mutant, [&] {
+      if (!cfg_Open("ART.CFG")) return;
+      char text[8];
+      int32_t value = 0;
+      cfg_GetValue("GENERAL", "TEXTURES", text, sizeof text, &value);
+      if (cfg_FindSection("REGION1")) cfg_GetNextValue("SKY", text, sizeof text, &value);
+      char line[16];
+      for (int n = 0; n < 4000 && cfg_NextLine(line, sizeof line); ++n) ASSERT_LT(std::strlen(line), sizeof line);
+      cfg_Close();
+    });
+  });
+}
+
+TEST_F(ReaderFuzz, KeyStoresAreReadWithinTheirBuffers) {
+  std::string home = folder_->path() + "/config";
+  const char* previous = std::getenv("XDG_CONFIG_HOME");
+  std::string saved = previous ? previous : "";
+  setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+  const char* key = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Quillmark\\TBQ";
+  ASSERT_TRUE(plat_KeySetString(key, "Directory", "C:\\Games\\Zephr"));
+  ASSERT_TRUE(plat_KeySetString("HKEY_CURRENT_USER\\Software\\Zephr\\Player", "Callsign", "Ace"));
+  char path[1024];
+  ASSERT_TRUE(plat_KeyStorePath(path, sizeof path));
+  Bytes original = read_file(path);
+  fuzz(original, 101, kMutants, {0, static_cast<uint32_t>(original.size())}, [&](const Bytes& mutant) {
+    with_file(path, original, mutant, [&] {
+      char small[6];
+      if (plat_KeyQueryString(key, "Directory", small, sizeof small) == 0) {
+        ASSERT_LT(std::strlen(small), sizeof small);
+      }
+      char value[256];
+      if (plat_KeyQueryString(key, "Directory", value, sizeof value) == 0) {
+        ASSERT_LT(std::strlen(value), sizeof value);
+      }
+      plat_KeyExists("HKEY_CURRENT_USER\\Software\\Zephr");
+      plat_KeySetString("HKEY_CURRENT_USER\\Software\\Zephr\\Player", "Callsign", "Bee");
+      plat_KeyDelete("HKEY_CURRENT_USER\\Software\\Zephr");
+    });
+  });
+  if (previous) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  else unsetenv("XDG_CONFIG_HOME");
+}
+
+}  // namespace
