@@ -105,9 +105,11 @@ Bytes mutate(const Bytes& original, Rng& rng, const Focus& focus) {
   return b;
 }
 
-// Runs run on count mutants of original (seeded by seed).
-void fuzz(const Bytes& original, uint64_t seed, int count, const Focus& focus, const std::function<void(const Bytes&)>& run) {
+// Runs run (true = the reader took the data) on the original, which must be taken, then
+// on count mutants of it (seeded by seed).
+void fuzz(const Bytes& original, uint64_t seed, int count, const Focus& focus, const std::function<bool(const Bytes&)>& run) {
   ASSERT_FALSE(original.empty());
+  ASSERT_TRUE(run(original)) << "the undamaged file";
   Rng rng(seed);
   for (int i = 0; i < count; ++i) {
     Bytes mutant = mutate(original, rng, focus);
@@ -175,10 +177,11 @@ class ReaderFuzz : public ::testing::Test {
   }
   // Runs a reader on a file of exactly the mutant's bytes under name, then puts the good
   // file back.
-  static void with_file(const std::string& name, const Bytes& original, const Bytes& mutant, const std::function<void()>& run) {
+  static bool with_file(const std::string& name, const Bytes& original, const Bytes& mutant, const std::function<bool()>& run) {
     testkit_WriteFile(name, mutant);
-    run();
+    bool taken = run();
     testkit_WriteFile(name, original);
+    return taken;
   }
 
   static TestFolder* folder_;
@@ -193,18 +196,19 @@ TEST_F(ReaderFuzz, ArchivesAreRefusedOrReadWithinTheirEntries) {
     Bytes original = read_file(name);
     uint32_t directory_end = 20 + 32 * (original[8] | original[9] << 8);
     fuzz(original, 11 + name[0], kMutants, {0, directory_end}, [&](const Bytes& mutant) {
-      with_file("mutant.kvf", mutant, mutant, [&] {
+      return with_file("mutant.kvf", mutant, mutant, [&] {
         _KVF_STRUCT* archive = kvf_Open("mutant.kvf");
-        if (!archive) return;
+        if (!archive) return false;
         for (int32_t i = 0; i < kvf_EntryCount(archive) && i < 8; ++i) {
           const char* entry = archive->directory[i].name;
-          ASSERT_NE(std::memchr(entry, 0, KVF_NAME_SIZE), nullptr);
+          EXPECT_NE(std::memchr(entry, 0, KVF_NAME_SIZE), nullptr);
           int32_t size = kvf_EntrySize(entry, archive);
-          ASSERT_GE(size, 0);
-          ASSERT_LE(size, static_cast<int32_t>(mutant.size()));
+          EXPECT_GE(size, 0);
+          EXPECT_LE(size, static_cast<int32_t>(mutant.size()));
           if (void* data = kvf_LoadEntry(entry, archive)) mem_Free(data);
         }
         close_archive(archive);
+        return true;
       });
     });
   }
@@ -215,15 +219,16 @@ TEST_F(ReaderFuzz, TextTablesAreRefusedOrResolvedInsideTheirData) {
   fuzz(original, 21, 500, {0, 256}, [&](const Bytes& mutant) {
     ExactBlock block(mutant);
     _TEXT_RESOURCE* table = bin_Relocate(block.data.get(), static_cast<int32_t>(mutant.size()));
-    if (!table) return;
+    if (!table) return false;
     for (int32_t i = 0; i < bin_GetCount(table); ++i) {
       const _TEXT_RESOURCE_ENTRY* entry = bin_GetEntry(table, i);
-      ASSERT_NE(entry, nullptr);
+      if (!entry) return false;
       volatile size_t n = std::strlen(entry->data);
       (void)n;
       if (const char* item = bin_GetItemNameC(table, i)) n = std::strlen(item);
     }
     bin_Free(table);
+    return true;
   });
 }
 
@@ -231,34 +236,38 @@ TEST_F(ReaderFuzz, MissionsAreRefusedQuietlyOrLoadedAndFreed) {
   for (const char* name : {"DEMO.ORF", "DEMO.TXT"}) {
     Bytes original = read_file(name);
     fuzz(original, 31 + name[5], kMutants, {0, 196}, [&](const Bytes& mutant) {
-      with_file(name, original, mutant, [&] {
+      return with_file(name, original, mutant, [&] {
         void* mark = mem_Alloc(0, 4, 0, "mission mark");
-        if (orf_Load("DEMO.ORF", 0) == 0) {
+        bool taken = orf_Load("DEMO.ORF", 0) == 0;
+        if (taken) {
           for (int32_t i = 0; i < Level.mission.model_name_count; ++i)
             if (const char* model = orf_ModelName(i)) {
-              ASSERT_LT(std::strlen(model), 16u);
+              EXPECT_LT(std::strlen(model), 16u);
             }
           orf_Free();
         } else {
           EXPECT_EQ(Level.mission.text, nullptr);
         }
         mem_ReleaseFrom(mark);
+        return taken;
       });
     });
   }
 }
 
-void load_model_and_free(const char* name) {
+bool load_model_and_free(const char* name) {
   void* mark = mem_Alloc(0, 4, 0, "model mark");
-  if (_PAK_HEADER* model = pak_LoadFile(name, nullptr, nullptr)) {
+  _PAK_HEADER* model = pak_LoadFile(name, nullptr, nullptr);
+  if (model) {
     for (uint32_t l = 0; l < model->lod_count; ++l) {
       _PAK_PART_LIST* list = model->lods[l].parts;
-      for (uint32_t p = 0; p < list->part_count; ++p) ASSERT_NE(list->parts[p].mesh, nullptr);
+      for (uint32_t p = 0; p < list->part_count; ++p) EXPECT_NE(list->parts[p].mesh, nullptr);
     }
     pak_FreePartInfo(model);
   }
   mem_ReleaseFrom(mark);
   pak_ClearMaterials();
+  return model != nullptr;
 }
 
 TEST_F(ReaderFuzz, ModelsAndPartInformationAreRefusedOrLoadedAndFreed) {
@@ -271,7 +280,7 @@ TEST_F(ReaderFuzz, ModelsAndPartInformationAreRefusedOrLoadedAndFreed) {
   for (const Case& c : cases) {
     Bytes original = read_file(c.file);
     fuzz(original, 41 + c.file[0] + c.file[8], kMutants, {0, c.focus_end}, [&](const Bytes& mutant) {
-      with_file(c.file, original, mutant, [&] { load_model_and_free(c.model); });
+      return with_file(c.file, original, mutant, [&] { return load_model_and_free(c.model); });
     });
   }
   // Through the cache a refused model ends the program with its box.
@@ -279,6 +288,7 @@ TEST_F(ReaderFuzz, ModelsAndPartInformationAreRefusedOrLoadedAndFreed) {
   Bytes cut(original.begin(), original.begin() + 100);
   with_file("flak.pak", original, cut, [&] {
     EXPECT_EXIT(pak_Load("flak.pak"), ::testing::ExitedWithCode(255), "");
+    return true;
   });
   session_HasLocalPlayer = 0;
 }
@@ -287,7 +297,7 @@ TEST_F(ReaderFuzz, TileSetsAndTileMapsAreRefusedOrTakenWhole) {
   Bytes tiles = read_file("bmp01.bms");
   fuzz(tiles, 51, kMutants, {0, 2048}, [&](const Bytes& mutant) {
     ExactBlock block(mutant);
-    terrain_ParseTileFileReduced(block.data.get(), static_cast<uint32_t>(mutant.size()), false);
+    return terrain_ParseTileFileReduced(block.data.get(), static_cast<uint32_t>(mutant.size()), false) == 0;
   });
   // A good tile set stays in place for the maps.
   uint8_t* good = static_cast<uint8_t*>(mem_Alloc(static_cast<uint32_t>(tiles.size()), 4, 0, "tile set"));
@@ -296,12 +306,12 @@ TEST_F(ReaderFuzz, TileSetsAndTileMapsAreRefusedOrTakenWhole) {
   Bytes map = read_file("AKDM01.REF");
   fuzz(map, 52, kMutants, {0, 24576}, [&](const Bytes& mutant) {
     ExactBlock block(mutant);
-    if (terrain_SetTileMap(block.data.get(), static_cast<int32_t>(mutant.size()))) {
-      for (int32_t i = 0; i < 16384; i += 97) {
-        EXPECT_LT(terrain_OrientationOf(i), 8);
-        EXPECT_GE(terrain_TileOf(i), 0);
-      }
+    if (!terrain_SetTileMap(block.data.get(), static_cast<int32_t>(mutant.size()))) return false;
+    for (int32_t i = 0; i < 16384; i += 97) {
+      EXPECT_LT(terrain_OrientationOf(i), 8);
+      EXPECT_GE(terrain_TileOf(i), 0);
     }
+    return true;
   });
   ASSERT_TRUE(terrain_SetTileMap(map.data(), static_cast<int32_t>(map.size())));
 }
@@ -310,10 +320,16 @@ TEST_F(ReaderFuzz, PicturesAreRefusedOrDecodedInsideTheirFiles) {
   for (const char* name : {"genpak.pcx", "small320.pcx", "water01.bmp", "logo.bmp"}) {
     Bytes original = read_file(name);
     fuzz(original, 61 + name[1], 200, {0, 1100}, [&](const Bytes& mutant) {
-      with_file(name, original, mutant, [&] {
-        for (int32_t bits : {8, 16})
-          if (void* pixels = Pcx_loadimage(name, bits)) mem_Free(pixels);
+      return with_file(name, original, mutant, [&] {
+        bool taken = false;
+        for (int32_t bits : {8, 16}) {
+          if (void* pixels = Pcx_loadimage(name, bits)) {
+            taken = true;
+            mem_Free(pixels);
+          }
+        }
         if (_EIMAGE2* image = eimage_LoadBmp(name)) eimage_Free(image);
+        return taken;
       });
     });
   }
@@ -322,12 +338,12 @@ TEST_F(ReaderFuzz, PicturesAreRefusedOrDecodedInsideTheirFiles) {
 TEST_F(ReaderFuzz, FontSheetsAreRefusedOrBuilt) {
   Bytes original = read_file("arial11n.pcx");
   fuzz(original, 71, kMutants, {0, 1024}, [&](const Bytes& mutant) {
-    with_file("arial11n.pcx", original, mutant, [&] {
+    return with_file("arial11n.pcx", original, mutant, [&] {
       _FONT font{};
-      if (gfx_LoadFont("arial11n.pcx", &font, FONT_BUILD)) {
-        gfx_MeasureString("Zephr 123", &font);
-      }
+      bool taken = gfx_LoadFont("arial11n.pcx", &font, FONT_BUILD) != nullptr;
+      if (taken) gfx_MeasureString("Zephr 123", &font);
       gfx_FreeFont(&font);
+      return taken;
     });
   });
 }
@@ -338,10 +354,11 @@ TEST_F(ReaderFuzz, SettingsFilesAreRefusedOrChecked) {
   Bytes original = read_file("ZEPHR.SAV");
   ASSERT_EQ(original.size(), static_cast<size_t>(SETTINGS_SIZE));
   fuzz(original, 81, 500, {0, SETTINGS_SIZE}, [&](const Bytes& mutant) {
-    with_file("ZEPHR.SAV", original, mutant, [&] {
+    return with_file("ZEPHR.SAV", original, mutant, [&] {
       settings_Load();
       EXPECT_NE(std::memchr(settings_Current.callsign, 0, sizeof settings_Current.callsign), nullptr);
       EXPECT_NE(std::memchr(settings_Current.game_name, 0, sizeof settings_Current.game_name), nullptr);
+      return true;
     });
   });
 }
@@ -349,15 +366,16 @@ TEST_F(ReaderFuzz, SettingsFilesAreRefusedOrChecked) {
 TEST_F(ReaderFuzz, ConfigurationTextsAreReadWithinTheirBuffers) {
   Bytes original = read_file("ART.CFG");
   fuzz(original, 91, kMutants, {0, 2048}, [&](const Bytes& mutant) {
-    with_file("ART.CFG", original, mutant, [&] {
-      if (!cfg_Open("ART.CFG")) return;
+    return with_file("ART.CFG", original, mutant, [&] {
+      if (!cfg_Open("ART.CFG")) return false;
       char text[8];
       int32_t value = 0;
       cfg_GetValue("GENERAL", "TEXTURES", text, sizeof text, &value);
       if (cfg_FindSection("REGION1")) cfg_GetNextValue("SKY", text, sizeof text, &value);
       char line[16];
-      for (int n = 0; n < 4000 && cfg_NextLine(line, sizeof line); ++n) ASSERT_LT(std::strlen(line), sizeof line);
+      for (int n = 0; n < 4000 && cfg_NextLine(line, sizeof line); ++n) EXPECT_LT(std::strlen(line), sizeof line);
       cfg_Close();
+      return true;
     });
   });
 }
@@ -374,22 +392,27 @@ TEST_F(ReaderFuzz, KeyStoresAreReadWithinTheirBuffers) {
   ASSERT_TRUE(plat_KeyStorePath(path, sizeof path));
   Bytes original = read_file(path);
   fuzz(original, 101, kMutants, {0, static_cast<uint32_t>(original.size())}, [&](const Bytes& mutant) {
-    with_file(path, original, mutant, [&] {
+    return with_file(path, original, mutant, [&] {
       char small[6];
       if (plat_KeyQueryString(key, "Directory", small, sizeof small) == 0) {
-        ASSERT_LT(std::strlen(small), sizeof small);
+        EXPECT_LT(std::strlen(small), sizeof small);
       }
       char value[256];
-      if (plat_KeyQueryString(key, "Directory", value, sizeof value) == 0) {
-        ASSERT_LT(std::strlen(value), sizeof value);
+      bool taken = plat_KeyQueryString(key, "Directory", value, sizeof value) == 0;
+      if (taken) {
+        EXPECT_LT(std::strlen(value), sizeof value);
       }
       plat_KeyExists("HKEY_CURRENT_USER\\Software\\Zephr");
       plat_KeySetString("HKEY_CURRENT_USER\\Software\\Zephr\\Player", "Callsign", "Bee");
       plat_KeyDelete("HKEY_CURRENT_USER\\Software\\Zephr");
+      return taken;
     });
   });
-  if (previous) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-  else unsetenv("XDG_CONFIG_HOME");
+  if (previous) {
+    setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  } else {
+    unsetenv("XDG_CONFIG_HOME");
+  }
 }
 
 }  // namespace
