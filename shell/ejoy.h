@@ -72,7 +72,7 @@ int32_t ejoy_DeviceCount();
 // The device's status line, cut to size (always terminated); 256 characters hold it whole.
 void ejoy_FormatStatus(const _EJOY_INFO* device, char* text, int32_t size);
 
-// The joystick test window and its parts (shell/ejoy_test.cpp).
+// The joystick test window and its parts (shell/ejoy_window.cpp).
 int32_t ejoy_DialogBox();
 // The test window for at most max_ticks refreshes (-1: until closed), then closed as by Exit.
 int32_t ejoy_RunTestWindow(int32_t max_ticks);

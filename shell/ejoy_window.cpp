@@ -1,14 +1,19 @@
-// The joystick test window: a status line per device, refreshed every 100 ms, Reset and Exit.
-// Until the window can draw text, each changed line is printed to standard output.
+// The joystick test window: a status line per device, refreshed every 100 ms, Reset and Exit,
+// drawn with the debug font into a surface of its own; headless the changed lines also go to
+// standard output.
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "graphics/dbgdraw.h"
 #include "platform/plat_mouse.h"
 #include "platform/plat_msgbox.h"
 #include "platform/plat_timer.h"
+#include "platform/plat_video.h"
 #include "platform/plat_window.h"
 #include "shell/ejoy.h"
+#include "shell/evp.h"
 
 namespace {
 
@@ -17,6 +22,17 @@ constexpr char kTitle[] = "Quillmark Joystick Test Dialog Box";
 constexpr uint32_t kTimerMs = 100;
 constexpr int32_t kButtonReset = 1;
 constexpr int32_t kButtonExit = 2;
+
+// The drawn frame: the window's client size in 16-bit pixels (5-6-5).
+constexpr int32_t kFrameW = 640, kFrameH = 480;
+constexpr PLAT_PIXEL_FORMAT kFrameFormat = {16, 0xF800, 0x07E0, 0x001F, 0};
+constexpr uint32_t kBackground = 0xC618;  // light grey
+constexpr uint32_t kInk = 0x0000;         // black
+constexpr uint32_t kShadow = 0x8410;      // dark grey
+constexpr uint32_t kLight = 0xFFFF;       // white
+// Status text: from x 5, 8-pixel cells, rows 10 pixels apart, the first device at y 50.
+constexpr int32_t kTextX = 5, kTextTop = 50, kRowStep = 10, kLineGap = 10;
+constexpr int32_t kColumns = (kFrameW - 2 * kTextX) / 8;
 
 struct Button {
   int32_t id;
@@ -43,16 +59,107 @@ struct TestWindow {
   uint32_t next_tick_ms = 0;
   int32_t ticks = 0;
   std::vector<StatusLine> lines;
+  PLAT_SURFACE* frame = nullptr;  // the drawn frame, null when none could be had
+  _EVP* viewport = nullptr;       // the debug font's viewport over the frame
+  bool shown = false;             // the window shows its frame (not headless)
 };
 TestWindow g_test;
 // Set once the class is registered.
 bool g_class_registered = false;
 
 void print_line(StatusLine& line) {
-  if (line.printed == line.text) return;
+  if (g_test.shown || line.printed == line.text) return;
   std::printf("%s: %s\n", line.title.c_str(), line.text.c_str());
   std::fflush(stdout);
   line.printed = line.text;
+}
+
+// The text a window with no device shows.
+std::string no_device_text() {
+  char text[80];
+  std::snprintf(text, sizeof(text), "No joystick: joyGetNumDevs() returned %ld.",
+                static_cast<long>(ejoy_State.status_count));
+  return text;
+}
+
+void fill_rect(uint8_t* pixels, int32_t pitch, const PLAT_RECT& r, uint32_t colour) {
+  for (int32_t y = r.top; y < r.bottom; ++y) {
+    if (y < 0 || y >= kFrameH) continue;
+    auto* row = reinterpret_cast<uint16_t*>(pixels + static_cast<int64_t>(y) * pitch);
+    for (int32_t x = r.left; x < r.right; ++x)
+      if (x >= 0 && x < kFrameW) row[x] = static_cast<uint16_t>(colour);
+  }
+}
+
+// A raised push button with its label centred.
+void draw_button(uint8_t* pixels, int32_t pitch, const Button& b) {
+  const PLAT_RECT& r = b.rect;
+  fill_rect(pixels, pitch, r, kInk);
+  fill_rect(pixels, pitch, {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, kShadow);
+  fill_rect(pixels, pitch, {r.left + 1, r.top + 1, r.right - 2, r.bottom - 2}, kLight);
+  fill_rect(pixels, pitch, {r.left + 2, r.top + 2, r.right - 2, r.bottom - 2}, kBackground);
+  int32_t width = static_cast<int32_t>(std::strlen(b.label)) * 8;
+  draw_DebugText(r.left + (r.right - r.left - width) / 2, r.top + (r.bottom - r.top - 8) / 2, b.label, kInk);
+}
+
+// Draws text from row y on, wrapped at a blank where one falls inside the row and cut
+// where none does; answers the y below its last row. Rows past the frame are dropped.
+int32_t draw_wrapped(const std::string& text, int32_t y) {
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = start + static_cast<size_t>(kColumns);
+    size_t next = end;
+    if (end >= text.size()) {
+      end = next = text.size();
+    } else {
+      size_t blank = text.rfind(' ', end);
+      if (blank != std::string::npos && blank > start) end = blank, next = blank + 1;
+    }
+    draw_DebugText(kTextX, y, text.substr(start, end - start).c_str(), kInk);
+    y += kRowStep;
+    start = next;
+  }
+  return y;
+}
+
+// Draws the window's frame (buttons, then every status line) and presents it.
+void draw_frame() {
+  if (!g_test.frame || !g_test.viewport) return;
+  int32_t pitch = 0;
+  auto* pixels = static_cast<uint8_t*>(plat_SurfaceLock(g_test.frame, &pitch));
+  if (!pixels) return;
+  const _EVP saved = evp_Current;
+  evp_AttachBuffer(g_test.viewport, pixels);
+  for (int32_t y = 0; y < kFrameH; ++y) g_test.viewport->rows[y] = pixels + static_cast<int64_t>(y) * pitch;
+  evp_SetCurrent(g_test.viewport);
+  fill_rect(pixels, pitch, {0, 0, kFrameW, kFrameH}, kBackground);
+  for (const Button& b : kButtons) draw_button(pixels, pitch, b);
+  int32_t y = kTextTop;
+  if (g_test.lines.empty()) draw_wrapped(no_device_text(), y);
+  for (const StatusLine& line : g_test.lines) y = draw_wrapped(line.text, y) + kLineGap;
+  evp_Current = saved;
+  plat_SurfaceUnlock(g_test.frame);
+  plat_VideoPresentSurface(g_test.frame);
+}
+
+void open_frame(PLAT_HWND window) {
+  g_test.shown = plat_VideoOpen(window) && !plat_IsHeadless();
+  g_test.frame = plat_SurfaceCreate(kFrameW, kFrameH, &kFrameFormat);
+  g_test.viewport = g_test.frame ? evp_Create(kFrameW, kFrameH, 2, kFrameW * 2) : nullptr;
+  // Without a frame to draw, the lines go to standard output.
+  if (!g_test.viewport) g_test.shown = false;
+}
+
+void close_frame() {
+  if (g_test.viewport) {
+    // Forget the viewport without touching a current viewport that is not ours.
+    const _EVP saved = evp_Current;
+    evp_Destroy(g_test.viewport);
+    evp_Current = saved;
+  }
+  plat_SurfaceRelease(g_test.frame);
+  g_test.viewport = nullptr;
+  g_test.frame = nullptr;
 }
 
 void reset_devices() {
@@ -60,15 +167,17 @@ void reset_devices() {
   ejoy_EnumDevices();
   ejoy_CreateStatusLines();
   ejoy_RefreshStatusLines();
-  if (!ejoy_FirstDevice()) {
+  if (!ejoy_FirstDevice() && !g_test.shown) {
     std::printf("No joystick: joyGetNumDevs() returned %ld.\n", static_cast<long>(ejoy_State.status_count));
     std::fflush(stdout);
   }
+  draw_frame();
 }
 
 void close_window(PLAT_HWND window) {
   g_test.timer_running = false;
   ejoy_DestroyStatusLines();
+  close_frame();
   plat_DestroyWindow(window);
 }
 
@@ -78,6 +187,7 @@ void on_create(PLAT_HWND window) {
   PLAT_RECT r = plat_GetWindowRect(window);
   int32_t w = r.right - r.left, h = r.bottom - r.top;
   plat_MoveWindow(window, (desk.right - desk.left - w) / 2, (desk.bottom - desk.top - h) / 2);
+  open_frame(window);
   reset_devices();
   g_test.timer_running = true;
   g_test.next_tick_ms = plat_TimeGetTime() + kTimerMs;
@@ -105,6 +215,10 @@ intptr_t ejoy_TestWindowProc(PLAT_HWND window, uint32_t message, uintptr_t wPara
     case WM_TIMER:
       ejoy_PollAll();
       ejoy_RefreshStatusLines();
+      draw_frame();
+      return 0;
+    case WM_PAINT:
+      draw_frame();
       return 0;
     case WM_LBUTTONUP: {
       int32_t x = plat_LoWordSigned(lParam), y = plat_HiWordSigned(lParam);
@@ -199,6 +313,7 @@ int32_t ejoy_RunTestWindow(int32_t max_ticks) {
     plat_WaitMessage(wait > 0 ? wait : 0);
   }
   if (plat_IsWindow(window)) plat_DestroyWindow(window);
+  close_frame();
   return 0;
 }
 
