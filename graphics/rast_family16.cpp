@@ -105,15 +105,11 @@ void flatVertexSpan(const _RASTER_SPAN& sp) {
   uint16_t* d = reinterpret_cast<uint16_t*>(sp.pixels);
   uint16_t* const end = d + sp.count;
   const uint16_t* const shade = s.shade16 + s.colour_index;
-  int32_t light = sp.light;
-  const int32_t dl = s.light_prestep;
-  uint32_t dither = s.dither;
+  RAST_LIGHT_WALK lights(sp);
   for (; d != end; ++d) {
-    *d = shade[256 * rast_LightRow(light + static_cast<int32_t>(dither))];
-    dither = (dither + 0xA3) & 0xFF;
-    light += dl;
+    *d = shade[256 * lights.next()];
   }
-  s.dither = dither;
+  lights.finish();
 }
 
 void blendFlatSpan(const _RASTER_SPAN& sp) {
@@ -136,15 +132,11 @@ void relightVertexSpan(const _RASTER_SPAN& sp) {
   uint16_t* d = reinterpret_cast<uint16_t*>(sp.pixels);
   uint16_t* const end = d + sp.count;
   const uint32_t* const table = s.translucency16;
-  int32_t light = sp.light;
-  const int32_t dl = s.light_prestep;
-  uint32_t dither = s.dither;
+  RAST_LIGHT_WALK lights(sp);
   for (; d != end; ++d) {
-    *d = translucent(table + 256 * rast_LightRow(light + static_cast<int32_t>(dither)), *d);
-    dither = (dither + 0xA3) & 0xFF;
-    light += dl;
+    *d = translucent(table + 256 * lights.next(), *d);
   }
-  s.dither = dither;
+  lights.finish();
 }
 
 // Group 10: each pixel averaged with a neighbour -1 to 2 places along the row.

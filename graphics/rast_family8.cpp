@@ -67,15 +67,11 @@ void vertexLightSpan(const _RASTER_SPAN& sp) {
   uint8_t* const end = d + sp.count;
   const uint8_t* const shade = s.shade8;
   const uint32_t c = s.colour_index;
-  int32_t light = sp.light;
-  const int32_t dl = s.light_prestep;
-  uint32_t dither = s.dither;
+  RAST_LIGHT_WALK lights(sp);
   for (; d != end; ++d) {
-    *d = shade[256 * rast_LightRow(light + static_cast<int32_t>(dither)) + (Relight ? *d : c)];
-    dither = (dither + 0xA3) & 0xFF;
-    light += dl;
+    *d = shade[256 * lights.next() + (Relight ? *d : c)];
   }
-  s.dither = dither;
+  lights.finish();
 }
 
 // Groups 9 (constant light), 11 and 12: one table row applied to every destination pixel.
