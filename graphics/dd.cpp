@@ -2,14 +2,13 @@
 // layer, the 8-bit palettes, and the blit, planar, doubled and windowed presents.
 #include "graphics/dd.h"
 
-#include "shell/mem.h"
-
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/plat_msgbox.h"
 #include "platform/plat_video.h"
 #include "shell/app.h"
+#include "shell/mem.h"
 #include "shell/wnd.h"
 
 namespace {

@@ -1,12 +1,11 @@
 // The pixel format, colour packing and the 16-bit lookup tables of the drawing routines.
 #include "graphics/gfx_colour.h"
 
-#include "graphics/rast_tables.h"
-
 #include <cstring>
 
 #include "graphics/dd.h"
 #include "graphics/pal.h"
+#include "graphics/rast_tables.h"
 
 _PIXEL_FORMAT gfx_PixelFormat;
 uint32_t gfx_PaletteLookup[256];

@@ -230,9 +230,9 @@ TEST_P(FontTest, ClippedTextEndingOnTheClipEdgeStillShowsItsBox) {
     return out;
   };
   const Case cases[] = {
-      {-4, 10, rect(4, 9, 5, 15)},    // x + width on the left edge: the box's last two columns
-      {-5, 10, {}},                   // x + width left of the edge: rejected whole
-      {20, -1, rect(19, 4, 29, 4)},   // y + height on the top edge: the box's last row
+      {-4, 10, rect(4, 9, 5, 15)},   // x + width on the left edge: the box's last two columns
+      {-5, 10, {}},                  // x + width left of the edge: rejected whole
+      {20, -1, rect(19, 4, 29, 4)},  // y + height on the top edge: the box's last row
   };
   for (const Case& c : cases) {
     MemoryView m(64, 32, bytes());

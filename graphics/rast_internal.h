@@ -163,9 +163,17 @@ struct RAST_TEXEL_WALK {
   const uint32_t js, jm;
 
   explicit RAST_TEXEL_WALK(const _RASTER_SPAN& sp)
-      : u(sp.u), v(sp.v), du(rast_State.u_prestep), dv(rast_State.v_prestep), tex(rast_State.texels),
-        w(rast_State.log2_width), su(32 - w), sv(32 - rast_State.log2_height), j(rast_State.jitter),
-        js(rast_State.jitter_step), jm(rast_State.jitter_mask) {}
+      : u(sp.u),
+        v(sp.v),
+        du(rast_State.u_prestep),
+        dv(rast_State.v_prestep),
+        tex(rast_State.texels),
+        w(rast_State.log2_width),
+        su(32 - w),
+        sv(32 - rast_State.log2_height),
+        j(rast_State.jitter),
+        js(rast_State.jitter_step),
+        jm(rast_State.jitter_mask) {}
   uint32_t next() {
     uint32_t uu = u, vv = v;
     if constexpr (Jitter) {

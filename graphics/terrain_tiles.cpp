@@ -1,8 +1,8 @@
 // The terrain tile set: checking and parsing its file, halving its tiles, its texture records.
 #include <cstring>
 
-#include "graphics/terrain.h"
 #include "graphics/img.h"
+#include "graphics/terrain.h"
 #include "shell/app_run.h"
 #include "shell/mem.h"
 

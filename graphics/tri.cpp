@@ -4,8 +4,8 @@
 
 #include "graphics/draw_view.h"
 #include "graphics/hw3d.h"
-#include "graphics/rast.h"
 #include "graphics/pal.h"
+#include "graphics/rast.h"
 #include "graphics/rast_tables.h"
 #include "platform/plat_cpu.h"
 

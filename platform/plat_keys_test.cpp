@@ -55,12 +55,18 @@ TEST_F(PlatKeysTest, ExtendedKeysCarryTheExtendedBit) {
     uint32_t vk;
     bool extended;
   } rows[] = {
-      {SDL_SCANCODE_RCTRL, VK_CONTROL, true},  {SDL_SCANCODE_LCTRL, VK_CONTROL, false},
-      {SDL_SCANCODE_RALT, VK_MENU, true},      {SDL_SCANCODE_KP_ENTER, VK_RETURN, true},
-      {SDL_SCANCODE_RETURN, VK_RETURN, false}, {SDL_SCANCODE_KP_DIVIDE, VK_DIVIDE, true},
-      {SDL_SCANCODE_UP, VK_UP, true},          {SDL_SCANCODE_PAGEDOWN, VK_NEXT, true},
-      {SDL_SCANCODE_INSERT, VK_INSERT, true},  {SDL_SCANCODE_A, 'A', false},
-      {SDL_SCANCODE_BACKSLASH, VK_OEM_5, false}, {SDL_SCANCODE_NONUSBACKSLASH, VK_OEM_102, false},
+      {SDL_SCANCODE_RCTRL, VK_CONTROL, true},
+      {SDL_SCANCODE_LCTRL, VK_CONTROL, false},
+      {SDL_SCANCODE_RALT, VK_MENU, true},
+      {SDL_SCANCODE_KP_ENTER, VK_RETURN, true},
+      {SDL_SCANCODE_RETURN, VK_RETURN, false},
+      {SDL_SCANCODE_KP_DIVIDE, VK_DIVIDE, true},
+      {SDL_SCANCODE_UP, VK_UP, true},
+      {SDL_SCANCODE_PAGEDOWN, VK_NEXT, true},
+      {SDL_SCANCODE_INSERT, VK_INSERT, true},
+      {SDL_SCANCODE_A, 'A', false},
+      {SDL_SCANCODE_BACKSLASH, VK_OEM_5, false},
+      {SDL_SCANCODE_NONUSBACKSLASH, VK_OEM_102, false},
   };
   for (const auto& r : rows) {
     PLAT_MSG down = Key(r.code, true);

@@ -1,13 +1,13 @@
 // Shared libraries over the dynamic loader, with names resolved the Windows way.
 #include "platform/plat_library.h"
 
-#include "platform/plat_file.h"
-
 #include <dlfcn.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+#include "platform/plat_file.h"
 
 struct PLAT_LIBRARY {
   void* handle;

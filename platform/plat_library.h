@@ -12,4 +12,3 @@ PLAT_LIBRARY* plat_LoadLibrary(const char* path);
 void* plat_GetProcAddress(PLAT_LIBRARY* library, const char* name);
 // Unloads the library; a null library is ignored.
 void plat_FreeLibrary(PLAT_LIBRARY* library);
-

@@ -66,8 +66,10 @@ int32_t plat_MessageBox(PLAT_HWND, const char* text, const char* caption, uint32
     }
     uint32_t flags = SDL_MESSAGEBOX_INFORMATION;
     uint32_t icon = style & MB_ICONMASK;
-    if (icon == MB_ICONERROR) flags = SDL_MESSAGEBOX_ERROR;
-    else if (icon == MB_ICONWARNING) flags = SDL_MESSAGEBOX_WARNING;
+    if (icon == MB_ICONERROR)
+      flags = SDL_MESSAGEBOX_ERROR;
+    else if (icon == MB_ICONWARNING)
+      flags = SDL_MESSAGEBOX_WARNING;
     SDL_MessageBoxData data{flags, nullptr, box.caption.c_str(), box.text.c_str(), count, buttons, nullptr};
     int chosen = 0;
     if (SDL_ShowMessageBox(&data, &chosen) == 0) return chosen > 0 ? chosen : (count == 2 ? buttons[1].buttonid : IDOK);

@@ -2,9 +2,9 @@
 #include "platform/plat_timer.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -100,8 +100,10 @@ uint32_t plat_TimeKillEvent(uint32_t timer_id) {
     ev->stop = true;
   }
   ev->wake.notify_all();
-  if (ev->thread.get_id() == std::this_thread::get_id()) ev->thread.detach();
-  else ev->thread.join();
+  if (ev->thread.get_id() == std::this_thread::get_id())
+    ev->thread.detach();
+  else
+    ev->thread.join();
   return TIMERR_NOERROR;
 }
 

@@ -162,11 +162,16 @@ void translate_key(const SDL_KeyboardEvent& e) {
   // Characters that text input does not produce.
   if (down && !alt) {
     int32_t ch = 0;
-    if (key.vk == VK_RETURN) ch = 13;
-    else if (key.vk == VK_BACK) ch = 8;
-    else if (key.vk == VK_ESCAPE) ch = 27;
-    else if (key.vk == VK_TAB) ch = 9;
-    else if (ctrl && key.vk >= 'A' && key.vk <= 'Z') ch = static_cast<int32_t>(key.vk - 'A' + 1);
+    if (key.vk == VK_RETURN)
+      ch = 13;
+    else if (key.vk == VK_BACK)
+      ch = 8;
+    else if (key.vk == VK_ESCAPE)
+      ch = 27;
+    else if (key.vk == VK_TAB)
+      ch = 9;
+    else if (ctrl && key.vk >= 'A' && key.vk <= 'Z')
+      ch = static_cast<int32_t>(key.vk - 'A' + 1);
     if (ch) post(w, WM_CHAR, static_cast<uintptr_t>(ch), static_cast<intptr_t>(data));
   }
 }
@@ -180,10 +185,19 @@ void translate_text(const SDL_TextInputEvent& e) {
   while (*p) {
     uint32_t cp;
     int len;
-    if (*p < 0x80) { cp = *p; len = 1; }
-    else if ((*p & 0xE0) == 0xC0) { cp = *p & 0x1F; len = 2; }
-    else if ((*p & 0xF0) == 0xE0) { cp = *p & 0x0F; len = 3; }
-    else { cp = *p & 0x07; len = 4; }
+    if (*p < 0x80) {
+      cp = *p;
+      len = 1;
+    } else if ((*p & 0xE0) == 0xC0) {
+      cp = *p & 0x1F;
+      len = 2;
+    } else if ((*p & 0xF0) == 0xE0) {
+      cp = *p & 0x0F;
+      len = 3;
+    } else {
+      cp = *p & 0x07;
+      len = 4;
+    }
     int i = 1;
     for (; i < len && (p[i] & 0xC0) == 0x80; ++i) cp = (cp << 6) | (p[i] & 0x3F);
     p += i;
@@ -195,12 +209,24 @@ void translate_mouse_button(const SDL_MouseButtonEvent& e) {
   PLAT_HWND w = window_from_sdl(e.windowID);
   if (!w) return;
   uint32_t bit = 0, down_msg = 0, up_msg = 0;
-  if (e.button == SDL_BUTTON_LEFT) { bit = MK_LBUTTON; down_msg = WM_LBUTTONDOWN; up_msg = WM_LBUTTONUP; }
-  else if (e.button == SDL_BUTTON_RIGHT) { bit = MK_RBUTTON; down_msg = WM_RBUTTONDOWN; up_msg = WM_RBUTTONUP; }
-  else if (e.button == SDL_BUTTON_MIDDLE) { bit = MK_MBUTTON; down_msg = WM_MBUTTONDOWN; up_msg = WM_MBUTTONUP; }
-  else return;
-  if (e.state == SDL_PRESSED) g_layer.mouse_buttons |= bit;
-  else g_layer.mouse_buttons &= ~bit;
+  if (e.button == SDL_BUTTON_LEFT) {
+    bit = MK_LBUTTON;
+    down_msg = WM_LBUTTONDOWN;
+    up_msg = WM_LBUTTONUP;
+  } else if (e.button == SDL_BUTTON_RIGHT) {
+    bit = MK_RBUTTON;
+    down_msg = WM_RBUTTONDOWN;
+    up_msg = WM_RBUTTONUP;
+  } else if (e.button == SDL_BUTTON_MIDDLE) {
+    bit = MK_MBUTTON;
+    down_msg = WM_MBUTTONDOWN;
+    up_msg = WM_MBUTTONUP;
+  } else
+    return;
+  if (e.state == SDL_PRESSED)
+    g_layer.mouse_buttons |= bit;
+  else
+    g_layer.mouse_buttons &= ~bit;
   post(w, e.state == SDL_PRESSED ? down_msg : up_msg, modifier_mask(), plat_MakeLParam(e.x, e.y));
 }
 
@@ -365,8 +391,10 @@ void plat_DestroyWindow(PLAT_HWND window) {
   if (g_layer.raise_target == window) g_layer.raise_target = nullptr;
   std::lock_guard<std::mutex> hold(g_queue_lock);
   for (auto it = g_queue.begin(); it != g_queue.end();) {
-    if (it->window == window) it = g_queue.erase(it);
-    else ++it;
+    if (it->window == window)
+      it = g_queue.erase(it);
+    else
+      ++it;
   }
 }
 
@@ -582,4 +610,3 @@ PLAT_WINDOW* plat_internal_WindowAt(int32_t x, int32_t y) {
 }
 
 int32_t plat_internal_VideoGeneration() { return g_layer.video ? g_video_generation : 0; }
-

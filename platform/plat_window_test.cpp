@@ -1,4 +1,6 @@
 // Desktop events of the window as its messages: the close button, focus, characters and mouse.
+#include "platform/plat_window.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -7,7 +9,6 @@
 
 #include "platform/plat_internal.h"
 #include "platform/plat_win.h"
-#include "platform/plat_window.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ TEST_F(PlatWindowTest, FocusChangesComeInTheDesktopsOrder) {
   std::vector<uint32_t> got;
   for (const PLAT_MSG& m : Drain()) got.push_back(m.message);
   EXPECT_EQ(got, (std::vector<uint32_t>{WM_ACTIVATE, WM_ACTIVATEAPP, WM_KILLFOCUS, WM_ACTIVATEAPP, WM_ACTIVATE,
-                                         WM_SETFOCUS}));
+                                        WM_SETFOCUS}));
 }
 
 TEST_F(PlatWindowTest, TextBecomesLatinOneCharacters) {
@@ -82,7 +83,7 @@ TEST_F(PlatWindowTest, ControlKeysTypeTheirCharacters) {
     uintptr_t character;
   } rows[] = {{SDL_SCANCODE_RETURN, KMOD_NONE, 13}, {SDL_SCANCODE_BACKSPACE, KMOD_NONE, 8},
               {SDL_SCANCODE_ESCAPE, KMOD_NONE, 27}, {SDL_SCANCODE_TAB, KMOD_NONE, 9},
-              {SDL_SCANCODE_A, KMOD_LCTRL, 1},     {SDL_SCANCODE_Z, KMOD_RCTRL, 26}};
+              {SDL_SCANCODE_A, KMOD_LCTRL, 1},      {SDL_SCANCODE_Z, KMOD_RCTRL, 26}};
   for (const auto& row : rows) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;

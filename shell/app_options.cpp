@@ -251,10 +251,10 @@ int32_t app_ShowAboutBox() {
   std::snprintf(text, sizeof(text),
                 "%s \t%s\n\n%s \t%s\n%s \t\"%s\"\n%s \t%ld.%ld.%ld\n%s \t%ld\n%s \t%s\n%s \t%s\n%s \t%s\n\n\n%s",
                 app_StringGet(31), app_Descriptor.long_name, app_StringGet(39), app_Descriptor.program_file,
-                app_StringGet(32), app_VersionText(), app_StringGet(33),
-                static_cast<long>(kVersion[0]), static_cast<long>(kVersion[1]), static_cast<long>(kVersion[2]),
-                app_StringGet(34), static_cast<long>(kBuildNumber), app_StringGet(35), kBuildDate, app_StringGet(36),
-                kBuildTime, app_StringGet(37), app_StringGet(30), kAboutNotice);
+                app_StringGet(32), app_VersionText(), app_StringGet(33), static_cast<long>(kVersion[0]),
+                static_cast<long>(kVersion[1]), static_cast<long>(kVersion[2]), app_StringGet(34),
+                static_cast<long>(kBuildNumber), app_StringGet(35), kBuildDate, app_StringGet(36), kBuildTime,
+                app_StringGet(37), app_StringGet(30), kAboutNotice);
   app_MessageBox(text, MB_OK | MB_ICONINFORMATION);
   return 0;
 }

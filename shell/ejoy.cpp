@@ -1,12 +1,11 @@
 // Joystick devices: enumeration, polling, virtual buttons with dead zones, watchdogs.
 #include "shell/ejoy.h"
 
-#include "shell/elist.h"
-
 #include <cstdio>
 #include <cstring>
 
 #include "platform/plat_joystick.h"
+#include "shell/elist.h"
 #include "shell/emem.h"
 
 _EJOY_STATE ejoy_State = {1, nullptr, -1, 0, 0, 0, 0, 0, 0,    {},   {},  {},   0,    0,    0, 0, 0,

@@ -217,9 +217,7 @@ intptr_t ejoy_TestWindowProc(PLAT_HWND window, uint32_t message, uintptr_t wPara
       ejoy_RefreshStatusLines();
       draw_frame();
       return 0;
-    case WM_PAINT:
-      draw_frame();
-      return 0;
+    case WM_PAINT: draw_frame(); return 0;
     case WM_LBUTTONUP: {
       int32_t x = plat_LoWordSigned(lParam), y = plat_HiWordSigned(lParam);
       for (const Button& b : kButtons) {

@@ -1,12 +1,11 @@
 // Keyboard device: key-down table, lock states, watchdogs and the per-tick key records.
 #include "shell/ekey.h"
 
-#include "shell/elist.h"
-
 #include <cstring>
 
 #include "platform/plat_keyboard.h"
 #include "platform/plat_win.h"
+#include "shell/elist.h"
 #include "shell/emem.h"
 
 _EKEY_STATE ekey_State;

@@ -14,8 +14,10 @@ template <class Node>
 void elist_Append(ELIST<Node>& list, Node* node) {
   node->previous = list.tail;
   node->next = nullptr;
-  if (list.tail) list.tail->next = node;
-  else list.head = node;
+  if (list.tail)
+    list.tail->next = node;
+  else
+    list.head = node;
   list.tail = node;
   list.count++;
 }
@@ -23,10 +25,14 @@ void elist_Append(ELIST<Node>& list, Node* node) {
 // Unlinks node, which must be in the list.
 template <class Node>
 void elist_Unlink(ELIST<Node>& list, Node* node) {
-  if (node->previous) node->previous->next = node->next;
-  else list.head = node->next;
-  if (node->next) node->next->previous = node->previous;
-  else list.tail = node->previous;
+  if (node->previous)
+    node->previous->next = node->next;
+  else
+    list.head = node->next;
+  if (node->next)
+    node->next->previous = node->previous;
+  else
+    list.tail = node->previous;
   list.count--;
   node->previous = node->next = nullptr;
 }
@@ -36,8 +42,10 @@ template <class Node>
 void elist_PushFront(ELIST<Node>& list, Node* node) {
   node->previous = nullptr;
   node->next = list.head;
-  if (list.head) list.head->previous = node;
-  else list.tail = node;
+  if (list.head)
+    list.head->previous = node;
+  else
+    list.tail = node;
   list.head = node;
   list.count++;
 }

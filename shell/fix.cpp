@@ -1,12 +1,12 @@
 // Fixed-point world maths: sines, rotations through the current rotation, arctangent, lengths and projection.
 #include "shell/fix.h"
 
-#include "graphics/draw_view.h"
-#include "graphics/tri.h"
-
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+
+#include "graphics/draw_view.h"
+#include "graphics/tri.h"
 
 _FIX_ROTATION fix_CurrentRotation = {{0, 0x10000, 0, 0x10000, 0, 0x10000}, 0.0, 1.0, 0.0, 1.0, 0.0, 1.0};
 

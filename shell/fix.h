@@ -44,7 +44,6 @@ struct _FIX_ROTATION {
 };
 extern _FIX_ROTATION fix_CurrentRotation;
 
-
 // A projected screen point in 1/128 pixel.
 struct _FIX_SCREEN_POINT {
   int32_t x;

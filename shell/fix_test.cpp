@@ -1,14 +1,14 @@
 // Tests of the fixed-point maths: tables, sines, arctangent, lengths, rotations, projection and axes to angles.
 #include "shell/fix.h"
 
-#include "graphics/draw_view.h"
-#include "graphics/tri.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+
+#include "graphics/draw_view.h"
+#include "graphics/tri.h"
 
 namespace {
 

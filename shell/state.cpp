@@ -11,9 +11,9 @@ namespace {
 
 // Loop variables of the running record: set when its tick loop starts.
 struct TickLoop {
-  uint32_t reached = 0;   // the tick count reached by updates
-  int32_t done = 0;       // the last update's result
-  int32_t batch = 0;      // updates in the current batch
+  uint32_t reached = 0;  // the tick count reached by updates
+  int32_t done = 0;      // the last update's result
+  int32_t batch = 0;     // updates in the current batch
 };
 TickLoop g_loop;
 
@@ -38,8 +38,10 @@ void state_RunChain(const _SCREEN_DESC* first) {
     state_Chain.redraw = 0;
     wnd_BeginStateInput();
     if (record->init) record->init();
-    if (record->mode == 0) state_RunFixedTicks(record);
-    else state_RunFreeTicks(record);
+    if (record->mode == 0)
+      state_RunFixedTicks(record);
+    else
+      state_RunFreeTicks(record);
     if (record->exit && !state_Chain.abort) record->exit();
     state_Chain.previous = record;
     record = state_Chain.next;

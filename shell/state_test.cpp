@@ -16,8 +16,8 @@ struct Trace {
   int batches_before_first_draw = 0;
   int exits = 0;
   int inits = 0;
-  int lag = 0;         // ticks to put on the clock when the record starts
-  int advance = 0;     // ticks the draw adds to the clock
+  int lag = 0;      // ticks to put on the clock when the record starts
+  int advance = 0;  // ticks the draw adds to the clock
   int stop_after_draws = 1;
 };
 Trace t;
@@ -105,8 +105,8 @@ TEST_F(StateLoop, DrawsNeverOutnumberUpdates) {
 int mid_batch_calls = 0;
 int32_t mid_batch_update() {
   mid_batch_calls++;
-  if (mid_batch_calls == 3) return 1;       // ignored: more of the batch follows
-  return mid_batch_calls >= 11 ? 1 : 0;     // the second batch ends the record
+  if (mid_batch_calls == 3) return 1;    // ignored: more of the batch follows
+  return mid_batch_calls >= 11 ? 1 : 0;  // the second batch ends the record
 }
 void mid_batch_draw() {
   t.draws++;

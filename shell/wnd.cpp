@@ -24,8 +24,8 @@ namespace {
 
 // Window-module words: set at start, changed by the messages named beside them.
 struct WindowWords {
-  int32_t pump_count = 0;                // messages dispatched by the last frame pump
-  int32_t minimise_on_deactivate = 1;    // cleared by WM_CLOSE
+  int32_t pump_count = 0;              // messages dispatched by the last frame pump
+  int32_t minimise_on_deactivate = 1;  // cleared by WM_CLOSE
 };
 WindowWords g_wnd;
 

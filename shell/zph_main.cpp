@@ -9,8 +9,10 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string word = argv[i];
     if (!line.empty()) line += ' ';
-    if (word.find_first_of(" \t\n\v\f\r") != std::string::npos) line += '"' + word + '"';
-    else line += word;
+    if (word.find_first_of(" \t\n\v\f\r") != std::string::npos)
+      line += '"' + word + '"';
+    else
+      line += word;
   }
   return WinMain(nullptr, nullptr, line.c_str(), SW_SHOWDEFAULT);
 }

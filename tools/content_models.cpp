@@ -64,9 +64,14 @@ void panel(PAKW_MESH* mesh, double x0, double root_back, double root_front, doub
     std::swap(root_front, tip_front);
   }
   pakw_AddHexahedron(mesh,
-                     {PAKW_XYZ{u(x0), u(root_back), u(zl)}, {u(x1), u(tip_back), u(zl)}, {u(x1), u(tip_front), u(zl)},
-                      {u(x0), u(root_front), u(zl)}, {u(x0), u(root_back), u(zh)}, {u(x1), u(tip_back), u(zh)},
-                      {u(x1), u(tip_front), u(zh)}, {u(x0), u(root_front), u(zh)}},
+                     {PAKW_XYZ{u(x0), u(root_back), u(zl)},
+                      {u(x1), u(tip_back), u(zl)},
+                      {u(x1), u(tip_front), u(zl)},
+                      {u(x0), u(root_front), u(zl)},
+                      {u(x0), u(root_back), u(zh)},
+                      {u(x1), u(tip_back), u(zh)},
+                      {u(x1), u(tip_front), u(zh)},
+                      {u(x0), u(root_front), u(zh)}},
                      material);
 }
 
@@ -76,9 +81,14 @@ void fin(PAKW_MESH* mesh, double x0, double root_back, double root_front, double
   auto u = [](double feet) { return static_cast<int32_t>(feet * FOOT); };
   double xl = x0 - thick / 2, xh = x0 + thick / 2;
   pakw_AddHexahedron(mesh,
-                     {PAKW_XYZ{u(xl), u(root_back), u(z0)}, {u(xh), u(root_back), u(z0)}, {u(xh), u(root_front), u(z0)},
-                      {u(xl), u(root_front), u(z0)}, {u(xl), u(tip_back), u(z1)}, {u(xh), u(tip_back), u(z1)},
-                      {u(xh), u(tip_front), u(z1)}, {u(xl), u(tip_front), u(z1)}},
+                     {PAKW_XYZ{u(xl), u(root_back), u(z0)},
+                      {u(xh), u(root_back), u(z0)},
+                      {u(xh), u(root_front), u(z0)},
+                      {u(xl), u(root_front), u(z0)},
+                      {u(xl), u(tip_back), u(z1)},
+                      {u(xh), u(tip_back), u(z1)},
+                      {u(xh), u(tip_front), u(z1)},
+                      {u(xl), u(tip_front), u(z1)}},
                      material);
 }
 
@@ -86,14 +96,20 @@ void fin(PAKW_MESH* mesh, double x0, double root_back, double root_front, double
 void fuselage(PAKW_MESH* mesh, uint32_t material) {
   auto u = [](double feet) { return static_cast<int32_t>(feet * FOOT); };
   // Sections (y, half width, bottom, top); the nose closes to a point.
-  const double s[][4] = {{-24, 2.2, -1.6, 1.6}, {-10, 2.6, -2.0, 2.0}, {8, 2.2, -1.8, 1.8}, {16, 1.2, -1.0, 1.0}, {24, 0.05, -0.05, 0.05}};
+  const double s[][4] = {
+      {-24, 2.2, -1.6, 1.6}, {-10, 2.6, -2.0, 2.0}, {8, 2.2, -1.8, 1.8}, {16, 1.2, -1.0, 1.0}, {24, 0.05, -0.05, 0.05}};
   for (int i = 0; i + 1 < 5; ++i) {
     const double* a = s[i];
     const double* b = s[i + 1];
     pakw_AddHexahedron(mesh,
-                       {PAKW_XYZ{u(-a[1]), u(a[0]), u(a[2])}, {u(a[1]), u(a[0]), u(a[2])}, {u(b[1]), u(b[0]), u(b[2])},
-                        {u(-b[1]), u(b[0]), u(b[2])}, {u(-a[1]), u(a[0]), u(a[3])}, {u(a[1]), u(a[0]), u(a[3])},
-                        {u(b[1]), u(b[0]), u(b[3])}, {u(-b[1]), u(b[0]), u(b[3])}},
+                       {PAKW_XYZ{u(-a[1]), u(a[0]), u(a[2])},
+                        {u(a[1]), u(a[0]), u(a[2])},
+                        {u(b[1]), u(b[0]), u(b[2])},
+                        {u(-b[1]), u(b[0]), u(b[2])},
+                        {u(-a[1]), u(a[0]), u(a[3])},
+                        {u(a[1]), u(a[0]), u(a[3])},
+                        {u(b[1]), u(b[0]), u(b[3])},
+                        {u(-b[1]), u(b[0]), u(b[3])}},
                        material);
   }
 }
@@ -106,8 +122,9 @@ struct NamedPart {
 // The player's aircraft: a jet fighter with its moving surfaces, gear and mount points as named parts.
 std::vector<KVFW_ENTRY> aircraft() {
   enum : uint32_t { GREY, DARK, GLASS, TYRE, HEAT, RACK };
-  std::vector<PAKW_MATERIAL> materials = {colour(rgb(150, 156, 164)), colour(rgb(70, 74, 82)), colour(rgb(40, 70, 110)),
-                                          colour(rgb(20, 20, 20)), colour(rgb(255, 140, 40)), colour(rgb(90, 90, 90))};
+  std::vector<PAKW_MATERIAL> materials = {colour(rgb(150, 156, 164)), colour(rgb(70, 74, 82)),
+                                          colour(rgb(40, 70, 110)),   colour(rgb(20, 20, 20)),
+                                          colour(rgb(255, 140, 40)),  colour(rgb(90, 90, 90))};
   PAKW_MODEL model;
   model.name = "Zephr Corvex";
   model.animation_type = 0;
@@ -122,31 +139,57 @@ std::vector<KVFW_ENTRY> aircraft() {
   fin(&body, 0, -24, -14, 1.6, -25, -21, 10, 0.4, DARK);      // tail fin
   panel(&body, 1.8, -24, -18, 8, -25, -22, 0, 0.3, GREY);     // tail planes
   panel(&body, -1.8, -24, -18, -8, -25, -22, 0, 0.3, GREY);
-  box(&body, -1.6, -26, -1.2, 1.6, -24, 1.2, DARK);           // exhaust nozzle
+  box(&body, -1.6, -26, -1.2, 1.6, -24, 1.2, DARK);  // exhaust nozzle
   const NamedPart parts[] = {
-      {"Canopy", 0, 10, 1.8},           {"Flap Left", -6, -13, -0.4},       {"Flap Right", 6, -13, -0.4},
-      {"Aileron Left", -13, -12, -0.4}, {"Aileron Right", 13, -12, -0.4},   {"Elevator Left", -5, -23.5, 0},
-      {"Elevator Right", 5, -23.5, 0},  {"Rudder", 0, -23, 6},              {"Gear Front", 0, 14, -2},
-      {"Gear Back Left", -4, -6, -2},   {"Gear Back Right", 4, -6, -2},     {"Brake Top", 0, -4, 2},
-      {"Brake Bottom", 0, -4, -2},      {"Pilot", 0, 10, 1.2},              {"Vapor", 0, -26, 0},
-      {"Vapor Wingtip Left", -17, -10, -0.4}, {"Vapor Wingtip Right", 17, -10, -0.4}, {"Exhaust", 0, -26, 0},
-      {"Heat", 0, -27, 0},              {"Chute", 0, -25, 1.5},             {"Mount Center", 0, 0, -2.2},
-      {"Mount Left Wing", -17, -10, -0.8}, {"Mount Right Wing", 17, -10, -0.8}, {"Mount Left Outer", -11, -8, -0.8},
-      {"Mount Right Outer", 11, -8, -0.8}, {"Mount Left Inner", -6, -6, -0.8}, {"Mount Right Inner", 6, -6, -0.8},
+      {"Canopy", 0, 10, 1.8},
+      {"Flap Left", -6, -13, -0.4},
+      {"Flap Right", 6, -13, -0.4},
+      {"Aileron Left", -13, -12, -0.4},
+      {"Aileron Right", 13, -12, -0.4},
+      {"Elevator Left", -5, -23.5, 0},
+      {"Elevator Right", 5, -23.5, 0},
+      {"Rudder", 0, -23, 6},
+      {"Gear Front", 0, 14, -2},
+      {"Gear Back Left", -4, -6, -2},
+      {"Gear Back Right", 4, -6, -2},
+      {"Brake Top", 0, -4, 2},
+      {"Brake Bottom", 0, -4, -2},
+      {"Pilot", 0, 10, 1.2},
+      {"Vapor", 0, -26, 0},
+      {"Vapor Wingtip Left", -17, -10, -0.4},
+      {"Vapor Wingtip Right", 17, -10, -0.4},
+      {"Exhaust", 0, -26, 0},
+      {"Heat", 0, -27, 0},
+      {"Chute", 0, -25, 1.5},
+      {"Mount Center", 0, 0, -2.2},
+      {"Mount Left Wing", -17, -10, -0.8},
+      {"Mount Right Wing", 17, -10, -0.8},
+      {"Mount Left Outer", -11, -8, -0.8},
+      {"Mount Right Outer", 11, -8, -0.8},
+      {"Mount Left Inner", -6, -6, -0.8},
+      {"Mount Right Inner", 6, -6, -0.8},
   };
   // Meshes of the named parts, built around their pivots (the renderer places a part at its pivot).
   auto part_mesh = [&](const NamedPart& p) {
     PAKW_MESH m;
     m.materials = materials;
     std::string n = p.name;
-    if (n == "Canopy") panel(&m, -1.0, -3, 3, 1.0, -3, 3, 0.4, 0.8, GLASS);
-    else if (n.rfind("Flap", 0) == 0 || n.rfind("Aileron", 0) == 0) box(&m, -2.5, -1.2, -0.15, 2.5, 0, 0.15, DARK);
-    else if (n.rfind("Elevator", 0) == 0) box(&m, -2.5, -1.5, -0.15, 2.5, 0, 0.15, DARK);
-    else if (n == "Rudder") box(&m, -0.15, -2, -3, 0.15, 0, 3, DARK);
-    else if (n.rfind("Gear", 0) == 0) box(&m, -0.3, -0.8, -3, 0.3, 0.8, 0, TYRE);
-    else if (n.rfind("Brake", 0) == 0) box(&m, -1, -2, -0.1, 1, 0, 0.1, DARK);
-    else if (n == "Heat" || n == "Vapor") box(&m, -1.2, -4, -1.2, 1.2, 0, 1.2, HEAT);
-    else box(&m, -0.2, -0.2, -0.2, 0.2, 0.2, 0.2, RACK);
+    if (n == "Canopy")
+      panel(&m, -1.0, -3, 3, 1.0, -3, 3, 0.4, 0.8, GLASS);
+    else if (n.rfind("Flap", 0) == 0 || n.rfind("Aileron", 0) == 0)
+      box(&m, -2.5, -1.2, -0.15, 2.5, 0, 0.15, DARK);
+    else if (n.rfind("Elevator", 0) == 0)
+      box(&m, -2.5, -1.5, -0.15, 2.5, 0, 0.15, DARK);
+    else if (n == "Rudder")
+      box(&m, -0.15, -2, -3, 0.15, 0, 3, DARK);
+    else if (n.rfind("Gear", 0) == 0)
+      box(&m, -0.3, -0.8, -3, 0.3, 0.8, 0, TYRE);
+    else if (n.rfind("Brake", 0) == 0)
+      box(&m, -1, -2, -0.1, 1, 0, 0.1, DARK);
+    else if (n == "Heat" || n == "Vapor")
+      box(&m, -1.2, -4, -1.2, 1.2, 0, 1.2, HEAT);
+    else
+      box(&m, -0.2, -0.2, -0.2, 0.2, 0.2, 0.2, RACK);
     return m;
   };
   model.meshes.push_back(body);
@@ -158,8 +201,8 @@ std::vector<KVFW_ENTRY> aircraft() {
     PAKW_MESH m = part_mesh(p);
     pakw_FitRadius(&m);
     model.meshes.push_back(m);
-    model.meshes[0].points.push_back({static_cast<int32_t>(p.x * FOOT), static_cast<int32_t>(p.y * FOOT),
-                                      static_cast<int32_t>(p.z * FOOT)});
+    model.meshes[0].points.push_back(
+        {static_cast<int32_t>(p.x * FOOT), static_cast<int32_t>(p.y * FOOT), static_cast<int32_t>(p.z * FOOT)});
     PAKW_PART part;
     part.mesh = static_cast<uint32_t>(model.meshes.size() - 1);
     std::string n = p.name;
@@ -180,7 +223,8 @@ std::vector<KVFW_ENTRY> aircraft() {
   for (int i = 0; i < 256; ++i) palette[i * 3] = palette[i * 3 + 1] = palette[i * 3 + 2] = static_cast<uint8_t>(i);
   std::vector<uint8_t> pixels(16 * 16);
   for (int i = 0; i < 256; ++i) pixels[i] = static_cast<uint8_t>(i);
-  return {entry("zephr_b.pak", model), {"zephr_b.PIB", pibw_Build({{0, links}, {1, {{0, "Body"}}}})},
+  return {entry("zephr_b.pak", model),
+          {"zephr_b.PIB", pibw_Build({{0, links}, {1, {{0, "Body"}}}})},
           {"zephr_b.PAL", pakw_BuildPcx(16, 16, pixels, palette)}};
 }
 
@@ -222,7 +266,8 @@ std::vector<KVFW_ENTRY> content_CommonModels() {
   std::vector<KVFW_ENTRY> out;
   out.push_back(entry("boo.pak", cube("boo", 4, rgb(255, 0, 255))));
   out.push_back(entry("paper.pak", cube("paper", 0.5, rgb(240, 240, 230))));
-  for (int i = 1; i <= 4; ++i) out.push_back(entry("husk" + std::to_string(i) + ".pak", cube("husk" + std::to_string(i), 4 + i, rgb(40, 34, 30))));
+  for (int i = 1; i <= 4; ++i)
+    out.push_back(entry("husk" + std::to_string(i) + ".pak", cube("husk" + std::to_string(i), 4 + i, rgb(40, 34, 30))));
   out.push_back(entry("flak.pak", effect("flak", 6, 4, rgb(90, 90, 90), rgb(30, 30, 30))));
   out.push_back(entry("ex1.pak", effect("ex1", 20, 4, rgb(255, 240, 120), rgb(120, 30, 0))));
   out.push_back(entry("ex2.pak", effect("ex2", 8, 4, rgb(255, 255, 200), rgb(255, 120, 0))));

@@ -1,4 +1,5 @@
-// The demo installation's models: placeholder, effects, seats and parachutes, sun and moon, the player's aircraft and racks.
+// The demo installation's models: placeholder, effects, seats and parachutes, sun and moon, the player's aircraft and
+// racks.
 #pragma once
 #include <vector>
 

@@ -46,8 +46,8 @@ TEST(DemoInstallation, MissionModelsAndTerrainArtAreAllThere) {
     EXPECT_NE(pak, nullptr) << model;
     if (pak) pak_Release(model);
   }
-  for (int32_t offset : {ORF_HDR_HEIGHT_MAP, ORF_HDR_WATER_MAP, ORF_HDR_SHADOW_MAP, ORF_HDR_TILE_SET,
-                         ORF_HDR_TILE_MAP, ORF_HDR_SKY}) {
+  for (int32_t offset :
+       {ORF_HDR_HEIGHT_MAP, ORF_HDR_WATER_MAP, ORF_HDR_SHADOW_MAP, ORF_HDR_TILE_SET, ORF_HDR_TILE_MAP, ORF_HDR_SKY}) {
     std::string name = header_name(offset);
     EXPECT_FALSE(name.empty()) << offset;
     EXPECT_EQ(file_ExistsEx(name.c_str()), 1) << name;

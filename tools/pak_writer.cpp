@@ -1,8 +1,8 @@
 // The pak model writer: lays out the header, level-of-detail table, part lists, meshes and embedded pictures.
 #include "tools/pak_writer.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "tools/kvf_writer.h"
@@ -17,7 +17,8 @@ void put32(std::vector<uint8_t>* out, uint32_t v) { kvfw_PutU32(out, v); }
 void puts32(std::vector<uint8_t>* out, int32_t v) { kvfw_PutU32(out, static_cast<uint32_t>(v)); }
 void zeros(std::vector<uint8_t>* out, size_t n) { out->insert(out->end(), n, 0); }
 void put_text(std::vector<uint8_t>* out, const std::string& text, size_t field) {
-  for (size_t i = 0; i < field; ++i) out->push_back(i < text.size() && i + 1 < field ? static_cast<uint8_t>(text[i]) : 0);
+  for (size_t i = 0; i < field; ++i)
+    out->push_back(i < text.size() && i + 1 < field ? static_cast<uint8_t>(text[i]) : 0);
 }
 
 std::vector<uint8_t> mesh_bytes(const PAKW_MESH& mesh) {
@@ -109,7 +110,8 @@ std::vector<uint8_t> pakw_Build(const PAKW_MODEL& model, PAKW_LAYOUT* layout) {
   // The meshes first, then the part lists that point at them.
   for (const PAKW_MESH& mesh : model.meshes) {
     layout->meshes.push_back(static_cast<uint32_t>(out.size()));
-    layout->polygons.push_back(static_cast<uint32_t>(out.size() + 92 + 28 * mesh.materials.size() + 44 * mesh.vertices.size()));
+    layout->polygons.push_back(
+        static_cast<uint32_t>(out.size() + 92 + 28 * mesh.materials.size() + 44 * mesh.vertices.size()));
     std::vector<uint8_t> bytes = mesh_bytes(mesh);
     out.insert(out.end(), bytes.begin(), bytes.end());
   }
@@ -190,8 +192,14 @@ void pakw_AddHexahedron(PAKW_MESH* mesh, const std::array<PAKW_XYZ, 8>& c, uint3
 
 void pakw_AddBox(PAKW_MESH* mesh, PAKW_XYZ lo, PAKW_XYZ hi, uint32_t material) {
   pakw_AddHexahedron(mesh,
-                     {PAKW_XYZ{lo[0], lo[1], lo[2]}, {hi[0], lo[1], lo[2]}, {hi[0], hi[1], lo[2]}, {lo[0], hi[1], lo[2]},
-                      {lo[0], lo[1], hi[2]}, {hi[0], lo[1], hi[2]}, {hi[0], hi[1], hi[2]}, {lo[0], hi[1], hi[2]}},
+                     {PAKW_XYZ{lo[0], lo[1], lo[2]},
+                      {hi[0], lo[1], lo[2]},
+                      {hi[0], hi[1], lo[2]},
+                      {lo[0], hi[1], lo[2]},
+                      {lo[0], lo[1], hi[2]},
+                      {hi[0], lo[1], hi[2]},
+                      {hi[0], hi[1], hi[2]},
+                      {lo[0], hi[1], hi[2]}},
                      material);
 }
 

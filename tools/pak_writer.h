@@ -9,7 +9,7 @@
 using PAKW_XYZ = std::array<int32_t, 3>;
 
 struct PAKW_MATERIAL {
-  std::string name;  // picture name of a textured material (at most 12 characters)
+  std::string name;     // picture name of a textured material (at most 12 characters)
   uint32_t colour = 0;  // red, green, blue in the low three bytes
   uint16_t flags = 0;
   uint8_t light = 0;
@@ -54,10 +54,10 @@ struct PAKW_LOD {
 struct PAKW_PICTURE {
   std::string name;  // at most 11 characters
   uint32_t width = 0, height = 0;
-  std::vector<uint8_t> pixels;  // width x height indices
+  std::vector<uint8_t> pixels;   // width x height indices
   std::vector<uint8_t> palette;  // empty, or 768 bytes of red, green, blue
-  uint8_t grey_flags = 0;  // 0x80 grey-level picture
-  uint8_t keep_flags = 0;  // 0x04 keep full size, 0x80 convert through remap kind 2
+  uint8_t grey_flags = 0;        // 0x80 grey-level picture
+  uint8_t keep_flags = 0;        // 0x04 keep full size, 0x80 convert through remap kind 2
 };
 
 struct PAKW_MODEL {

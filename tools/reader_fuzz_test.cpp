@@ -94,9 +94,7 @@ Bytes mutate(const Bytes& original, Rng& rng, const Focus& focus) {
         put32(b, at, values[rng.below(std::size(values))]);
         break;
       }
-      case 4:
-        b.resize(rng.below(2) ? pick_offset(rng, size, focus) : rng.below(size));
-        break;
+      case 4: b.resize(rng.below(2) ? pick_offset(rng, size, focus) : rng.below(size)); break;
       case 5:
         for (uint32_t n = 1 + rng.below(64); n; --n) b.push_back(static_cast<uint8_t>(rng.next()));
         break;
@@ -107,14 +105,16 @@ Bytes mutate(const Bytes& original, Rng& rng, const Focus& focus) {
 
 // Runs run (true = the reader took the data) on the original, which must be taken, then
 // on count mutants of it (seeded by seed).
-void fuzz(const Bytes& original, uint64_t seed, int count, const Focus& focus, const std::function<bool(const Bytes&)>& run) {
+void fuzz(const Bytes& original, uint64_t seed, int count, const Focus& focus,
+          const std::function<bool(const Bytes&)>& run) {
   ASSERT_FALSE(original.empty());
   ASSERT_TRUE(run(original)) << "the undamaged file";
   Rng rng(seed);
   for (int i = 0; i < count; ++i) {
     Bytes mutant = mutate(original, rng, focus);
     SCOPED_TRACE("mutant " + std::to_string(i));
-    if (std::getenv("FUZZ_TRACE")) std::fprintf(stderr, "FUZZ seed %llu mutant %d\n", static_cast<unsigned long long>(seed), i);
+    if (std::getenv("FUZZ_TRACE"))
+      std::fprintf(stderr, "FUZZ seed %llu mutant %d\n", static_cast<unsigned long long>(seed), i);
     run(mutant);
     if (::testing::Test::HasFatalFailure()) return;
   }
@@ -177,7 +177,8 @@ class ReaderFuzz : public ::testing::Test {
   }
   // Runs a reader on a file of exactly the mutant's bytes under name, then puts the good
   // file back.
-  static bool with_file(const std::string& name, const Bytes& original, const Bytes& mutant, const std::function<bool()>& run) {
+  static bool with_file(const std::string& name, const Bytes& original, const Bytes& mutant,
+                        const std::function<bool()>& run) {
     testkit_WriteFile(name, mutant);
     bool taken = run();
     testkit_WriteFile(name, original);
@@ -276,7 +277,8 @@ TEST_F(ReaderFuzz, ModelsAndPartInformationAreRefusedOrLoadedAndFreed) {
     const char* file;
     const char* model;
     uint32_t focus_end;
-  } cases[] = {{"zephr_b.pak", "zephr_b.pak", 2048}, {"flak.pak", "flak.pak", 2512}, {"zephr_b.PIB", "zephr_b.pak", 1711}};
+  } cases[] = {
+      {"zephr_b.pak", "zephr_b.pak", 2048}, {"flak.pak", "flak.pak", 2512}, {"zephr_b.PIB", "zephr_b.pak", 1711}};
   for (const Case& c : cases) {
     Bytes original = read_file(c.file);
     fuzz(original, 41 + c.file[0] + c.file[8], kMutants, {0, c.focus_end}, [&](const Bytes& mutant) {

@@ -2,8 +2,8 @@
 #pragma once
 #include <cstdint>
 
-#include "shell/fix.h"
 #include "graphics/terrain.h"
+#include "shell/fix.h"
 #include "world/pak.h"
 
 struct DCB;

@@ -4,8 +4,8 @@
 #include "session/client.h"
 #include "session/session.h"
 #include "world/dcb.h"
-#include "world/pib.h"
 #include "world/level_pending.h"
+#include "world/pib.h"
 
 uint32_t dcb_ClientSerial = 0;
 

@@ -7,6 +7,7 @@
 #include "platform/plat_msgbox.h"
 #include "session/session.h"
 #include "shell/app.h"
+#include "shell/app_crash.h"
 #include "shell/app_profile.h"
 #include "shell/appstr.h"
 #include "shell/bin.h"
@@ -15,7 +16,6 @@
 #include "shell/print.h"
 #include "shell/wnd.h"
 #include "world/level_pending.h"
-#include "shell/app_crash.h"
 
 namespace {
 

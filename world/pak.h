@@ -57,15 +57,15 @@ struct _PAK_MATERIAL {
 struct _PAK_MESH_MATERIAL {
   char name[13];
   uint8_t log_width, log_height;
-  uint8_t light;              // fixed light level, 0 = lit from the normals
-  uint32_t colour;            // colour material: (rgb << 8) | palette index (or shade level)
-  _PAK_MATERIAL* texture;     // textured material: its material-table record
+  uint8_t light;           // fixed light level, 0 = lit from the normals
+  uint32_t colour;         // colour material: (rgb << 8) | palette index (or shade level)
+  _PAK_MATERIAL* texture;  // textured material: its material-table record
   uint8_t specular_shift;
   uint8_t specular_power;
   uint16_t flags;
   uint8_t unused24;
-  uint8_t frames;             // animation frame count (power of two; 0 or 1 = none)
-  uint8_t channel;            // animation channel 0-31, or PAK_CHANNEL_NEXT_MATERIAL
+  uint8_t frames;   // animation frame count (power of two; 0 or 1 = none)
+  uint8_t channel;  // animation channel 0-31, or PAK_CHANNEL_NEXT_MATERIAL
   uint8_t unused27;
 };
 

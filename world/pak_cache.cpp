@@ -3,16 +3,16 @@
 #include <cstring>
 #include <vector>
 
+#include "graphics/img.h"
+#include "graphics/pal.h"
 #include "platform/plat_msgbox.h"
 #include "platform/plat_win.h"
+#include "shell/app_crash.h"
+#include "shell/app_run.h"
 #include "shell/emem.h"
 #include "shell/mem.h"
 #include "shell/wnd.h"
 #include "world/pak.h"
-#include "graphics/img.h"
-#include "graphics/pal.h"
-#include "shell/app_crash.h"
-#include "shell/app_run.h"
 #include "world/pib.h"
 
 namespace {
@@ -165,7 +165,8 @@ _PAK_HEADER* pak_CloneModel(const _PAK_HEADER* model) {
     mesh.polygons = reinterpret_cast<_PAK_POLYGON*>(take(source->polygon_count * sizeof(_PAK_POLYGON)));
     for (int32_t p = 0; p < source->polygon_count; ++p) {
       mesh.polygons[p] = source->polygons[p];
-      for (int c = 0; c < 3; ++c) mesh.polygons[p].vertices[c] = mesh.vertices + (source->polygons[p].vertices[c] - source->vertices);
+      for (int c = 0; c < 3; ++c)
+        mesh.polygons[p].vertices[c] = mesh.vertices + (source->polygons[p].vertices[c] - source->vertices);
     }
   }
   for (size_t l = 0; l < lists.size(); ++l) {

@@ -4,19 +4,19 @@
 #include <vector>
 
 #include "graphics/hw3d.h"
+#include "graphics/img.h"
+#include "graphics/pal.h"
 #include "platform/plat_msgbox.h"
 #include "platform/plat_win.h"
 #include "session/session.h"
 #include "shell/app.h"
+#include "shell/app_crash.h"
+#include "shell/app_run.h"
 #include "shell/appstr.h"
 #include "shell/file.h"
 #include "shell/mem.h"
 #include "shell/print.h"
 #include "world/pak.h"
-#include "graphics/img.h"
-#include "graphics/pal.h"
-#include "shell/app_crash.h"
-#include "shell/app_run.h"
 #include "world/pib.h"
 
 namespace {
@@ -113,7 +113,8 @@ bool check_mesh(Plan* plan, uint32_t offset) {
     mesh.count[i] = u32(head + 44 + 4 * i);
     mesh.array[i] = offset + u32(head + 68 + 4 * i);
     if (mesh.count[i] > MAX_COUNT) return false;
-    if (mesh.count[i] && (mesh.array[i] < offset || !in_range(mesh.array[i], uint64_t(mesh.count[i]) * ELEMENT_SIZE[i], plan->end)))
+    if (mesh.count[i] &&
+        (mesh.array[i] < offset || !in_range(mesh.array[i], uint64_t(mesh.count[i]) * ELEMENT_SIZE[i], plan->end)))
       return false;
   }
   const uint8_t* materials = plan->data + mesh.array[0];
@@ -214,12 +215,13 @@ void build_mesh(const Plan& plan, const MeshPlan& mp, _PAK_MESH* mesh, Carver* c
   mesh->polygons = carver->take<_PAK_POLYGON>(mp.count[2]);
   mesh->normals = carver->take<_PAK_NORMAL>(mp.count[3]);
   mesh->points = carver->take<_PAK_POINT>(mp.count[4]);
-  for (uint32_t i = 0; i < mp.count[0]; ++i) read_material(plan.data + mp.array[0] + i * MATERIAL_SIZE, &mesh->materials[i]);
+  for (uint32_t i = 0; i < mp.count[0]; ++i)
+    read_material(plan.data + mp.array[0] + i * MATERIAL_SIZE, &mesh->materials[i]);
   for (uint32_t i = 0; i < mp.count[1]; ++i) {
     const uint8_t* s = plan.data + mp.array[1] + i * VERTEX_SIZE;
     _PAK_VERTEX& v = mesh->vertices[i];
-    v = {s32(s), s32(s + 8), negate(s32(s + 4)), s32(s + 12), s32(s + 16), s32(s + 20), s32(s + 24), s32(s + 28),
-         s32(s + 32), s32(s + 36), s32(s + 40)};
+    v = {s32(s),      s32(s + 8),  negate(s32(s + 4)), s32(s + 12), s32(s + 16), s32(s + 20),
+         s32(s + 24), s32(s + 28), s32(s + 32),        s32(s + 36), s32(s + 40)};
   }
   for (uint32_t i = 0; i < mp.count[2]; ++i) {
     const uint8_t* s = plan.data + mp.array[2] + i * POLYGON_SIZE;
@@ -291,7 +293,8 @@ void without_extension(const char* name, char* out, size_t size) {
 
 // Builds the native model; the polygon limit per level of detail ends the program.
 _PAK_HEADER* build_model(const Plan& plan, const char* file_name) {
-  _PAK_HEADER* model = static_cast<_PAK_HEADER*>(mem_Alloc(static_cast<uint32_t>(plan.native_size), 8, 0, "_PAK_HEADER with data"));
+  _PAK_HEADER* model =
+      static_cast<_PAK_HEADER*>(mem_Alloc(static_cast<uint32_t>(plan.native_size), 8, 0, "_PAK_HEADER with data"));
   if (!model) {
     char text[256];
     print_Format(app_StringGet(48), text, sizeof text, file_name);
@@ -411,10 +414,10 @@ _PAK_HEADER* pak_LoadFile(const char* file_name, const char* palette_name, PALRE
   uint32_t data_end = good ? u32(bytes.data() + 60) : 0;
   uint32_t pictures_end = good ? u32(bytes.data() + 64) : 0;
   good = good && version >= PAK_VERSION_FIRST && version <= PAK_VERSION_LAST && data_end >= HEADER_SIZE &&
-         data_end <= pictures_end && pictures_end <= static_cast<uint32_t>(size) && std::memchr(bytes.data() + 8, 0, 36);
+         data_end <= pictures_end && pictures_end <= static_cast<uint32_t>(size) &&
+         std::memchr(bytes.data() + 8, 0, 36);
   plan.end = data_end;
-  good = good && check_model(&plan) &&
-         pak_CheckPcxImages(bytes.data() + data_end, pictures_end - data_end);
+  good = good && check_model(&plan) && pak_CheckPcxImages(bytes.data() + data_end, pictures_end - data_end);
   if (!good) {
     refuse_box(file_name);
     return nullptr;

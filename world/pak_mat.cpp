@@ -1,21 +1,22 @@
-// The material table shared by every model and the cockpit art: colour materials, pictures from disk and embedded pictures.
+// The material table shared by every model and the cockpit art: colour materials, pictures from disk and embedded
+// pictures.
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
 #include "graphics/hw3d.h"
+#include "graphics/img.h"
+#include "graphics/pal.h"
 #include "platform/plat_msgbox.h"
 #include "platform/plat_win.h"
 #include "shell/app.h"
+#include "shell/app_crash.h"
+#include "shell/app_run.h"
 #include "shell/appstr.h"
 #include "shell/mem.h"
 #include "shell/print.h"
 #include "world/pak.h"
-#include "graphics/img.h"
-#include "graphics/pal.h"
-#include "shell/app_crash.h"
-#include "shell/app_run.h"
 
 _PAK_MATERIAL pak_Materials[PAK_MATERIALS];
 int32_t pak_MaterialCount = 0;
@@ -82,7 +83,8 @@ void count_record() {
 
 // A picture name that stays inside the installation's folders.
 bool safe_picture_name(const char* name) {
-  return name[0] && !std::strchr(name, '\\') && !std::strchr(name, '/') && !std::strstr(name, "..") && !std::strchr(name, ':');
+  return name[0] && !std::strchr(name, '\\') && !std::strchr(name, '/') && !std::strstr(name, "..") &&
+         !std::strchr(name, ':');
 }
 
 void log_missing_picture(const char* name) {
@@ -109,7 +111,9 @@ void remap_kind2(uint8_t* pixels, int32_t count) {
 
 }  // namespace
 
-void pak_SetPicturePrefix(const char* prefix) { std::snprintf(g_load.prefix, sizeof g_load.prefix, "%s", prefix ? prefix : ""); }
+void pak_SetPicturePrefix(const char* prefix) {
+  std::snprintf(g_load.prefix, sizeof g_load.prefix, "%s", prefix ? prefix : "");
+}
 void pak_SetModelPalette(PALREF* palette) { g_load.palette = palette; }
 void pak_SetAspectCheck(bool on) { g_load.aspect_check = on; }
 

@@ -1,18 +1,19 @@
 // Tests of pak model loading, the material table, the model cache and refused files.
+#include "world/pak.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <fstream>
 #include <sstream>
 
+#include "graphics/pal.h"
 #include "platform/plat_msgbox.h"
 #include "shell/file.h"
 #include "shell/mem.h"
 #include "shell/testkit_files.h"
 #include "tools/kvf_writer.h"
 #include "tools/pak_writer.h"
-#include "graphics/pal.h"
-#include "world/pak.h"
 #include "world/pib.h"
 
 namespace {
@@ -284,7 +285,9 @@ TEST_F(PakTest, RefusesDamagedFiles) {
     std::vector<uint8_t> bad = good;
     kvfw_SetU32(&bad, d.offset, d.value);
     // The next-material code is tried on the last material.
-    if (d.value == 0x007F0000) kvfw_SetU32(&bad, poly0 + 4, 28), kvfw_SetU32(&bad, poly0 + 32 + 4, 28), kvfw_SetU32(&bad, materials0 + 28 + 24, 0x007F0000);
+    if (d.value == 0x007F0000)
+      kvfw_SetU32(&bad, poly0 + 4, 28), kvfw_SetU32(&bad, poly0 + 32 + 4, 28),
+          kvfw_SetU32(&bad, materials0 + 28 + 24, 0x007F0000);
     plat_MsgBoxClearLog();
     _PAK_HEADER* m = load("bad.pak", bad);
     EXPECT_EQ(m, nullptr) << d.what;

@@ -1,27 +1,97 @@
 // Part information files: checked and relocated into native lists, and the table of named parts built from them.
+#include "world/pib.h"
+
 #include <cctype>
 #include <cstring>
 #include <vector>
 
 #include "shell/emem.h"
 #include "shell/file.h"
-#include "world/pib.h"
 
 const char* const pak_PartNames[PAK_NAMED_PARTS] = {
-    "Body", "Wing Left", "Wing Right", "Flap Left", "Flap Right", "Elevator Left", "Elevator Right", "Canopy",
-    "Rudder", "Rudder Left", "Rudder Right", "Aileron Left", "Aileron Right", "Gear Front", "Gear Back",
-    "Gear Back Left", "Gear Back Right", "Gear Door Front Left", "Gear Door Front Right", "Gear Door Back Left Inner",
-    "Gear Door Back Left Outer", "Gear Door Back Right Inner", "Gear Door Back Right Outer", "Gear Bays", "Brake Top",
-    "Brake Bottom", "Pilot", "Black Interior", "Radar", "Lantirn Left", "Lantirn Right", "Vapor", "Vapor Wingtip Left",
-    "Vapor Wingtip Right", "Bay", "Bay Door Left", "Bay Door Right", "Top Door Front", "Top Door Back", "Engine",
-    "Exhaust", "Exhaust Left", "Exhaust Right", "Heat", "Heat Left", "Heat Right", "Reactor", "Vector Top",
-    "Vector Bottom", "Blade 1", "Blade 2", "Blade 3", "Blade Blur 1", "Blade Blur 2", "Blade Blur 3", "Prop 1",
-    "Prop 2", "Prop Blur 1", "Prop Blur 2", "Chute", "Mount Center", "Mount Left Wing", "Mount Left Outer",
-    "Mount Left Outer Bottom", "Mount Left Center", "Mount Left Center Outer", "Mount Left Center Inner",
-    "Mount Left Center Bottom", "Mount Left Inner", "Mount Left Inner Outer", "Mount Left Inner Inner",
-    "Mount Left Inner Bottom", "Mount Right Wing", "Mount Right Outer", "Mount Right Outer Bottom",
-    "Mount Right Center", "Mount Right Center Outer", "Mount Right Center Inner", "Mount Right Center Bottom",
-    "Mount Right Inner", "Mount Right Inner Outer", "Mount Right Inner Inner", "Mount Right Inner Bottom",
+    "Body",
+    "Wing Left",
+    "Wing Right",
+    "Flap Left",
+    "Flap Right",
+    "Elevator Left",
+    "Elevator Right",
+    "Canopy",
+    "Rudder",
+    "Rudder Left",
+    "Rudder Right",
+    "Aileron Left",
+    "Aileron Right",
+    "Gear Front",
+    "Gear Back",
+    "Gear Back Left",
+    "Gear Back Right",
+    "Gear Door Front Left",
+    "Gear Door Front Right",
+    "Gear Door Back Left Inner",
+    "Gear Door Back Left Outer",
+    "Gear Door Back Right Inner",
+    "Gear Door Back Right Outer",
+    "Gear Bays",
+    "Brake Top",
+    "Brake Bottom",
+    "Pilot",
+    "Black Interior",
+    "Radar",
+    "Lantirn Left",
+    "Lantirn Right",
+    "Vapor",
+    "Vapor Wingtip Left",
+    "Vapor Wingtip Right",
+    "Bay",
+    "Bay Door Left",
+    "Bay Door Right",
+    "Top Door Front",
+    "Top Door Back",
+    "Engine",
+    "Exhaust",
+    "Exhaust Left",
+    "Exhaust Right",
+    "Heat",
+    "Heat Left",
+    "Heat Right",
+    "Reactor",
+    "Vector Top",
+    "Vector Bottom",
+    "Blade 1",
+    "Blade 2",
+    "Blade 3",
+    "Blade Blur 1",
+    "Blade Blur 2",
+    "Blade Blur 3",
+    "Prop 1",
+    "Prop 2",
+    "Prop Blur 1",
+    "Prop Blur 2",
+    "Chute",
+    "Mount Center",
+    "Mount Left Wing",
+    "Mount Left Outer",
+    "Mount Left Outer Bottom",
+    "Mount Left Center",
+    "Mount Left Center Outer",
+    "Mount Left Center Inner",
+    "Mount Left Center Bottom",
+    "Mount Left Inner",
+    "Mount Left Inner Outer",
+    "Mount Left Inner Inner",
+    "Mount Left Inner Bottom",
+    "Mount Right Wing",
+    "Mount Right Outer",
+    "Mount Right Outer Bottom",
+    "Mount Right Center",
+    "Mount Right Center Outer",
+    "Mount Right Center Inner",
+    "Mount Right Center Bottom",
+    "Mount Right Inner",
+    "Mount Right Inner Outer",
+    "Mount Right Inner Inner",
+    "Mount Right Inner Bottom",
 };
 
 namespace {
@@ -108,8 +178,8 @@ _PAK_INFO* pak_LoadPartInfo(const char* file_name) {
   size_t link_total = 0;
   for (const auto& links : w.links) link_total += links.size();
   size_t block_size = align8(sizeof(_PAK_INFO)) + align8(w.names.size() * sizeof(_PAK_INFO_NAME)) +
-                      align8(w.details.size() * sizeof(_PAK_INFO_DETAIL)) + align8(link_total * sizeof(_PAK_INFO_LINK)) +
-                      w.name_bytes;
+                      align8(w.details.size() * sizeof(_PAK_INFO_DETAIL)) +
+                      align8(link_total * sizeof(_PAK_INFO_LINK)) + w.name_bytes;
   if (block_size > 0x10000000) return nullptr;
   uint8_t* block = static_cast<uint8_t*>(emem_Alloc("_PAKINFO", static_cast<int32_t>(block_size)));
   if (!block) return nullptr;
@@ -117,8 +187,10 @@ _PAK_INFO* pak_LoadPartInfo(const char* file_name) {
   const uint8_t* d = bytes.data();
   _PAK_INFO* info = reinterpret_cast<_PAK_INFO*>(block);
   _PAK_INFO_NAME* names = reinterpret_cast<_PAK_INFO_NAME*>(block + align8(sizeof(_PAK_INFO)));
-  _PAK_INFO_DETAIL* details = reinterpret_cast<_PAK_INFO_DETAIL*>(reinterpret_cast<uint8_t*>(names) + align8(w.names.size() * sizeof(_PAK_INFO_NAME)));
-  _PAK_INFO_LINK* links = reinterpret_cast<_PAK_INFO_LINK*>(reinterpret_cast<uint8_t*>(details) + align8(w.details.size() * sizeof(_PAK_INFO_DETAIL)));
+  _PAK_INFO_DETAIL* details = reinterpret_cast<_PAK_INFO_DETAIL*>(reinterpret_cast<uint8_t*>(names) +
+                                                                  align8(w.names.size() * sizeof(_PAK_INFO_NAME)));
+  _PAK_INFO_LINK* links = reinterpret_cast<_PAK_INFO_LINK*>(reinterpret_cast<uint8_t*>(details) +
+                                                            align8(w.details.size() * sizeof(_PAK_INFO_DETAIL)));
   char* text = reinterpret_cast<char*>(links) + align8(link_total * sizeof(_PAK_INFO_LINK));
 
   info->unused0 = u32(d);

@@ -1,4 +1,6 @@
 // Tests of part information files, the named-part table, part animations and the demo installation's models.
+#include "world/pib.h"
+
 #include <gtest/gtest.h>
 
 #include "shell/efile.h"
@@ -11,7 +13,6 @@
 #include "tools/kvf_writer.h"
 #include "tools/pak_writer.h"
 #include "tools/pib_writer.h"
-#include "world/pib.h"
 
 namespace {
 
@@ -49,7 +50,8 @@ class PibTest : public ::testing::Test {
 };
 
 TEST_F(PibTest, BuildsTheNamedPartTable) {
-  _PAK_HEADER* m = load(pibw_Build({{0, {{1, "gear front"}, {2, "Gear Front"}, {3, "Prop 1"}, {9, "Radar"}}}, {4, {{1, "Body"}}}}));
+  _PAK_HEADER* m =
+      load(pibw_Build({{0, {{1, "gear front"}, {2, "Gear Front"}, {3, "Prop 1"}, {9, "Radar"}}}, {4, {{1, "Body"}}}}));
   ASSERT_NE(m, nullptr);
   ASSERT_NE(m->part_info, nullptr);
   EXPECT_EQ(m->part_info->flags, PAK_INFO_RELOCATED);
@@ -81,8 +83,13 @@ TEST_F(PibTest, BuildsTheNamedPartTable) {
 
 TEST_F(PibTest, AnimationsPoseTheirParts) {
   _PAK_HEADER* m = load(pibw_Build({{0,
-                                     {{1, "Gear Front"}, {2, "Prop 1"}, {3, "Radar"}, {4, "Heat"}, {5, "Exhaust"},
-                                      {1, "Blade 1"}, {2, "Blade Blur 1"}}}}));
+                                     {{1, "Gear Front"},
+                                      {2, "Prop 1"},
+                                      {3, "Radar"},
+                                      {4, "Heat"},
+                                      {5, "Exhaust"},
+                                      {1, "Blade 1"},
+                                      {2, "Blade Blur 1"}}}}));
   ASSERT_NE(m, nullptr);
   dcb_SetPartContext(m, 0);
   _PAK_PART* parts = pak_GetPartRecord(m, 0, 0);
@@ -184,9 +191,9 @@ TEST_F(PibTest, DemoInstallationModelsLoad) {
   _PAK_HEADER* plane = pak_Load("ZEPHR_B.PAK");
   ASSERT_NE(plane->part_info, nullptr);
   dcb_SetPartContext(plane, 0);
-  for (int32_t slot : std::initializer_list<int32_t>{PART_GEAR_FRONT, PART_GEAR_BACK_LEFT, PART_FLAP_LEFT, PART_AILERON_RIGHT, PART_ELEVATOR_LEFT,
-                       PART_CANOPY, PART_VAPOR_WINGTIP_LEFT, PART_VAPOR_WINGTIP_RIGHT, PART_MOUNT_CENTER, 61, 62, 68,
-                       72, 73, 79})
+  for (int32_t slot : std::initializer_list<int32_t>{
+           PART_GEAR_FRONT, PART_GEAR_BACK_LEFT, PART_FLAP_LEFT, PART_AILERON_RIGHT, PART_ELEVATOR_LEFT, PART_CANOPY,
+           PART_VAPOR_WINGTIP_LEFT, PART_VAPOR_WINGTIP_RIGHT, PART_MOUNT_CENTER, 61, 62, 68, 72, 73, 79})
     EXPECT_NE(dcb_GetModelPart(slot), nullptr) << pak_PartNames[slot];
   EXPECT_LE(plane->lods[0].parts->part_count, 40u);
   pak_FlushCache();
