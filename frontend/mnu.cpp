@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "platform/plat_win.h"
+#include "shell/app_hooks.h"
 #include "shell/ekey.h"
-#include "shell/loading.h"
-#include "shell/state.h"
+#include "shell/screen_chain.h"
 
 _MENU_CONTEXT* mnu_Context = nullptr;
 
@@ -25,7 +25,10 @@ int32_t main_update() {
 
 const _SCREEN_DESC mnu_MainMenu = {mnu_MainEnter, main_update, mnu_MainDraw, nullptr, 0};
 
-void mnu_MainEnter() { app_SetLoadingProgress(101); }
+// Closes the loading window through the start-up hook.
+void mnu_MainEnter() {
+  if (app_Hooks.set_loading_progress) app_Hooks.set_loading_progress(101);
+}
 void mnu_MainDraw() { mnu_DrawFontDemo(); }
 void mnu_QuickMissionListBuild() {}
 void mnu_ContextFree(_MENU_CONTEXT*) {}

@@ -7,7 +7,7 @@
 #include "graphics/disp.h"
 #include "graphics/draw.h"
 #include "graphics/gfx_font.h"
-#include "shell/app.h"
+#include "shell/app_state.h"
 
 namespace {
 

@@ -4,13 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "platform/plat_window.h"
+#include "shell/app/app_run.h"
+#include "shell/app/loading.h"
+#include "shell/app/state.h"
 #include "shell/ekey.h"
-#include "shell/loading.h"
-#include "shell/state.h"
 
 namespace {
 
 TEST(MainMenuTest, StartClosesTheLoadingWindowAndEscapeStopsTheChain) {
+  app_InstallHooks();  // the menu closes the loading window through the start-up hook
   ASSERT_TRUE(plat_Init());
   ASSERT_EQ(app_SetLoadingProgress(75), 0);
   ASSERT_TRUE(app_LoadingWindowOpen());

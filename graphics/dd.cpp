@@ -7,9 +7,10 @@
 
 #include "platform/plat_msgbox.h"
 #include "platform/plat_video.h"
-#include "shell/app.h"
+#include "shell/app_fatal.h"
+#include "shell/app_state.h"
 #include "shell/mem.h"
-#include "shell/wnd.h"
+#include "shell/winput.h"
 
 namespace {
 
@@ -74,10 +75,7 @@ void dd_SysFree(void* block) {
 }
 
 // The back end's fatal report: a box over the main window, then the program ends.
-[[noreturn]] void dd_Fatal(const char* text) {
-  plat_MessageBox(app_State.main_window, text, "Quillmark", MB_OK | MB_ICONERROR);
-  wnd_FatalExit();
-}
+[[noreturn]] void dd_Fatal(const char* text) { app_FatalBox(text, "Quillmark", MB_OK | MB_ICONERROR); }
 
 void free_windowed_buffer() {
   dd_SysFree(g_dd.windowed_buffer);
@@ -151,7 +149,7 @@ int32_t apply_full_screen(int32_t dw, int32_t dh, int32_t rw, int32_t rh) {
   g_dd.dirty_dst = g_dd.dirty_src = {0, 0, dw, dh};
   free_windowed_buffer();
   g_dd.full_screen = true;
-  wnd_SetCapture();
+  winput_SetCapture();
   if (dw == 320 && dh == 240 && g_dd.planar) {
     g_dd.planar_page = 0;
     g_dd.present = dd_PresentPlanar;
@@ -191,7 +189,7 @@ int32_t apply_window(int32_t dw, int32_t dh, int32_t rw, int32_t rh) {
   if (!g_dd.windowed_buffer) return -1;
   g_dd.present = dd_PresentWindowed;
   dd_SetNoStaticPalette();
-  wnd_ReleaseCapture();
+  winput_ReleaseCapture();
   return 0;
 }
 

@@ -10,7 +10,7 @@
 #include "graphics/rast.h"
 #include "graphics/rast_tables.h"
 #include "graphics/tri.h"
-#include "shell/app.h"
+#include "shell/app_state.h"
 #include "shell/emem.h"
 #include "shell/emouse.h"
 #include "shell/evp.h"

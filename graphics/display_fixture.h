@@ -5,7 +5,7 @@
 #include "graphics/disp.h"
 #include "graphics/hw3d.h"
 #include "platform/plat_window.h"
-#include "shell/app.h"
+#include "shell/app/app.h"
 #include "shell/testkit_files.h"
 
 class DisplayTest : public ::testing::Test {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "graphics/draw_test_support.h"
-#include "shell/app.h"
+#include "shell/app_state.h"
 #include "shell/mem.h"
 
 namespace {

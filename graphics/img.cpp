@@ -5,7 +5,7 @@
 
 #include "platform/plat_msgbox.h"
 #include "platform/plat_win.h"
-#include "shell/app.h"
+#include "shell/app_state.h"
 #include "shell/file.h"
 #include "shell/mem.h"
 

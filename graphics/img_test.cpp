@@ -5,7 +5,7 @@
 
 #include "graphics/gfx_test_support.h"
 #include "platform/plat_msgbox.h"
-#include "shell/app.h"
+#include "shell/app_state.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "graphics/img.h"
 #include "graphics/terrain.h"
-#include "shell/app_run.h"
+#include "shell/app_profile.h"
 #include "shell/mem.h"
 
 namespace {

@@ -141,3 +141,5 @@ void plat_GetSystemTimeUtc(PLAT_SYSTEM_TIME* time) {
   time->minute = tm.tm_min;
   time->second = tm.tm_sec;
 }
+
+int32_t plat_SegvSignal() { return SIGSEGV; }

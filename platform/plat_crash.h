@@ -22,6 +22,8 @@ typedef void (*PLAT_CRASH_HANDLER)(const PLAT_CRASH_CONTEXT* context);
 bool plat_CrashInstall(PLAT_CRASH_HANDLER handler);
 // Gives the signals back to their default actions.
 void plat_CrashRemove();
+// The number of the segmentation-fault signal (tests that expect a process to end by it).
+int32_t plat_SegvSignal();
 
 // Copies count bytes from address into out without faulting; answers how many bytes were
 // readable before the first unreadable one.

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/plat_dialog.h"
-#include "shell/app.h"
+#include "shell/app_state.h"
 
 int32_t app_AskOpenFileName(const char* title, const char* filter, char* buffer, int32_t size) {
   if (!title || !filter || !buffer || size <= 0) return 0;

@@ -1,12 +1,16 @@
-// The application descriptor, the product profile and the command line's start-up words.
+// The application descriptor, the product profile, the command line's start-up words and option bits.
 #include "shell/app_profile.h"
 
 #include <cstdio>
 #include <cstring>
 
+#include "shell/app_hooks.h"
+#include "shell/settings.h"
+
 _APP_DESCRIPTOR app_Descriptor;
 _PRODUCT_PROFILE app_Profile;
 _APP_START_WORDS app_StartWords;
+uint32_t app_OptionFlags = 0;
 
 namespace {
 
@@ -67,4 +71,20 @@ void app_FillProductProfile() {
   put(p.player_title, "Zephr Player");
   put(p.model_file, "B2.PAK");
   put(p.picture, "AMHUR_18.PCX");
+}
+
+namespace {
+
+bool hardware_display() { return app_Hooks.display_is_hardware && app_Hooks.display_is_hardware(); }
+
+}  // namespace
+
+bool app_ShouldReduceTerrainArt() {
+  if (hardware_display() && !(app_OptionFlags & APP_OPT_HWNOCRUNCH)) return true;
+  return settings_Current.memory == 0 || settings_Current.memory == 1;
+}
+
+bool app_ShouldReduceModelArt() {
+  if (hardware_display() && !(app_OptionFlags & APP_OPT_HWNOCRUNCH)) return true;
+  return settings_Current.memory == 0;
 }

@@ -69,3 +69,31 @@ constexpr int32_t APP_DEBUG_PAGE_DCBS = 1;
 void app_FillProductProfile();
 // Puts the descriptor, the profile and the start words back to their values at start (tests).
 void app_ResetStartValues();
+
+// Option bits set by the command line.
+constexpr uint32_t APP_OPT_QMSTATS = 0x1;
+constexpr uint32_t APP_OPT_DISKFIRST = 0x2;  // letter d
+constexpr uint32_t APP_OPT_MPDBG = 0x4;
+constexpr uint32_t APP_OPT_MB = 0x8;
+constexpr uint32_t APP_OPT_DEBUG = 0x10;
+constexpr uint32_t APP_OPT_CVARS = 0x20;
+constexpr uint32_t APP_OPT_LAUNCH = 0x40;
+constexpr uint32_t APP_OPT_UNLOCKED = 0x80;  // letter s
+constexpr uint32_t APP_OPT_MONO = 0x200;
+constexpr uint32_t APP_OPT_HARDWARE = 0x400;
+constexpr uint32_t APP_OPT_SOFTWARE = 0x800;
+constexpr uint32_t APP_OPT_OLDMENU = 0x1000;
+constexpr uint32_t APP_OPT_FAT = 0x2000;
+constexpr uint32_t APP_OPT_MEGALOADOUT = 0x4000;
+constexpr uint32_t APP_OPT_FRAMERATE = 0x8000;
+constexpr uint32_t APP_OPT_STARTUP = 0x20000;
+constexpr uint32_t APP_OPT_INCEPTOR = 0x40000;
+constexpr uint32_t APP_OPT_NOCRASH = 0x80000;
+constexpr uint32_t APP_OPT_HWNOCRUNCH = 0x100000;
+extern uint32_t app_OptionFlags;
+
+// Whether the terrain art and the model pictures load halved: on the renderer plug-in unless
+// the word HWNOCRUNCH was given, else by the memory setting (terrain: LOW or MEDIUM; models:
+// LOW). The display is asked through the start-up hook.
+bool app_ShouldReduceTerrainArt();
+bool app_ShouldReduceModelArt();

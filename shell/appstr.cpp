@@ -4,12 +4,12 @@
 #include <cstdio>
 
 #include "platform/plat_msgbox.h"
-#include "shell/app.h"
+#include "shell/app_fatal.h"
+#include "shell/app_state.h"
 #include "shell/bin.h"
 #include "shell/efile.h"
 #include "shell/emem.h"
 #include "shell/emouse.h"
-#include "shell/wnd.h"
 
 _TEXT_RESOURCE* app_StringTable = nullptr;
 
@@ -20,10 +20,7 @@ const char kStringFile[] = "APPSTR.BIN";
 [[noreturn]] void fail(const char* format) {
   char text[256];
   std::snprintf(text, sizeof text, format, kStringFile);
-  emouse_ShowCursor();
-  emouse_ClipToDesktop();
-  plat_MessageBox(nullptr, text, app_Title(), MB_OK | MB_ICONERROR);
-  wnd_FatalExit();
+  app_FatalBox(text, app_Title(), MB_OK | MB_ICONERROR);
 }
 
 }  // namespace

@@ -71,16 +71,3 @@ int32_t ejoy_DeviceCount();
 
 // The device's status line, cut to size (always terminated); 256 characters hold it whole.
 void ejoy_FormatStatus(const _EJOY_INFO* device, char* text, int32_t size);
-
-// The joystick test window and its parts (shell/ejoy_window.cpp).
-int32_t ejoy_DialogBox();
-// The test window for at most max_ticks refreshes (-1: until closed), then closed as by Exit.
-int32_t ejoy_RunTestWindow(int32_t max_ticks);
-bool ejoy_RegisterTestClass();
-intptr_t ejoy_TestWindowProc(struct PLAT_WINDOW* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
-void ejoy_CreateStatusLines();
-void ejoy_DestroyStatusLines();
-void ejoy_RefreshStatusLines();
-// The test window's status lines: their count and texts ("" past the end).
-int32_t ejoy_StatusLineCount();
-const char* ejoy_StatusLineText(int32_t index);

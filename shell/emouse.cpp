@@ -3,7 +3,7 @@
 
 #include "platform/plat_win.h"
 #include "platform/plat_window.h"
-#include "shell/app.h"
+#include "shell/app_state.h"
 
 _EMOUSE_BUTTONS emouse_Current;
 _EMOUSE_BUTTONS emouse_Pressed;

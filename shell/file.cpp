@@ -6,7 +6,7 @@
 
 #include "platform/plat_file.h"
 #include "platform/plat_msgbox.h"
-#include "shell/app.h"
+#include "shell/app_state.h"
 #include "shell/kvf.h"
 #include "shell/mem.h"
 

@@ -1,12 +1,9 @@
-// Fixed-point world maths: sines, rotations through the current rotation, arctangent, lengths and projection.
+// Fixed-point world maths: sines, rotations through the current rotation, arctangent, lengths and axes to angles.
 #include "shell/fix.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-
-#include "graphics/draw_view.h"
-#include "graphics/tri.h"
 
 _FIX_ROTATION fix_CurrentRotation = {{0, 0x10000, 0, 0x10000, 0, 0x10000}, 0.0, 1.0, 0.0, 1.0, 0.0, 1.0};
 
@@ -196,18 +193,6 @@ void fix_TriangleNormal(const _FIX_VECTOR* p0, const _FIX_VECTOR* p1, const _FIX
   out->y = fix_WrapSub(mul_shift(a.z, b.x, 16), mul_shift(a.x, b.z, 16));
   out->z = fix_WrapSub(mul_shift(a.x, b.y, 16), mul_shift(a.y, b.x, 16));
 }
-
-void fix_Project(const _FIX_VECTOR* point, _FIX_SCREEN_POINT* out) {
-  // The current drawing target's projection scale and centre, and the clipper's near plane.
-  const _SCREEN_VIEW& view = draw_CurrentView;
-  int64_t depth = point->z < tri_NearPlane ? tri_NearPlane : point->z;
-  if (depth < 1) depth = 1;  // a near plane is always positive; never divide by zero
-  int32_t q = static_cast<int32_t>((static_cast<int64_t>(view.scale) << 32) / depth);
-  out->x = fix_WrapAdd(view.centre_x, static_cast<int32_t>((static_cast<int64_t>(point->x) * q) >> 25));
-  out->y = fix_WrapAdd(view.centre_y, static_cast<int32_t>((-static_cast<int64_t>(point->y) * q) >> 25));
-}
-
-void fix_ProjectC(_FIX_SCREEN_POINT* out, const _FIX_VECTOR* point) { fix_Project(point, out); }
 
 void fix_AxesToAngles(_FIX_VECTOR* forward, _FIX_VECTOR* up, _ATTITUDE* out) {
   _BINANGLE yaw = fix_Atan2(fix_WrapNeg(forward->x), fix_WrapNeg(forward->z));

@@ -1,4 +1,4 @@
-// Fixed-point world maths: vectors, binary angles, the sine and arctangent tables, rotations and projection.
+// Fixed-point world maths: vectors, binary angles, the sine and arctangent tables and rotations.
 #pragma once
 #include <cstdint>
 
@@ -92,9 +92,6 @@ void fix_VecNormalize(_FIX_VECTOR* v);
 void fix_VecNormalizeFast(_FIX_VECTOR* v);
 int32_t fix_VecDot(const _FIX_VECTOR* u, const _FIX_VECTOR* v);
 void fix_TriangleNormal(const _FIX_VECTOR* p0, const _FIX_VECTOR* p1, const _FIX_VECTOR* p2, _FIX_VECTOR* out);
-
-void fix_Project(const _FIX_VECTOR* point, _FIX_SCREEN_POINT* out);
-void fix_ProjectC(_FIX_SCREEN_POINT* out, const _FIX_VECTOR* point);
 
 // Yaw, pitch and roll of the orientation with forward F and up U (both 16.16; both are changed).
 void fix_AxesToAngles(_FIX_VECTOR* forward, _FIX_VECTOR* up, _ATTITUDE* out);

@@ -6,7 +6,7 @@
 
 #include "platform/plat_msgbox.h"
 #include "platform/plat_win.h"
-#include "shell/app.h"
+#include "shell/app_state.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/plat_msgbox.h"
-#include "shell/app.h"
+#include "shell/app_state.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/app.h"
+#include "shell/app_state.h"
 #include "shell/mem.h"
 
 // Makes MEMMGR and SYSMEM once per test program.

@@ -5,6 +5,8 @@
 
 #include "platform/plat_mouse.h"
 #include "platform/plat_win.h"
+#include "platform/plat_window.h"
+#include "shell/app_state.h"
 
 _KEY_RING winput_Keys;
 int32_t winput_MouseX = 0;
@@ -128,4 +130,16 @@ void winput_HideCursorFully() {
 void winput_ShowCursorFully() {
   while (plat_ShowCursor(true) < 0) {
   }
+}
+
+void winput_SetCapture() {
+  app_State.capture_wanted = 1;
+  app_State.capture_held = 1;
+  plat_SetCapture(app_State.main_window);
+}
+
+void winput_ReleaseCapture() {
+  app_State.capture_wanted = 0;
+  app_State.capture_held = 0;
+  plat_ReleaseCapture();
 }

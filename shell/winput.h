@@ -51,3 +51,6 @@ void winput_SuppressMouseCallback(int32_t flag);
 void winput_ShowCursor();
 void winput_HideCursorFully();
 void winput_ShowCursorFully();
+// Mouse capture by the main window: wanted and held together, and released together.
+void winput_SetCapture();
+void winput_ReleaseCapture();

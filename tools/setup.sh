@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds, and then plays the demo or runs every test.
 #   tools/setup.sh play   - build, write the demo installation into demo/, start zph in it
-#   tools/setup.sh test   - build and run every test headless
+#   tools/setup.sh test   - build with warnings as errors, run the check script, then every
+#                           test headless
 #   tools/setup.sh sanitize - the same tests in a separate build with the address and
 #                             undefined-behaviour checkers (build-asan/)
 set -euo pipefail
@@ -9,7 +10,7 @@ cd "$(dirname "$0")/.."
 what=${1:-play}
 
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev ccache xvfb xauth
-  imagemagick libfreetype-dev fonts-dejavu-core)
+  imagemagick libfreetype-dev fonts-dejavu-core clang-format)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
@@ -31,8 +32,10 @@ if [ "$what" = sanitize ]; then
     exec ctest --output-on-failure -j"$(nproc)" --timeout 600
 fi
 
-echo "== configuring and building in build/"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+werror=()
+[ "$what" = test ] && werror=(-DZPH_WERROR=ON)
+echo "== configuring and building in build/${werror:+ (warnings are errors)}"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${werror[@]}" >/dev/null
 ninja -C build
 
 case "$what" in
@@ -43,6 +46,8 @@ case "$what" in
     cd demo && exec ../build/zph "${@:2}"
     ;;
   test)
+    echo "== the check script"
+    tools/check.sh build
     echo "== running the tests"
     cd build && ctest --output-on-failure -j"$(nproc)" --timeout 300
     ;;

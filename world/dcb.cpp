@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "session/session.h"
 #include "shell/mem.h"
 #include "shell/print.h"
+#include "shell/session_flags.h"
 
 _DCB_WORLD dcb_ServerWorld;
 _DCB_WORLD dcb_ClientWorld;

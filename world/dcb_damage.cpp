@@ -1,14 +1,10 @@
 // World objects: the standard damage routine and the wreck an object becomes.
 #include <cstring>
 
-#include "combat/ai.h"
-#include "combat/trig.h"
-#include "combat/weap.h"
-#include "session/rules.h"
-#include "session/server.h"
 #include "shell/bin.h"
 #include "shell/print.h"
 #include "world/dcb.h"
+#include "world/dcb_hooks.h"
 #include "world/level_pending.h"
 #include "world/objq.h"
 
@@ -18,19 +14,13 @@ namespace {
 constexpr int32_t kDestroyedText = 416;
 
 void post(uint16_t id, uint16_t code) {
-  trig_Event = {0, id, code, 0, 0, 0};
-  trig_PostEvent();
+  if (dcb_Hooks.post_mission_event) dcb_Hooks.post_mission_event(id, code);
 }
 
 void queue_event(int32_t target_class, int32_t type, uint32_t value, const DCB* object, uint32_t resend,
                  uint32_t flags) {
-  Server_EventArgs.target_class = target_class;
-  Server_EventArgs.type = type;
-  Server_EventArgs.value = value;
-  Server_EventArgs.position = &object->position.x;
-  Server_EventArgs.resend = resend;
-  Server_EventArgs.flags = flags;
-  Server_QueueEvent();
+  if (dcb_Hooks.queue_server_event)
+    dcb_Hooks.queue_server_event(target_class, type, value, &object->position.x, resend, flags);
 }
 
 void queue_destroyed_text(DCB* object) {
@@ -39,12 +29,13 @@ void queue_destroyed_text(DCB* object) {
   sim_FormatObjectLabel(label, sizeof label, object);
   const _TEXT_RESOURCE_ENTRY* entry = bin_GetEntry(bin_GameStrings, kDestroyedText);
   print_Format("%s %s", line, sizeof line, label, entry ? entry->data : "");
-  Server_EventArgs.text = line;
-  Server_QueueText();
-  Server_EventArgs.text = nullptr;
+  if (dcb_Hooks.queue_server_text) dcb_Hooks.queue_server_text(line);
 }
 
 }  // namespace
+
+_HIT_RECORD weap_HitRecord;
+_DCB_HOOKS dcb_Hooks;
 
 int32_t dcb_WreckFor(uint32_t model_size) {
   if (model_size <= 0x20000) return LEVEL_FX_HUSK1;
@@ -79,11 +70,11 @@ void dcb_TakeDamage(DCB* object) {
   object->draw = dcb_Draw;
   queue_event(1, 3, object->serial, object, 0x3E580000, 0x400);
   queue_event(0, 15, object->model_slot, object, 0, 0x400);
-  ai_CountUnitLoss(object);
+  if (dcb_Hooks.count_unit_loss) dcb_Hooks.count_unit_loss(object);
   post(object->id, 0);
   if (!(object->side_flags & DCB_NOAI))
     if (_CLIENT_DCB* o = dcb_Long(object)) o->think = nullptr;
-  if (rules_Current && rules_Current->object_destroyed) rules_Current->object_destroyed(object);
+  if (dcb_Hooks.object_destroyed) dcb_Hooks.object_destroyed(object);
   object->list_bits = 0;
   if (object->death) object->death(object);
   objq_ListUnlink(object);

@@ -1,9 +1,9 @@
 // World objects: static scenery, the block grids and kind lists, placement, motion, and effects and debris.
 #include <cstring>
 
-#include "session/client.h"
-#include "session/session.h"
+#include "shell/session_flags.h"
 #include "world/dcb.h"
+#include "world/dcb_hooks.h"
 #include "world/level_pending.h"
 #include "world/pib.h"
 
@@ -63,7 +63,7 @@ DCB* dcb_SpawnStatic(int32_t x, int32_t z, _PAK_HEADER* model, uint8_t render_fl
 DCB* dcb_SpawnStaticNet(int32_t x, int32_t z, _PAK_HEADER* model, uint8_t render_flags, uint8_t side_flags,
                         _BINANGLE yaw, int32_t preset_altitude, uint16_t model_slot) {
   DCB* object = spawn_static(x, z, model, render_flags, side_flags, yaw, preset_altitude, model_slot);
-  if (object) object->damage = client_QueueBulletHitStatic;
+  if (object) object->damage = dcb_Hooks.client_static_hit;
   return object;
 }
 

@@ -8,6 +8,7 @@
 #include "combat/weap.h"
 #include "session/rules.h"
 #include "session/session.h"
+#include "shell/app/app_run.h"
 #include "shell/mem.h"
 #include "shell/testkit_files.h"
 #include "world/level_pending.h"
@@ -18,6 +19,7 @@ namespace {
 class WorldObjects : public ::testing::Test {
  protected:
   void SetUp() override {
+    app_InstallHooks();  // the destroyed-object hook reaches the rules in force
     testkit_InitPools();
     mark_ = mem_Alloc(0, 4, 0, "test level mark");
     level_ResetGlobals();

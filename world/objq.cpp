@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "session/session.h"
 #include "shell/bin.h"
 #include "shell/print.h"
+#include "shell/session_flags.h"
 #include "world/level_pending.h"
 #include "world/objq_state.h"
 

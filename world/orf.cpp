@@ -5,16 +5,15 @@
 #include <cstring>
 
 #include "platform/plat_msgbox.h"
-#include "session/session.h"
-#include "shell/app.h"
-#include "shell/app_crash.h"
+#include "shell/app_fatal.h"
 #include "shell/app_profile.h"
+#include "shell/app_state.h"
 #include "shell/appstr.h"
 #include "shell/bin.h"
 #include "shell/file.h"
 #include "shell/mem.h"
 #include "shell/print.h"
-#include "shell/wnd.h"
+#include "shell/session_flags.h"
 #include "world/level_pending.h"
 
 namespace {
@@ -28,8 +27,7 @@ constexpr int32_t kBadTextString = 51;
 [[noreturn]] void fatal_box(int32_t string_id, const char* file_name) {
   char text[256];
   print_Format(app_StringGet(string_id), text, sizeof text, file_name);
-  plat_MessageBox(nullptr, text, app_Title(), MB_OK | MB_ICONERROR);
-  wnd_FatalExit();
+  app_FatalBox(text, app_Title(), MB_OK | MB_ICONERROR);
 }
 
 // A quiet failure frees what was loaded; a fatal one shows its box.

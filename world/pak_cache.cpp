@@ -7,11 +7,10 @@
 #include "graphics/pal.h"
 #include "platform/plat_msgbox.h"
 #include "platform/plat_win.h"
-#include "shell/app_crash.h"
-#include "shell/app_run.h"
+#include "shell/app_fatal.h"
+#include "shell/app_profile.h"
 #include "shell/emem.h"
 #include "shell/mem.h"
-#include "shell/wnd.h"
 #include "world/pak.h"
 #include "world/pib.h"
 
@@ -48,10 +47,7 @@ size_t align8(size_t n) { return (n + 7) & ~size_t(7); }
 
 }  // namespace
 
-void pak_FatalBox(const char* text, const char* caption) {
-  plat_MessageBox(nullptr, text, caption, MB_OK | MB_ICONERROR);
-  wnd_FatalExit();
-}
+void pak_FatalBox(const char* text, const char* caption) { app_FatalBox(text, caption, MB_OK | MB_ICONERROR); }
 
 _PAK_HEADER* pak_Load(const char* file_name) {
   if (!file_name) return nullptr;

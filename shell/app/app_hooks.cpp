@@ -1,0 +1,56 @@
+// The start-up hooks: the routines of higher layers that lower layers call, filled in once
+// before anything runs.
+#include "shell/app_hooks.h"
+
+#include "combat/ai.h"
+#include "combat/trig.h"
+#include "graphics/disp.h"
+#include "session/client.h"
+#include "session/rules.h"
+#include "session/server.h"
+#include "shell/app/app_run.h"
+#include "shell/app/loading.h"
+#include "world/dcb_hooks.h"
+
+namespace {
+
+int32_t display_is_hardware() { return disp_IsHardware() ? 1 : 0; }
+
+void post_mission_event(uint16_t id, uint16_t code) {
+  trig_Event = {0, id, code, 0, 0, 0};
+  trig_PostEvent();
+}
+
+void queue_server_event(int32_t target_class, int32_t type, uint32_t value, const int32_t* position, uint32_t resend,
+                        uint32_t flags) {
+  Server_EventArgs.target_class = target_class;
+  Server_EventArgs.type = type;
+  Server_EventArgs.value = value;
+  Server_EventArgs.position = position;
+  Server_EventArgs.resend = resend;
+  Server_EventArgs.flags = flags;
+  Server_QueueEvent();
+}
+
+void queue_server_text(const char* text) {
+  Server_EventArgs.text = text;
+  Server_QueueText();
+  Server_EventArgs.text = nullptr;
+}
+
+void object_destroyed(DCB* object) {
+  if (rules_Current && rules_Current->object_destroyed) rules_Current->object_destroyed(object);
+}
+
+}  // namespace
+
+void app_InstallHooks() {
+  app_Hooks.set_loading_progress = app_SetLoadingProgress;
+  app_Hooks.display_is_hardware = display_is_hardware;
+  dcb_Hooks.post_mission_event = post_mission_event;
+  dcb_Hooks.queue_server_event = queue_server_event;
+  dcb_Hooks.queue_server_text = queue_server_text;
+  dcb_Hooks.count_unit_loss = ai_CountUnitLoss;
+  dcb_Hooks.object_destroyed = object_destroyed;
+  dcb_Hooks.client_static_hit = client_QueueBulletHitStatic;
+}

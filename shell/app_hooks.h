@@ -1,0 +1,14 @@
+// The program's routines that lower layers call, filled in by start-up (null until then).
+#pragma once
+#include <cstdint>
+
+// Each slot is filled once, before the first screen runs; a caller finding a null slot does
+// nothing and answers the value given in its comment.
+struct _APP_HOOKS {
+  // Shows the loading window's percentage (101 closes the window); answers 0, or -1 when the
+  // window could not be made or a quit message was met. Null: answers 0.
+  int32_t (*set_loading_progress)(int32_t percent);
+  // 1 while the display runs on the renderer plug-in. Null: 0 (the software display).
+  int32_t (*display_is_hardware)();
+};
+extern _APP_HOOKS app_Hooks;

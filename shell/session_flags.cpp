@@ -1,0 +1,7 @@
+// The session flags, at their start-up values: no server runs and the player is local.
+#include "shell/session_flags.h"
+
+int32_t session_IsLocal = 0;
+int32_t session_HasLocalPlayer = 1;
+int32_t session_IsServer = 0;
+int32_t session_IsMission = 0;

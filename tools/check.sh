@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# The tree's own checks, run by .ci/run before the tests and by hand at any time:
+#   1. every tracked source in the checked-in format (clang-format);
+#   2. the platform seam: no header of windows, sound, input, sockets, libraries or signals
+#      outside platform/;
+#   3. no include that climbs the layers;
+#   4. no call or data reference that climbs the layers, read from the layer libraries of a
+#      build (build/ unless a folder is given; skipped with a note when there is none).
+# Warnings are errors in the test build of tools/setup.sh (the CMake option ZPH_WERROR).
+#   tools/check.sh [build-folder]
+set -uo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+failed=0
+fail() {
+  echo "!! $*"
+  failed=1
+}
+
+# The layer of a path, by folder: 0 platform, 1 core, 2 sound, 3 graphics, 4 world, 5 flight,
+# 6 play, 7 front end and debug, 8 the program; "-" for folders outside the layers.
+layer_awk='
+function layer(p) {
+  if (p ~ /^platform\//) return 0
+  if (p ~ /^shell\/app\//) return 8
+  if (p ~ /^shell\//) return 1
+  if (p ~ /^sound\//) return 2
+  if (p ~ /^graphics\/testdata\//) return -1
+  if (p ~ /^graphics\/view\//) return 5
+  if (p ~ /^graphics\//) return 3
+  if (p ~ /^world\/flight\//) return 5
+  if (p ~ /^world\//) return 4
+  if (p ~ /^(combat|cockpit|session)\//) return 6
+  if (p ~ /^(frontend|debug)\//) return 7
+  return -1
+}
+function is_test(p) { return p ~ /_test\.cpp$/ || p ~ /_test_support\.h$/ || p ~ /testkit/ || p ~ /fixture/ }
+'
+
+mapfile -t sources < <(git ls-files '*.cpp' '*.h')
+
+echo "== format (${#sources[@]} files)"
+if ! command -v clang-format >/dev/null; then
+  fail "clang-format is not installed"
+elif ! clang-format --dry-run -Werror "${sources[@]}" 2>/tmp/zph-check-format.$$; then
+  grep -o '^[^:]*:[0-9]*' /tmp/zph-check-format.$$ | cut -d: -f1 | sort -u | sed 's/^/   not formatted: /'
+  fail "format: run clang-format -i on the files above"
+fi
+rm -f /tmp/zph-check-format.$$
+
+echo "== platform seam"
+seam='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](SDL|X11/|GL/|EGL/|wayland|windows\.h|winsock|sys/socket\.h|sys/un\.h|netinet/|arpa/|netdb\.h|ifaddrs\.h|poll\.h|sys/epoll\.h|sys/select\.h|dlfcn\.h|signal\.h|csignal|ucontext\.h|alsa/|pulse/|linux/input|linux/joystick|linux/uinput|termios\.h|sys/ioctl\.h)'
+outside=()
+for f in "${sources[@]}"; do
+  [[ $f == platform/* ]] || outside+=("$f")
+done
+if hits=$(grep -nE "$seam" "${outside[@]}"); then
+  echo "$hits" | sed 's/^/   /'
+  fail "platform seam: only platform/ includes these headers"
+fi
+
+echo "== includes that climb the layers"
+if hits=$(grep -Hn '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "${sources[@]}" | awk -F: "$layer_awk"'
+  {
+    file = $1; line = $2; text = $0
+    sub(/^[^"]*"/, "", text); sub(/".*$/, "", text)
+    from = layer(file); to = layer(text)
+    if (from < 0 || to < 0 || is_test(file)) next
+    if (to > from) printf "   %s:%s: layer %d includes %s (layer %d)\n", file, line, from, text, to
+  }'); [ -n "$hits" ]; then
+  echo "$hits"
+  fail "includes climb the layers: reach the higher layer through a hook or move the shared record down"
+fi
+
+echo "== calls that climb the layers"
+layers=(zph_platform zph_core zph_sound zph_graphics zph_world zph_flight zph_play zph_frontend zph_app)
+libs=()
+for name in "${layers[@]}"; do
+  lib=$(find "$build" -name "lib$name.a" -print -quit 2>/dev/null)
+  [ -n "$lib" ] && libs+=("$lib")
+done
+if [ ${#libs[@]} -ne ${#layers[@]} ]; then
+  echo "   (no complete build in $build/: build first to check the links)"
+else
+  if hits=$(for i in "${!libs[@]}"; do
+      # "library:object: address type name", or "library:object: U name" for a reference.
+      nm -A -g "${libs[$i]}" 2>/dev/null | awk -v l="$i" '{
+        n = split($1, where, ":"); obj = where[n - 1]
+        if ($2 == "U") print "U", l, $3, obj
+        else if (NF >= 3 && $2 != "w" && $2 != "v") print "D", l, $3
+      }'
+    done | awk -v names="${layers[*]}" '
+      BEGIN { split(names, layer_name, " ") }
+      $1 == "D" { if (!($3 in def) || $2 < def[$3]) def[$3] = $2; next }
+      { want[NR] = $0 }
+      END {
+        for (n in want) {
+          split(want[n], w, " ")
+          if ((w[3] in def) && def[w[3]] > w[2])
+            printf "   %s (%s) uses %s of %s\n", layer_name[w[2] + 1], w[4], w[3], layer_name[def[w[3]] + 1]
+        }
+      }' | sort -u | c++filt); [ -n "$hits" ]; then
+    echo "$hits"
+    fail "calls climb the layers: go through the slots, tables or hooks of the lower layer"
+  fi
+fi
+
+if [ "$failed" -ne 0 ]; then
+  echo "!! check failed"
+  exit 1
+fi
+echo "== check passed"
