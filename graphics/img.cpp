@@ -6,6 +6,7 @@
 #include "platform/plat_msgbox.h"
 #include "platform/plat_win.h"
 #include "shell/app_state.h"
+#include "shell/bytes.h"
 #include "shell/file.h"
 #include "shell/mem.h"
 
@@ -25,15 +26,12 @@ constexpr int64_t MAX_BYTES = 64 * 1024 * 1024;
 // Bytes of a file the header check reads.
 constexpr int32_t HEAD_BYTES = 256;
 
-uint32_t u16(const uint8_t* p) { return p[0] | (p[1] << 8); }
-uint32_t u32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
-
 bool parse_pcx(const uint8_t* head, int32_t file_size, int32_t bits, _IMAGE_HEADER* h) {
   if (file_size < PCX_HEADER + 1 + PCX_PALETTE) return false;
   if (head[65] != 1) return false;  // one colour plane: 256-colour pictures only
-  int32_t y_min = int16_t(u16(head + 6));
-  int32_t y_max = int16_t(u16(head + 10));
-  int32_t width = int32_t(u16(head + 66));
+  int32_t y_min = int16_t(bytes_U16(head + 6));
+  int32_t y_max = int16_t(bytes_U16(head + 10));
+  int32_t width = int32_t(bytes_U16(head + 66));
   int32_t height = y_max - y_min + 1;
   if (width <= 0 || height <= 0 || width > MAX_SIDE || height > MAX_SIDE) return false;
   // Each pair of data bytes gives at most 63 pixels.
@@ -56,14 +54,14 @@ bool parse_pcx(const uint8_t* head, int32_t file_size, int32_t bits, _IMAGE_HEAD
 
 bool parse_bmp(const uint8_t* head, int32_t head_size, int32_t file_size, int32_t bits, _IMAGE_HEADER* h) {
   if (head_size < BMP_FILE_HEADER + BMP_INFO_HEADER || file_size < BMP_FILE_HEADER + BMP_INFO_HEADER) return false;
-  uint32_t data_offset = u32(head + 10);
-  uint32_t info_size = u32(head + 14);
-  int32_t width = int32_t(u32(head + 18));
-  int32_t height = int32_t(u32(head + 22));
-  uint32_t planes = u16(head + 26);
-  int32_t file_bits = int32_t(u16(head + 28));
-  uint32_t compression = u32(head + 30);
-  uint32_t used = u32(head + 46);
+  uint32_t data_offset = bytes_U32(head + 10);
+  uint32_t info_size = bytes_U32(head + 14);
+  int32_t width = int32_t(bytes_U32(head + 18));
+  int32_t height = int32_t(bytes_U32(head + 22));
+  uint32_t planes = bytes_U16(head + 26);
+  int32_t file_bits = int32_t(bytes_U16(head + 28));
+  uint32_t compression = bytes_U32(head + 30);
+  uint32_t used = bytes_U32(head + 46);
   if (info_size < BMP_INFO_HEADER || info_size > uint32_t(file_size) || planes != 1 || compression != 0) return false;
   if (file_bits != 1 && file_bits != 4 && file_bits != 8 && file_bits != 24) return false;
   // A true-colour picture has no indices to hand back at 8 bits.
@@ -172,9 +170,9 @@ bool img_ParseHeader(const uint8_t* head, int32_t head_size, int32_t file_size, 
   if (!head || !header || head_size < 4 || file_size < head_size || (bits != 8 && bits != 16)) return false;
   _IMAGE_HEADER h{};
   bool ok = false;
-  if (u32(head) == PCX_MAGIC) {
+  if (bytes_U32(head) == PCX_MAGIC) {
     ok = head_size >= PCX_HEADER && parse_pcx(head, file_size, bits, &h);
-  } else if (u16(head) == 0x4D42) {
+  } else if (bytes_U16(head) == 0x4D42) {
     ok = parse_bmp(head, head_size, file_size, bits, &h);
   }
   if (!ok) return false;

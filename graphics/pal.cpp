@@ -8,6 +8,7 @@
 #include "graphics/gfx_context.h"
 #include "graphics/img.h"
 #include "graphics/rast_tables.h"
+#include "shell/bytes.h"
 #include "shell/mem.h"
 
 uint8_t pal_CurrentPalette[768];
@@ -57,8 +58,6 @@ int32_t search_flagged(const uint8_t* colour, const uint8_t* palette, const uint
   return best;
 }
 
-uint32_t u32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
-
 }  // namespace
 
 const _PAL_CONSTANTS& pal_Constants() {
@@ -103,7 +102,7 @@ int32_t pal_SearchColourMap(const uint8_t* colour, const uint8_t* palette) {
   const uint8_t* map = state.colour_map;
   if (!map) return pal_SearchPalette(colour, palette);
   int32_t cell = (colour[0] >> 6) * 16 + (colour[1] >> 6) * 4 + (colour[2] >> 6);
-  const uint8_t* list = map + u32(map + cell * 4);
+  const uint8_t* list = map + bytes_U32(map + cell * 4);
   const _PAL_CONSTANTS& k = pal_Constants();
   int32_t best = 0, best_distance = 0x7FFFFFFF;
   for (int32_t n = 0; n < list[0]; ++n) {
@@ -160,7 +159,7 @@ void pal_ClearImagePalette() { img_ClearResult(); }
 bool pal_CheckColourMap(const uint8_t* table, int32_t size) {
   if (!table || size < 64 * 4) return false;
   for (int32_t cell = 0; cell < 64; ++cell) {
-    uint32_t offset = u32(table + cell * 4);
+    uint32_t offset = bytes_U32(table + cell * 4);
     if (offset >= uint32_t(size)) return false;
     uint32_t n = table[offset];
     if (n == 0 || offset + 1 + n > uint32_t(size)) return false;

@@ -4,21 +4,10 @@
 #include "graphics/img.h"
 #include "graphics/terrain.h"
 #include "shell/app_profile.h"
+#include "shell/bytes.h"
 #include "shell/mem.h"
 
 namespace {
-
-uint32_t get_u32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-
-void put_u32(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-  p[2] = static_cast<uint8_t>(v >> 16);
-  p[3] = static_cast<uint8_t>(v >> 24);
-}
 
 // Offsets of the parts of a tile set, each directly after the previous one.
 struct Layout {
@@ -30,15 +19,15 @@ struct Layout {
 // palette of 256 four-byte entries and N x 32 far colours, all inside size bytes.
 bool read_layout(const uint8_t* file, uint32_t size, Layout* out) {
   if (!file || size < 4) return false;
-  uint64_t n = get_u32(file);
+  uint64_t n = bytes_U32(file);
   if (n == 0) return false;
   uint64_t texel_word = 4 + 4 * n;
   if (texel_word + 4 > size) return false;
-  uint64_t t = get_u32(file + texel_word);
+  uint64_t t = bytes_U32(file + texel_word);
   if (t != n * TERRAIN_TILE_TEXELS) return false;
   uint64_t palette_word = texel_word + 4 + t;
   if (palette_word + 4 > size) return false;
-  uint64_t l = get_u32(file + palette_word);
+  uint64_t l = bytes_U32(file + palette_word);
   if (l != TERRAIN_PALETTE_BYTES) return false;
   uint64_t far_colours = palette_word + 4 + l;
   uint64_t end = far_colours + TERRAIN_FAR_COLOURS * n;
@@ -78,12 +67,12 @@ Layout halve_tiles(uint8_t* block, const Layout& l) {
   img_HalveImage(block + l.texels);
   for (uint32_t i = 0; i < l.count; i++) {
     uint8_t* entry = block + 4 + 4 * i;
-    uint32_t word = get_u32(entry);
-    put_u32(entry, (word & 0xFF000000u) | ((word & 0x00FFFFFFu) / 4));
+    uint32_t word = bytes_U32(entry);
+    bytes_PutU32(entry, (word & 0xFF000000u) | ((word & 0x00FFFFFFu) / 4));
   }
   Layout h = l;
   h.texel_bytes = l.texel_bytes / 4;
-  put_u32(block + h.texel_word, h.texel_bytes);
+  bytes_PutU32(block + h.texel_word, h.texel_bytes);
   h.palette_word = h.texels + h.texel_bytes;
   // The palette's byte count moves with it, so the block stays a tile set of the same form.
   std::memmove(block + h.palette_word, block + l.palette_word, l.end - l.palette_word);
@@ -120,7 +109,7 @@ int32_t terrain_ParseTileFileReduced(uint8_t* file, uint32_t size, bool reduce) 
   return terrain_BuildTileTextures();
 }
 
-uint32_t terrain_TileEntry(uint32_t i) { return get_u32(terrain_Tiles.entries + 4 * i); }
+uint32_t terrain_TileEntry(uint32_t i) { return bytes_U32(terrain_Tiles.entries + 4 * i); }
 
 int32_t terrain_BuildTileTextures() {
   _TERRAIN_TILES& t = terrain_Tiles;

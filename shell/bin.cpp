@@ -4,16 +4,12 @@
 #include <cstring>
 #include <new>
 
+#include "shell/bytes.h"
 #include "shell/emem.h"
 #include "shell/file.h"
 #include "shell/mem.h"
 
 namespace {
-
-uint32_t le32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
 
 // The length of the text at offset, or -1 when no terminator lies inside the data.
 int64_t text_length(const uint8_t* data, uint64_t size, uint64_t offset) {
@@ -32,12 +28,12 @@ struct Layout {
 
 bool check(const uint8_t* data, uint64_t size, Layout* out) {
   if (!data || size < 16 || size > INT32_MAX) return false;
-  out->count = le32(data + 12);
+  out->count = bytes_U32(data + 12);
   uint64_t base = 16 + 16ull * out->count;
   if (base > size) return false;
-  out->names = le32(data + 4);
+  out->names = bytes_U32(data + 4);
   if (out->names + 4 > size) return false;
-  out->groups = le32(data + out->names);
+  out->groups = bytes_U32(data + out->names);
   out->group_names = out->names + 4 + 8ull * out->groups;
   if (out->group_names > size) return false;
   uint64_t p = out->group_names;
@@ -48,8 +44,8 @@ bool check(const uint8_t* data, uint64_t size, Layout* out) {
   }
   for (uint32_t g = 0; g < out->groups; ++g) {
     const uint8_t* rec = data + out->names + 4 + 8ull * g;
-    uint64_t q = out->names + 4 + le32(rec);
-    uint32_t items = le32(rec + 4);
+    uint64_t q = out->names + 4 + bytes_U32(rec);
+    uint32_t items = bytes_U32(rec + 4);
     if (items > size) return false;
     for (uint32_t i = 0; i < items; ++i) {
       int64_t len = text_length(data, size, q);
@@ -58,7 +54,7 @@ bool check(const uint8_t* data, uint64_t size, Layout* out) {
     }
   }
   for (uint32_t n = 0; n < out->count; ++n)
-    if (text_length(data, size, base + le32(data + 16 + 16ull * n)) < 0) return false;
+    if (text_length(data, size, base + bytes_U32(data + 16 + 16ull * n)) < 0) return false;
   return true;
 }
 
@@ -74,9 +70,9 @@ _TEXT_RESOURCE* build(void* block, const Layout& l, const uint8_t* data, int32_t
   auto* groups = reinterpret_cast<_TEXT_RESOURCE_GROUP*>(entries + l.count);
   auto* bytes = reinterpret_cast<uint8_t*>(groups + l.groups);
   std::memcpy(bytes, data, static_cast<size_t>(size));
-  t->magic = le32(bytes);
+  t->magic = bytes_U32(bytes);
   t->names = bytes + l.names;
-  t->word8 = le32(bytes + 8);
+  t->word8 = bytes_U32(bytes + 8);
   t->count = static_cast<int32_t>(l.count);
   t->entries = entries;
   t->group_count = static_cast<int32_t>(l.groups);
@@ -86,14 +82,14 @@ _TEXT_RESOURCE* build(void* block, const Layout& l, const uint8_t* data, int32_t
   const uint8_t* base = bytes + 16 + 16ull * l.count;
   for (uint32_t n = 0; n < l.count; ++n) {
     const uint8_t* raw = bytes + 16 + 16ull * n;
-    new (&entries[n]) _TEXT_RESOURCE_ENTRY{reinterpret_cast<const char*>(base + le32(raw)),
-                                           {le32(raw + 4), le32(raw + 8), le32(raw + 12)}};
+    new (&entries[n]) _TEXT_RESOURCE_ENTRY{reinterpret_cast<const char*>(base + bytes_U32(raw)),
+                                           {bytes_U32(raw + 4), bytes_U32(raw + 8), bytes_U32(raw + 12)}};
   }
   const char* name = reinterpret_cast<const char*>(bytes + l.group_names);
   for (uint32_t g = 0; g < l.groups; ++g) {
     const uint8_t* rec = t->names + 4 + 8ull * g;
-    new (&groups[g]) _TEXT_RESOURCE_GROUP{name, reinterpret_cast<const char*>(t->names + 4 + le32(rec)),
-                                          static_cast<int32_t>(le32(rec + 4))};
+    new (&groups[g]) _TEXT_RESOURCE_GROUP{name, reinterpret_cast<const char*>(t->names + 4 + bytes_U32(rec)),
+                                          static_cast<int32_t>(bytes_U32(rec + 4))};
     name += std::strlen(name) + 1;
   }
   return t;

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "shell/bytes.h"
 #include "shell/efile.h"
 #include "shell/emem.h"
 
@@ -10,12 +11,6 @@ namespace {
 
 // Pictures larger than this many pixels on a side are refused.
 constexpr int32_t kMaxSide = 16384;
-
-uint32_t le32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 }  // namespace
 
@@ -66,12 +61,12 @@ _EIMAGE2* eimage_LoadBmp(const char* name) {
   uint8_t h[54];
   _EIMAGE2* image = nullptr;
   if (efile_Read(f, h, sizeof h) == static_cast<int32_t>(sizeof h) && h[0] == 'B' && h[1] == 'M') {
-    uint32_t data_offset = le32(h + 10);
-    uint32_t info_size = le32(h + 14);
-    int32_t width = static_cast<int32_t>(le32(h + 18));
-    int32_t height = static_cast<int32_t>(le32(h + 22));  // negative: top-down, refused
-    int32_t bits = le16(h + 28);
-    uint32_t compression = le32(h + 30);
+    uint32_t data_offset = bytes_U32(h + 10);
+    uint32_t info_size = bytes_U32(h + 14);
+    int32_t width = static_cast<int32_t>(bytes_U32(h + 18));
+    int32_t height = static_cast<int32_t>(bytes_U32(h + 22));  // negative: top-down, refused
+    int32_t bits = bytes_U16(h + 28);
+    uint32_t compression = bytes_U32(h + 30);
     // Plain rows only (bit-field masks, when present, change nothing of the bytes).
     bool plain = compression == 0 || (compression == 3 && (bits == 16 || bits == 32));
     int64_t padded = ((static_cast<int64_t>(width) * (bits / 8) + 3) / 4) * 4;

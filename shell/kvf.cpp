@@ -7,15 +7,11 @@
 #include "platform/plat_file.h"
 #include "platform/plat_msgbox.h"
 #include "shell/app_state.h"
+#include "shell/bytes.h"
 #include "shell/file.h"
 #include "shell/mem.h"
 
 namespace {
-
-uint32_t le32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
 
 int lower(int c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
 
@@ -44,10 +40,10 @@ bool read_directory(_KVF_STRUCT* archive, uint32_t count, uint32_t file_size) {
     uint8_t raw[KVF_ENTRY_SIZE];
     if (plat_FileRead(archive->handle, raw, KVF_ENTRY_SIZE) != KVF_ENTRY_SIZE) return false;
     _KVF_ENTRY& e = archive->directory[i];
-    e.word0 = le32(raw);
-    e.offset = le32(raw + 4);
-    e.size = le32(raw + 8);
-    e.word3 = le32(raw + 12);
+    e.word0 = bytes_U32(raw);
+    e.offset = bytes_U32(raw + 4);
+    e.size = bytes_U32(raw + 8);
+    e.word3 = bytes_U32(raw + 12);
     std::memcpy(e.name, raw + 16, KVF_NAME_SIZE);
     if (!std::memchr(e.name, 0, KVF_NAME_SIZE)) return false;
     if (static_cast<uint64_t>(e.offset) + e.size > file_size) return false;
@@ -71,7 +67,7 @@ _KVF_STRUCT* kvf_Open(const char* path) {
   if (file_size < KVF_HEADER_SIZE || plat_FileSeek(archive->handle, 0, 0) != 0 ||
       plat_FileRead(archive->handle, raw, KVF_HEADER_SIZE) != KVF_HEADER_SIZE)
     return refuse(archive);
-  for (int i = 0; i < 5; ++i) archive->header[i] = le32(raw + 4 * i);
+  for (int i = 0; i < 5; ++i) archive->header[i] = bytes_U32(raw + 4 * i);
   uint32_t count = archive->header[2];
   uint64_t directory_end = static_cast<uint64_t>(archive->header[4]) + static_cast<uint64_t>(count) * KVF_ENTRY_SIZE;
   if (directory_end > static_cast<uint64_t>(file_size)) return refuse(archive);

@@ -10,6 +10,7 @@
 #include "shell/app_state.h"
 #include "shell/appstr.h"
 #include "shell/bin.h"
+#include "shell/bytes.h"
 #include "shell/file.h"
 #include "shell/mem.h"
 #include "shell/print.h"
@@ -58,7 +59,7 @@ bool plain_name(const char* name) {
 // cursor moves past them. False when the records do not fit the file.
 bool take_section(const _LEVEL_MISSION& m, int64_t* at, int32_t record_size, uint8_t** records, int32_t* count) {
   if (*at + 4 > m.size) return false;
-  int32_t n = orf_I32(m.data + *at);
+  int32_t n = bytes_S32(m.data + *at);
   *at += 4;
   if (n <= 0) return true;
   if (static_cast<int64_t>(n) * record_size > m.size - *at) return false;
@@ -74,7 +75,7 @@ bool take_shares(_LEVEL_MISSION& m, int64_t* at, const uint8_t* records, int32_t
   if (record_count == 0) return true;
   int64_t sum = 0;
   for (int32_t i = 0; i < record_count; ++i) {
-    int32_t n = orf_I32(records + i * 8);
+    int32_t n = bytes_S32(records + i * 8);
     if (n < 0) return false;
     sum += n;
   }
@@ -90,7 +91,7 @@ bool take_shares(_LEVEL_MISSION& m, int64_t* at, const uint8_t* records, int32_t
   uint8_t* next = *items;
   for (int32_t i = 0; i < record_count; ++i) {
     table[i].record = records + i * 8;
-    table[i].count = orf_I32(records + i * 8);
+    table[i].count = bytes_S32(records + i * 8);
     table[i].first = table[i].count > 0 ? next : nullptr;
     next += static_cast<int64_t>(table[i].count) * item_size;
   }
@@ -142,7 +143,7 @@ int32_t orf_Load(const char* file_name, int32_t flags) {
   if (!m.data) return fail_missing(flags, file_name);
   m.size = file_State.last_loaded_size;
   if (m.size < 8 || std::memcmp(m.data, "MISS", 4) != 0) return fail(flags, kBadMissionString);
-  if (orf_I32(m.data + ORF_HDR_VERSION) != ORF_VERSION) return fail(flags, kBadVersionString);
+  if (bytes_S32(m.data + ORF_HDR_VERSION) != ORF_VERSION) return fail(flags, kBadVersionString);
   if (m.size < ORF_HEADER_SIZE || !header_fits(m.data)) return fail(flags, kBadMissionString);
   m.header = m.data;
   if (!walk_sections(m)) return fail(flags, kBadMissionString);

@@ -121,10 +121,3 @@ uint8_t* orf_ObjectRecord(int32_t index);
 // The 16-byte model name i of section C (its text is NUL-terminated within the field, or
 // null when it is not or i is outside the section).
 const char* orf_ModelName(int32_t index);
-
-// Little-endian field readers over a record.
-inline int32_t orf_I32(const uint8_t* p) {
-  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                              static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
-inline uint16_t orf_U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }

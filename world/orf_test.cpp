@@ -8,6 +8,7 @@
 #include "session/session.h"
 #include "shell/app_profile.h"
 #include "shell/bin.h"
+#include "shell/bytes.h"
 #include "shell/file.h"
 #include "shell/testkit_files.h"
 #include "tools/content_mission.h"
@@ -75,7 +76,7 @@ TEST_F(MissionFiles, RoundTripThroughTheWriter) {
   ASSERT_EQ(orf_Load("a.orf", 0), 0);
   const _LEVEL_MISSION& m = Level.mission;
   EXPECT_STREQ(m.file_name, "a.orf");
-  EXPECT_EQ(orf_I32(m.header + ORF_HDR_MISSION_NUMBER), 3);
+  EXPECT_EQ(bytes_S32(m.header + ORF_HDR_MISSION_NUMBER), 3);
   EXPECT_EQ(m.lists_a_count, 1);
   EXPECT_EQ(m.lists_a[7], 8);
   EXPECT_EQ(m.lists_b_count, 0);
@@ -98,7 +99,7 @@ TEST_F(MissionFiles, RoundTripThroughTheWriter) {
   EXPECT_EQ(m.waypoint_lists[1].first[24], 11);
   EXPECT_EQ(m.trigger_count, 2);
   EXPECT_EQ(m.variable_count, 3);
-  EXPECT_EQ(orf_I32(m.variables + 8), 9);
+  EXPECT_EQ(bytes_S32(m.variables + 8), 9);
   EXPECT_EQ(m.message_count, 1);
   EXPECT_EQ(m.messages + ORF_MESSAGE_SIZE, m.data + m.size);
   ASSERT_NE(m.text, nullptr);
@@ -280,7 +281,7 @@ TEST_F(MissionFiles, TheDemoMissionLoads) {
   EXPECT_STREQ(orf_ModelName(0), "boo.pak");
   ASSERT_EQ(Level.mission.object_count, 5);
   EXPECT_EQ(orf_ObjectRecord(0)[LOBJ_SIDE_FLAGS], 0x02);
-  EXPECT_LT(orf_I32(orf_ObjectRecord(1) + LOBJ_ALTITUDE), 0);
+  EXPECT_LT(bytes_S32(orf_ObjectRecord(1) + LOBJ_ALTITUDE), 0);
   orf_NeutraliseStatics();
   for (int32_t i = 1; i < 5; ++i) EXPECT_EQ(orf_ObjectRecord(i)[LOBJ_SIDE_FLAGS], 0x10);
   EXPECT_NE(bin_FindEntry(Level.mission.text, "", "MISS 1 TEXT"), nullptr);

@@ -12,6 +12,7 @@
 #include "shell/app_profile.h"
 #include "shell/app_state.h"
 #include "shell/appstr.h"
+#include "shell/bytes.h"
 #include "shell/file.h"
 #include "shell/mem.h"
 #include "shell/print.h"
@@ -39,8 +40,7 @@ PALREF* g_default_palref = nullptr;
 // The pivot of a root part whose mesh has no points; never written.
 _PAK_POINT g_origin = {0, 0, 0};
 
-uint32_t u32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
-int32_t s32(const uint8_t* p) { return static_cast<int32_t>(u32(p)); }
+int32_t s32(const uint8_t* p) { return static_cast<int32_t>(bytes_U32(p)); }
 // The tinted copy of a model's own palette through the current tint curves.
 void tint_palref(PALREF* palref) {
   std::memcpy(palref->tinted, palref->palette, sizeof palref->tinted);
@@ -110,8 +110,8 @@ bool check_mesh(Plan* plan, uint32_t offset) {
   MeshPlan mesh{};
   mesh.offset = offset;
   for (int i = 0; i < 5; ++i) {
-    mesh.count[i] = u32(head + 44 + 4 * i);
-    mesh.array[i] = offset + u32(head + 68 + 4 * i);
+    mesh.count[i] = bytes_U32(head + 44 + 4 * i);
+    mesh.array[i] = offset + bytes_U32(head + 68 + 4 * i);
     if (mesh.count[i] > MAX_COUNT) return false;
     if (mesh.count[i] &&
         (mesh.array[i] < offset || !in_range(mesh.array[i], uint64_t(mesh.count[i]) * ELEMENT_SIZE[i], plan->end)))
@@ -120,16 +120,16 @@ bool check_mesh(Plan* plan, uint32_t offset) {
   const uint8_t* materials = plan->data + mesh.array[0];
   for (uint32_t m = 0; m < mesh.count[0]; ++m) {
     const uint8_t* material = materials + m * MATERIAL_SIZE;
-    if ((u32(material + 20) >> 16 & PAK_MAT_TEXTURED) && !std::memchr(material, 0, 13)) return false;
+    if ((bytes_U32(material + 20) >> 16 & PAK_MAT_TEXTURED) && !std::memchr(material, 0, 13)) return false;
   }
   for (uint32_t p = 0; p < mesh.count[2]; ++p) {
     const uint8_t* polygon = plan->data + mesh.array[2] + p * POLYGON_SIZE;
     uint32_t index;
-    if (!element_index(u32(polygon + 4), MATERIAL_SIZE, mesh.count[0], &index)) return false;
+    if (!element_index(bytes_U32(polygon + 4), MATERIAL_SIZE, mesh.count[0], &index)) return false;
     if (!material_steps_fit(materials, index, mesh.count[0], 0)) return false;
     for (int c = 0; c < 3; ++c) {
-      if (!element_index(u32(polygon + 8 + 4 * c), VERTEX_SIZE, mesh.count[1], &index)) return false;
-      if (!element_index(u32(polygon + 20 + 4 * c), NORMAL_SIZE, mesh.count[3], &index)) return false;
+      if (!element_index(bytes_U32(polygon + 8 + 4 * c), VERTEX_SIZE, mesh.count[1], &index)) return false;
+      if (!element_index(bytes_U32(polygon + 20 + 4 * c), NORMAL_SIZE, mesh.count[3], &index)) return false;
     }
   }
   plan->meshes.push_back(mesh);
@@ -141,19 +141,19 @@ size_t align8(size_t n) { return (n + 7) & ~size_t(7); }
 // Every offset and count of the model data against the data's end; fills the plan.
 bool check_model(Plan* plan) {
   const uint8_t* d = plan->data;
-  plan->lod_count = u32(d + 44);
+  plan->lod_count = bytes_U32(d + 44);
   if (plan->lod_count < 1 || !in_range(HEADER_SIZE, uint64_t(plan->lod_count) * LOD_SIZE, plan->end)) return false;
   for (uint32_t l = 0; l < plan->lod_count; ++l) {
-    uint32_t list = u32(d + HEADER_SIZE + l * LOD_SIZE + 4);
+    uint32_t list = bytes_U32(d + HEADER_SIZE + l * LOD_SIZE + 4);
     if (find_offset(plan->lists, list) >= 0) continue;
     if (!in_range(list, LIST_HEAD_SIZE, plan->end)) return false;
-    uint32_t count = u32(d + list + 4);
+    uint32_t count = bytes_U32(d + list + 4);
     if (count < 1 || count > MAX_COUNT || !in_range(list + LIST_HEAD_SIZE, uint64_t(count) * PART_SIZE, plan->end))
       return false;
     for (uint32_t p = 0; p < count; ++p)
-      if (!check_mesh(plan, u32(d + list + LIST_HEAD_SIZE + p * PART_SIZE))) return false;
+      if (!check_mesh(plan, bytes_U32(d + list + LIST_HEAD_SIZE + p * PART_SIZE))) return false;
     // Parts 1 to count-1 hang on the root's points 0 to count-2.
-    const MeshPlan& root = plan->meshes[find_mesh(plan->meshes, u32(d + list + LIST_HEAD_SIZE))];
+    const MeshPlan& root = plan->meshes[find_mesh(plan->meshes, bytes_U32(d + list + LIST_HEAD_SIZE))];
     if (count > 1 && root.count[4] < count - 1) return false;
     plan->lists.push_back(list);
     plan->parts += count;
@@ -186,7 +186,7 @@ void read_material(const uint8_t* s, _PAK_MESH_MATERIAL* m) {
   m->log_width = s[13];
   m->log_height = s[14];
   m->light = s[15];
-  m->colour = u32(s + 16);
+  m->colour = bytes_U32(s + 16);
   m->texture = nullptr;
   m->specular_shift = s[20];
   m->specular_power = s[21];
@@ -209,7 +209,7 @@ void build_mesh(const Plan& plan, const MeshPlan& mp, _PAK_MESH* mesh, Carver* c
   mesh->normal_count = static_cast<int32_t>(mp.count[3]);
   mesh->point_count = static_cast<int32_t>(mp.count[4]);
   mesh->unused64 = s32(h + 64);
-  mesh->extra = u32(h + 88);
+  mesh->extra = bytes_U32(h + 88);
   mesh->materials = carver->take<_PAK_MESH_MATERIAL>(mp.count[0]);
   mesh->vertices = carver->take<_PAK_VERTEX>(mp.count[1]);
   mesh->polygons = carver->take<_PAK_POLYGON>(mp.count[2]);
@@ -230,10 +230,10 @@ void build_mesh(const Plan& plan, const MeshPlan& mp, _PAK_MESH* mesh, Carver* c
     p.face_class = s[1];
     p.unused2 = s[2];
     p.unused3 = s[3];
-    p.material = &mesh->materials[u32(s + 4) / MATERIAL_SIZE];
+    p.material = &mesh->materials[bytes_U32(s + 4) / MATERIAL_SIZE];
     for (int c = 0; c < 3; ++c) {
-      p.vertices[c] = &mesh->vertices[u32(s + 8 + 4 * c) / VERTEX_SIZE];
-      p.normals[c] = &mesh->normals[u32(s + 20 + 4 * c) / NORMAL_SIZE];
+      p.vertices[c] = &mesh->vertices[bytes_U32(s + 8 + 4 * c) / VERTEX_SIZE];
+      p.normals[c] = &mesh->normals[bytes_U32(s + 20 + 4 * c) / NORMAL_SIZE];
     }
   }
   for (uint32_t i = 0; i < mp.count[3]; ++i) {
@@ -309,11 +309,11 @@ _PAK_HEADER* build_model(const Plan& plan, const char* file_name) {
   model->name[35] = 0;
   trim_name(model->name);
   model->lod_count = plan.lod_count;
-  model->size = u32(d + 48) >> 1;
-  model->base_height = u32(d + 52) >> 1;
-  model->unused56 = u32(d + 56);
-  model->data_end = u32(d + 60);
-  model->pictures_end = u32(d + 64);
+  model->size = bytes_U32(d + 48) >> 1;
+  model->base_height = bytes_U32(d + 52) >> 1;
+  model->unused56 = bytes_U32(d + 56);
+  model->data_end = bytes_U32(d + 60);
+  model->pictures_end = bytes_U32(d + 64);
   model->animation_type = static_cast<uint16_t>(d[68] | (d[69] << 8));
   model->unused70 = static_cast<uint16_t>(d[70] | (d[71] << 8));
   model->lods = carver.take<_PAK_LOD>(plan.lod_count);
@@ -325,22 +325,22 @@ _PAK_HEADER* build_model(const Plan& plan, const char* file_name) {
   for (size_t l = 0; l < plan.lists.size(); ++l) {
     const uint8_t* s = d + plan.lists[l];
     _PAK_PART_LIST& list = lists[l];
-    list.unused0 = u32(s);
-    list.part_count = u32(s + 4);
-    list.unused8 = u32(s + 8);
+    list.unused0 = bytes_U32(s);
+    list.part_count = bytes_U32(s + 4);
+    list.unused8 = bytes_U32(s + 8);
     list.parts = parts;
     parts += list.part_count;
     for (uint32_t p = 0; p < list.part_count; ++p) {
       const uint8_t* ps = s + LIST_HEAD_SIZE + p * PART_SIZE;
       read_part(ps, &list.parts[p]);
-      list.parts[p].mesh = &meshes[find_mesh(plan.meshes, u32(ps))];
+      list.parts[p].mesh = &meshes[find_mesh(plan.meshes, bytes_U32(ps))];
     }
   }
   for (uint32_t l = 0; l < plan.lod_count; ++l) {
     const uint8_t* s = d + HEADER_SIZE + l * LOD_SIZE;
     _PAK_LOD& lod = model->lods[l];
-    lod.distance = u32(s) >> 1;
-    lod.parts = &lists[find_offset(plan.lists, u32(s + 4))];
+    lod.distance = bytes_U32(s) >> 1;
+    lod.parts = &lists[find_offset(plan.lists, bytes_U32(s + 4))];
     int32_t polygons = 0;
     for (uint32_t p = 0; p < lod.parts->part_count; ++p) {
       polygons += lod.parts->parts[p].mesh->polygon_count;
@@ -410,9 +410,9 @@ _PAK_HEADER* pak_LoadFile(const char* file_name, const char* palette_name, PALRE
   Plan plan;
   plan.data = bytes.data();
   bool good = size >= static_cast<int32_t>(HEADER_SIZE);
-  uint32_t version = good ? u32(bytes.data() + 4) : 0;
-  uint32_t data_end = good ? u32(bytes.data() + 60) : 0;
-  uint32_t pictures_end = good ? u32(bytes.data() + 64) : 0;
+  uint32_t version = good ? bytes_U32(bytes.data() + 4) : 0;
+  uint32_t data_end = good ? bytes_U32(bytes.data() + 60) : 0;
+  uint32_t pictures_end = good ? bytes_U32(bytes.data() + 64) : 0;
   good = good && version >= PAK_VERSION_FIRST && version <= PAK_VERSION_LAST && data_end >= HEADER_SIZE &&
          data_end <= pictures_end && pictures_end <= static_cast<uint32_t>(size) &&
          std::memchr(bytes.data() + 8, 0, 36);

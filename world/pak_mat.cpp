@@ -14,6 +14,7 @@
 #include "shell/app_profile.h"
 #include "shell/app_state.h"
 #include "shell/appstr.h"
+#include "shell/bytes.h"
 #include "shell/mem.h"
 #include "shell/print.h"
 #include "world/pak.h"
@@ -37,8 +38,6 @@ struct LoadContext {
   bool aspect_check = true;
 };
 LoadContext g_load;
-
-uint32_t u32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
 
 void make_check_picture() {
   for (int32_t y = 0; y < 16; ++y)
@@ -222,12 +221,12 @@ void pak_ResolveMaterial(_PAK_MESH_MATERIAL* material) {
 bool pak_CheckPcxImages(const uint8_t* block, uint32_t block_size) {
   if (block_size == 0) return true;
   if (block_size < 4) return false;
-  uint32_t count = u32(block);
+  uint32_t count = bytes_U32(block);
   uint64_t at = 4;
   for (uint32_t i = 0; i < count; ++i) {
     if (at + PICTURE_HEAD > block_size) return false;
     const uint8_t* p = block + at;
-    uint32_t width = u32(p + 16), height = u32(p + 20), data = u32(p + 24);
+    uint32_t width = bytes_U32(p + 16), height = bytes_U32(p + 20), data = bytes_U32(p + 24);
     if (!std::memchr(p, 0, 12) || width < 1 || height < 1 || width > MAX_PICTURE_SIDE || height > MAX_PICTURE_SIDE)
       return false;
     at += PICTURE_HEAD + uint64_t(data) + ((p[12] | p[13]) ? PICTURE_PALETTE : 0);
@@ -239,11 +238,11 @@ bool pak_CheckPcxImages(const uint8_t* block, uint32_t block_size) {
 bool pak_AddPcxImages(const uint8_t* block, uint32_t block_size, const char* prefix) {
   if (!pak_CheckPcxImages(block, block_size)) return false;
   if (block_size == 0) return true;
-  uint32_t count = u32(block);
+  uint32_t count = bytes_U32(block);
   uint32_t at = 4;
   for (uint32_t i = 0; i < count; ++i) {
     const uint8_t* p = block + at;
-    uint32_t width = u32(p + 16), height = u32(p + 20), data = u32(p + 24);
+    uint32_t width = bytes_U32(p + 16), height = bytes_U32(p + 20), data = bytes_U32(p + 24);
     bool has_palette = (p[12] | p[13]) != 0;
     uint8_t grey = p[14], keep = p[15];
     at += PICTURE_HEAD + data + (has_palette ? PICTURE_PALETTE : 0);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "shell/bytes.h"
 #include "shell/emem.h"
 #include "shell/file.h"
 
@@ -101,8 +102,6 @@ constexpr uint32_t NAME_NODE_SIZE = 20;
 constexpr uint32_t DETAIL_SIZE = 32;
 constexpr uint32_t LINK_SIZE = 24;
 
-uint32_t u32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
-
 bool same_name(const char* a, const char* b) {
   for (; *a && *b; ++a, ++b)
     if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
@@ -129,7 +128,7 @@ int32_t index_of(const std::vector<uint32_t>& list, uint32_t offset) {
 // than the count stop the walk and refuse the file.
 bool walk_list(const Walk& w, uint32_t first, uint32_t count, uint32_t node_size, uint32_t next_field,
                std::vector<uint32_t>* out) {
-  for (uint32_t at = first; at != 0; at = u32(w.data + at + next_field)) {
+  for (uint32_t at = first; at != 0; at = bytes_U32(w.data + at + next_field)) {
     if (at < HEADER_SIZE || uint64_t(at) + node_size > w.size) return false;
     if (out->size() >= count || index_of(*out, at) >= 0) return false;
     out->push_back(at);
@@ -139,19 +138,20 @@ bool walk_list(const Walk& w, uint32_t first, uint32_t count, uint32_t node_size
 
 bool check_walk(Walk* w) {
   const uint8_t* d = w->data;
-  if (u32(d + 12) != 0 || u32(d + 40) != 0) return false;
-  if (!walk_list(*w, u32(d + 16), u32(d + 24), NAME_NODE_SIZE, 4, &w->names)) return false;
+  if (bytes_U32(d + 12) != 0 || bytes_U32(d + 40) != 0) return false;
+  if (!walk_list(*w, bytes_U32(d + 16), bytes_U32(d + 24), NAME_NODE_SIZE, 4, &w->names)) return false;
   for (uint32_t node : w->names) {
-    uint32_t name = u32(d + node + 16);
+    uint32_t name = bytes_U32(d + node + 16);
     if (name == 0 || name >= w->size || !std::memchr(d + name, 0, w->size - name)) return false;
     w->name_bytes += std::strlen(reinterpret_cast<const char*>(d + name)) + 1;
   }
-  if (!walk_list(*w, u32(d + 28), u32(d + 36), DETAIL_SIZE, 4, &w->details)) return false;
+  if (!walk_list(*w, bytes_U32(d + 28), bytes_U32(d + 36), DETAIL_SIZE, 4, &w->details)) return false;
   for (uint32_t detail : w->details) {
     std::vector<uint32_t> links;
-    if (!walk_list(*w, u32(d + detail + 16), u32(d + detail + 24), LINK_SIZE, 4, &links)) return false;
+    if (!walk_list(*w, bytes_U32(d + detail + 16), bytes_U32(d + detail + 24), LINK_SIZE, 4, &links)) return false;
     for (uint32_t link : links)
-      if (index_of(w->details, u32(d + link + 8)) < 0 || index_of(w->names, u32(d + link + 16)) < 0) return false;
+      if (index_of(w->details, bytes_U32(d + link + 8)) < 0 || index_of(w->names, bytes_U32(d + link + 16)) < 0)
+        return false;
     w->links.push_back(std::move(links));
   }
   return true;
@@ -193,9 +193,9 @@ _PAK_INFO* pak_LoadPartInfo(const char* file_name) {
                                                             align8(w.details.size() * sizeof(_PAK_INFO_DETAIL)));
   char* text = reinterpret_cast<char*>(links) + align8(link_total * sizeof(_PAK_INFO_LINK));
 
-  info->unused0 = u32(d);
-  info->size = u32(d + 4);
-  info->unused8 = u32(d + 8);
+  info->unused0 = bytes_U32(d);
+  info->size = bytes_U32(d + 4);
+  info->unused8 = bytes_U32(d + 8);
   info->name_count = static_cast<int32_t>(w.names.size());
   info->detail_count = static_cast<int32_t>(w.details.size());
   info->first_name = w.names.empty() ? nullptr : &names[0];
@@ -208,8 +208,8 @@ _PAK_INFO* pak_LoadPartInfo(const char* file_name) {
     n.previous = i ? &names[i - 1] : nullptr;
     n.next = i + 1 < w.names.size() ? &names[i + 1] : nullptr;
     n.owner = info;
-    n.index = static_cast<int32_t>(u32(d + w.names[i] + 12));
-    const char* source = reinterpret_cast<const char*>(d + u32(d + w.names[i] + 16));
+    n.index = static_cast<int32_t>(bytes_U32(d + w.names[i] + 12));
+    const char* source = reinterpret_cast<const char*>(d + bytes_U32(d + w.names[i] + 16));
     size_t length = std::strlen(source) + 1;
     std::memcpy(text, source, length);
     n.name = text;
@@ -222,7 +222,7 @@ _PAK_INFO* pak_LoadPartInfo(const char* file_name) {
     e.previous = i ? &details[i - 1] : nullptr;
     e.next = i + 1 < w.details.size() ? &details[i + 1] : nullptr;
     e.owner = info;
-    e.lod = static_cast<int32_t>(u32(s + 12));
+    e.lod = static_cast<int32_t>(bytes_U32(s + 12));
     e.link_count = static_cast<int32_t>(w.links[i].size());
     e.first_link = w.links[i].empty() ? nullptr : link;
     e.last_link = w.links[i].empty() ? nullptr : link + w.links[i].size() - 1;
@@ -231,10 +231,10 @@ _PAK_INFO* pak_LoadPartInfo(const char* file_name) {
       const uint8_t* ls = d + w.links[i][k];
       link[k].previous = k ? &link[k - 1] : nullptr;
       link[k].next = k + 1 < w.links[i].size() ? &link[k + 1] : nullptr;
-      link[k].detail = &details[index_of(w.details, u32(ls + 8))];
-      link[k].part_index = static_cast<int32_t>(u32(ls + 12));
-      link[k].part_name = &names[index_of(w.names, u32(ls + 16))];
-      link[k].unused20 = u32(ls + 20);
+      link[k].detail = &details[index_of(w.details, bytes_U32(ls + 8))];
+      link[k].part_index = static_cast<int32_t>(bytes_U32(ls + 12));
+      link[k].part_name = &names[index_of(w.names, bytes_U32(ls + 16))];
+      link[k].unused20 = bytes_U32(ls + 20);
     }
     link += w.links[i].size();
   }
