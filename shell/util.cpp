@@ -37,13 +37,29 @@ bool at_or_below(float x, float first) {
 }
 bool at_or_above(float x, float last) { return !std::signbit(x - last); }
 
-// The segment (i - 1, i) of the first point i with x <= its x; the last segment when none is found.
+// Where x falls in a curve table: at or below the first point (flag -1, both indices 0), at or
+// above the last (flag +1, both count - 1), or inside the segment (lower, upper) of the first
+// point upper with x <= its x (flag 0; the last segment when none is found).
+struct CurveSpot {
+  int32_t lower, upper, flag;
+};
 template <typename Point>
-int32_t upper_index(float x, const Point* table, int32_t count) {
+CurveSpot curve_find(float x, const Point* table, int32_t count) {
+  if (at_or_below(x, table[0].x)) return {0, 0, -1};
+  if (at_or_above(x, table[count - 1].x)) return {count - 1, count - 1, 1};
   for (int32_t i = 1; i < count; i++) {
-    if (x <= table[i].x) return i;
+    if (x <= table[i].x) return {i - 1, i, 0};
   }
-  return count - 1;
+  return {count - 2, count - 1, 0};
+}
+
+// One field of the curve at x: the end point's value outside the table, else interpolated.
+template <typename Point>
+float curve_value(float x, const Point* table, const CurveSpot& spot, float Point::*field) {
+  const Point& a = table[spot.lower];
+  const Point& b = table[spot.upper];
+  if (spot.flag) return a.*field;
+  return util_Interpolate(x, a.x, b.x, a.*field, b.*field);
 }
 
 struct AltitudePoint {
@@ -111,92 +127,32 @@ float util_Interpolate(float x, float x0, float x1, float y0, float y1) {
 }
 
 float util_CurveLookup(float x, const _CURVE_POINT* table, int32_t count, int32_t* flag) {
-  int32_t f = 0;
-  float y;
-  if (at_or_below(x, table[0].x)) {
-    f = -1;
-    y = table[0].y;
-  } else if (at_or_above(x, table[count - 1].x)) {
-    f = 1;
-    y = table[count - 1].y;
-  } else {
-    int32_t i = upper_index(x, table, count);
-    y = util_Interpolate(x, table[i - 1].x, table[i].x, table[i - 1].y, table[i].y);
-  }
-  if (flag) *flag = f;
-  return y;
+  CurveSpot spot = curve_find(x, table, count);
+  if (flag) *flag = spot.flag;
+  return curve_value(x, table, spot, &_CURVE_POINT::y);
 }
 
 float util_CurveLookupTagged(float x, const _CURVE_POINT_TAG* table, int32_t count, int32_t* tag, int32_t* flag) {
-  int32_t f = 0, t;
-  float y;
-  if (at_or_below(x, table[0].x)) {
-    f = -1;
-    y = table[0].y;
-    t = table[0].tag;
-  } else if (at_or_above(x, table[count - 1].x)) {
-    f = 1;
-    y = table[count - 1].y;
-    t = table[count - 1].tag;
-  } else {
-    int32_t i = upper_index(x, table, count);
-    y = util_Interpolate(x, table[i - 1].x, table[i].x, table[i - 1].y, table[i].y);
-    t = table[i].tag;
-  }
-  if (tag) *tag = t;
-  if (flag) *flag = f;
-  return y;
+  CurveSpot spot = curve_find(x, table, count);
+  if (tag) *tag = table[spot.upper].tag;
+  if (flag) *flag = spot.flag;
+  return curve_value(x, table, spot, &_CURVE_POINT_TAG::y);
 }
 
 float util_CurveLookupPair(float x, const _CURVE_POINT_PAIR* table, int32_t count, float* z, int32_t* flag) {
-  int32_t f = 0;
-  float y, zz;
-  if (at_or_below(x, table[0].x)) {
-    f = -1;
-    y = table[0].y;
-    zz = table[0].z;
-  } else if (at_or_above(x, table[count - 1].x)) {
-    f = 1;
-    y = table[count - 1].y;
-    zz = table[count - 1].z;
-  } else {
-    int32_t i = upper_index(x, table, count);
-    const _CURVE_POINT_PAIR& a = table[i - 1];
-    const _CURVE_POINT_PAIR& b = table[i];
-    y = util_Interpolate(x, a.x, b.x, a.y, b.y);
-    zz = util_Interpolate(x, a.x, b.x, a.z, b.z);
-  }
-  if (z) *z = zz;
-  if (flag) *flag = f;
-  return y;
+  CurveSpot spot = curve_find(x, table, count);
+  if (z) *z = curve_value(x, table, spot, &_CURVE_POINT_PAIR::z);
+  if (flag) *flag = spot.flag;
+  return curve_value(x, table, spot, &_CURVE_POINT_PAIR::y);
 }
 
 float util_CurveLookupPairTagged(float x, const _CURVE_POINT_PAIR_TAG* table, int32_t count, float* z, int32_t* tag,
                                  int32_t* flag) {
-  int32_t f = 0, t;
-  float y, zz;
-  if (at_or_below(x, table[0].x)) {
-    f = -1;
-    y = table[0].y;
-    zz = table[0].z;
-    t = table[0].tag;
-  } else if (at_or_above(x, table[count - 1].x)) {
-    f = 1;
-    y = table[count - 1].y;
-    zz = table[count - 1].z;
-    t = table[count - 1].tag;
-  } else {
-    int32_t i = upper_index(x, table, count);
-    const _CURVE_POINT_PAIR_TAG& a = table[i - 1];
-    const _CURVE_POINT_PAIR_TAG& b = table[i];
-    y = util_Interpolate(x, a.x, b.x, a.y, b.y);
-    zz = util_Interpolate(x, a.x, b.x, a.z, b.z);
-    t = a.tag;
-  }
-  if (z) *z = zz;
-  if (tag) *tag = t;
-  if (flag) *flag = f;
-  return y;
+  CurveSpot spot = curve_find(x, table, count);
+  if (z) *z = curve_value(x, table, spot, &_CURVE_POINT_PAIR_TAG::z);
+  if (tag) *tag = table[spot.lower].tag;
+  if (flag) *flag = spot.flag;
+  return curve_value(x, table, spot, &_CURVE_POINT_PAIR_TAG::y);
 }
 
 float util_StoppingDistance(float v, float d) { return v * (v - d) * 0.5f / d; }
