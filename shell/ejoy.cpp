@@ -16,12 +16,7 @@ namespace {
 constexpr char kNoError[] = "No error.";
 
 // The device list: rebuilt by ejoy_EnumDevices, freed by ejoy_FreeDevices.
-struct DeviceList {
-  _EJOY_INFO* head = nullptr;
-  _EJOY_INFO* tail = nullptr;
-  int32_t count = 0;
-};
-DeviceList g_devices;
+ELIST<_EJOY_INFO> g_devices;
 
 // The watchdog list: lives from registration to removal.
 ELIST<_EJOY_WATCHDOG> g_dogs;
@@ -181,7 +176,7 @@ void ejoy_FreeDevices() {
     emem_Free(d);
     d = next;
   }
-  g_devices = DeviceList{};
+  g_devices = ELIST<_EJOY_INFO>{};
 }
 
 void ejoy_EnumDevices() {
@@ -194,13 +189,7 @@ void ejoy_EnumDevices() {
     d->id = static_cast<int32_t>(id);
     set_text(d->status, sizeof(d->status), kNoError);
     d->status_line = -1;
-    d->previous = g_devices.tail;
-    if (g_devices.tail)
-      g_devices.tail->next = d;
-    else
-      g_devices.head = d;
-    g_devices.tail = d;
-    g_devices.count++;
+    elist_Append(g_devices, d);
     PLAT_JOYCAPS caps{};
     uint32_t result = plat_JoyGetDevCaps(id, &caps);
     if (result == JOYERR_NOERROR) {

@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "shell/elist.h"
+
 namespace {
 
 // The list of named blocks and its counters; lives for the whole run.
 struct NamedBlocks {
-  _EMEM_BLOCK* head = nullptr;
-  _EMEM_BLOCK* tail = nullptr;
-  int32_t count = 0;
+  ELIST<_EMEM_BLOCK> list;
   int32_t total = 0;
   uint32_t serial = 0;
   int32_t last_tag = 0;
@@ -20,21 +20,13 @@ NamedBlocks g_named;
 // The header of a block handed out by emem_Alloc, or null when data is none of ours.
 _EMEM_BLOCK* find_block(void* data) {
   if (!data) return nullptr;
-  for (_EMEM_BLOCK* b = g_named.head; b; b = b->next)
+  for (_EMEM_BLOCK* b = g_named.list.head; b; b = b->next)
     if (reinterpret_cast<uint8_t*>(b) + sizeof(_EMEM_BLOCK) == data) return b;
   return nullptr;
 }
 
 void unlink_block(_EMEM_BLOCK* b) {
-  if (b->previous)
-    b->previous->next = b->next;
-  else
-    g_named.head = b->next;
-  if (b->next)
-    b->next->previous = b->previous;
-  else
-    g_named.tail = b->previous;
-  g_named.count--;
+  elist_Unlink(g_named.list, b);
   g_named.total -= b->size;
 }
 
@@ -56,14 +48,7 @@ void* emem_Alloc(const char* label, int32_t size) {
   b->serial = g_named.serial;
   b->label = label_copy;
   b->tag = 0;
-  b->previous = g_named.tail;
-  b->next = nullptr;
-  if (g_named.tail)
-    g_named.tail->next = b;
-  else
-    g_named.head = b;
-  g_named.tail = b;
-  g_named.count++;
+  elist_Append(g_named.list, b);
   g_named.total += size;
   g_named.serial++;
   std::memset(data, 0, static_cast<size_t>(size));
@@ -88,7 +73,7 @@ void emem_SetTag(void* data, int32_t tag) {
 
 int32_t emem_FreeTagged(int32_t tag) {
   int32_t freed = 0;
-  for (_EMEM_BLOCK* b = g_named.head; b;) {
+  for (_EMEM_BLOCK* b = g_named.list.head; b;) {
     _EMEM_BLOCK* next = b->next;
     if (b->tag == tag) {
       emem_Free(reinterpret_cast<uint8_t*>(b) + sizeof(_EMEM_BLOCK));
@@ -100,7 +85,7 @@ int32_t emem_FreeTagged(int32_t tag) {
 }
 
 void emem_GetStats(int32_t* blocks, int32_t* bytes) {
-  if (blocks) *blocks = g_named.count;
+  if (blocks) *blocks = g_named.list.count;
   if (bytes) *bytes = g_named.total;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/plat_win.h"
 #include "shell/app_fatal.h"
 #include "shell/app_profile.h"
+#include "shell/elist.h"
 #include "shell/emem.h"
 #include "shell/mem.h"
 #include "world/pak.h"
@@ -17,12 +18,7 @@
 namespace {
 
 // The cache list (newest first); lives for the whole run, emptied by pak_FlushCache.
-struct Cache {
-  _PAK_ENTRY* first = nullptr;
-  _PAK_ENTRY* last = nullptr;
-  int32_t count = 0;
-};
-Cache g_cache;
+ELIST<_PAK_ENTRY> g_cache;
 
 bool same_name(const char* a, const char* b) {
   for (; *a && *b; ++a, ++b)
@@ -31,15 +27,13 @@ bool same_name(const char* a, const char* b) {
 }
 
 _PAK_ENTRY* find_entry(const char* name) {
-  for (_PAK_ENTRY* e = g_cache.first; e; e = e->next)
+  for (_PAK_ENTRY* e = g_cache.head; e; e = e->next)
     if (same_name(e->name, name)) return e;
   return nullptr;
 }
 
 void unlink_entry(_PAK_ENTRY* e) {
-  (e->previous ? e->previous->next : g_cache.first) = e->next;
-  (e->next ? e->next->previous : g_cache.last) = e->previous;
-  g_cache.count--;
+  elist_Unlink(g_cache, e);
   emem_Free(e);
 }
 
@@ -64,11 +58,7 @@ _PAK_HEADER* pak_Load(const char* file_name) {
   e->name = e->characters;
   e->model = model;
   e->references = 1;
-  e->previous = nullptr;
-  e->next = g_cache.first;
-  (g_cache.first ? g_cache.first->previous : g_cache.last) = e;
-  g_cache.first = e;
-  g_cache.count++;
+  elist_PushFront(g_cache, e);
   return model;
 }
 
@@ -84,7 +74,7 @@ void pak_Release(const char* file_name) {
 }
 
 void pak_FlushCache() {
-  while (g_cache.first) unlink_entry(g_cache.first);
+  while (g_cache.head) unlink_entry(g_cache.head);
 }
 
 int32_t pak_CacheReferences(const char* file_name) {
