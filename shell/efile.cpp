@@ -1,6 +1,8 @@
 // File streams of the E-library over the platform's files.
 #include "shell/efile.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/plat_file.h"
@@ -158,3 +160,24 @@ int32_t efile_GetCurrentDirectory(char* buffer, int32_t size) {
 }
 
 int32_t efile_SetCurrentDirectory(const char* path) { return plat_SetCurrentDirectory(path) ? 0 : -1; }
+
+int32_t efile_Print(_EFILE* file, const char* format, ...) {
+  char text[1024];
+  va_list arguments;
+  va_start(arguments, format);
+  int32_t length = std::vsnprintf(text, sizeof text, format, arguments);
+  va_end(arguments);
+  if (length < 0) return -1;
+  if (length >= static_cast<int32_t>(sizeof text)) length = sizeof text - 1;
+  return efile_Write(file, text, length);
+}
+
+_EFILE* efile_OpenAppend(const char* name) {
+  _EFILE* file = efile_Open(name, EFILE_WRITE | EFILE_SHARED);
+  if (!file) file = efile_Open(name, EFILE_CREATE | EFILE_WRITE | EFILE_SHARED);
+  if (file && efile_Seek(file, 0, 2) < 0) {
+    efile_Close(file);
+    return nullptr;
+  }
+  return file;
+}

@@ -36,6 +36,10 @@ int32_t efile_ReadLine(_EFILE* file, char* buffer, int32_t size);
 int32_t efile_Write(_EFILE* file, const void* buffer, int32_t count);
 // The text and CR LF: the bytes written, or a negative error.
 int32_t efile_WriteLine(_EFILE* file, const char* text);
+// The text formatted as by printf (cut at 1023 characters): the bytes written, or -1.
+int32_t efile_Print(_EFILE* file, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Opens name for writing after its last byte, making it when missing: the stream, or null.
+_EFILE* efile_OpenAppend(const char* name);
 // The new position (origin 0 start, 1 current, 2 end), or -1.
 int32_t efile_Seek(_EFILE* file, int32_t offset, int32_t origin);
 int32_t efile_Size(_EFILE* file);

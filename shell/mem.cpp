@@ -7,6 +7,7 @@
 #include "platform/plat_msgbox.h"
 #include "platform/plat_win.h"
 #include "shell/app_state.h"
+#include "shell/efile.h"
 
 namespace {
 
@@ -284,7 +285,7 @@ void mem_GetStats(uint32_t* blocks, uint32_t* used, uint32_t* wasted) {
   if (wasted) *wasted = lost;
 }
 
-void module_CheckMem(FILE* file) {
+void module_CheckMem(_EFILE* file) {
   if (!file) return;
   const _MEM_POOL& pool = *g_current;
   bool corrupt = false;
@@ -294,38 +295,38 @@ void module_CheckMem(FILE* file) {
     // does not lie above this block would walk the same blocks again.
     if (b->next && (addr(b->next) <= addr(b) || addr(b->next) < addr(pool.first) ||
                     addr(b->next) + MEM_HEADER_SIZE > addr(pool.first) + pool.size)) {
-      std::fprintf(file, "ptr = %8lx, size = %8x, end = %8lx, next = %8lx **** Corrupt PTR %lx ****\n",
-                   as_hex(data_of(b)), b->size, as_hex(end_of(b)), as_hex(next_data), as_hex(data_of(b)));
+      efile_Print(file, "ptr = %8lx, size = %8x, end = %8lx, next = %8lx **** Corrupt PTR %lx ****\n",
+                  as_hex(data_of(b)), b->size, as_hex(end_of(b)), as_hex(next_data), as_hex(data_of(b)));
       corrupt = true;
       break;
     }
     if (b->next && addr(b->next) < end_of(b))
       plat_MessageBox(app_State.main_window, "Memory Overlap", "module_CheckMem", MB_OK);
     if (b->label)
-      std::fprintf(file, "ptr = %8lx, size = %8x, end = %8lx, next = %8lx, \"%s\"\n", as_hex(data_of(b)), b->size,
-                   as_hex(end_of(b)), as_hex(next_data), b->label);
+      efile_Print(file, "ptr = %8lx, size = %8x, end = %8lx, next = %8lx, \"%s\"\n", as_hex(data_of(b)), b->size,
+                  as_hex(end_of(b)), as_hex(next_data), b->label);
     else
-      std::fprintf(file, "ptr = %8lx, size = %8x, end = %8lx, next = %8lx\n", as_hex(data_of(b)), b->size,
-                   as_hex(end_of(b)), as_hex(next_data));
+      efile_Print(file, "ptr = %8lx, size = %8x, end = %8lx, next = %8lx\n", as_hex(data_of(b)), b->size,
+                  as_hex(end_of(b)), as_hex(next_data));
   }
   uint32_t blocks = 0, used = 0, wasted = 0;
   if (!corrupt) mem_GetStats(&blocks, &used, &wasted);
-  std::fprintf(file, "\nMax Pointers used = %d. Total Memory used = %u bytes\n", static_cast<int>(blocks), used);
-  std::fprintf(file, "Bytes Wasted = %d bytes\n", static_cast<int>(wasted));
+  efile_Print(file, "\nMax Pointers used = %d. Total Memory used = %u bytes\n", static_cast<int>(blocks), used);
+  efile_Print(file, "Bytes Wasted = %d bytes\n", static_cast<int>(wasted));
 }
 
 void mem_DumpPoolToFile(const char* file_name) {
-  FILE* file = file_name ? std::fopen(file_name, "w+") : nullptr;
+  _EFILE* file = file_name ? efile_Open(file_name, EFILE_CREATE | EFILE_WRITE) : nullptr;
   if (!file) {
     open_failed();
     return;
   }
   module_CheckMem(file);
-  std::fclose(file);
+  efile_Close(file);
 }
 
 void mem_DumpStatsToFile(const char* file_name) {
-  FILE* file = file_name ? std::fopen(file_name, "w+") : nullptr;
+  _EFILE* file = file_name ? efile_Open(file_name, EFILE_CREATE | EFILE_WRITE) : nullptr;
   if (!file) {
     open_failed();
     return;
@@ -336,10 +337,10 @@ void mem_DumpStatsToFile(const char* file_name) {
     const char* heading;
   } kSections[] = {{MEMMGR, "[MEMMGR]\n"}, {SYSMEM, "[SYSMEM]\n"}, {TEMPMEM, "[TEMPMEM]\n"}};
   for (const auto& section : kSections) {
-    std::fputs(section.heading, file);
+    efile_Print(file, "%s", section.heading);
     g_current = &g_pools[section.pool];
     module_CheckMem(file);
   }
   g_current = before;
-  std::fclose(file);
+  efile_Close(file);
 }

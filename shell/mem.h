@@ -1,9 +1,10 @@
 // Memory pools: labelled blocks handed out first-fit from three large regions, freed singly or after a mark.
 #pragma once
 #include <cstdint>
-#include <cstdio>
 
 #include "shell/emem.h"
+
+struct _EFILE;
 
 // The header in front of every block's data. Blocks of a pool form one list in
 // increasing address order, starting with the sentinel at the pool's base.
@@ -87,7 +88,7 @@ _MEM_FREE_CALLBACK* mem_AddFreeCallback(void* block, MEM_FREE_ROUTINE routine);
 void mem_GetStats(uint32_t* blocks, uint32_t* used, uint32_t* wasted);
 
 // The block report of the current pool into an open text file.
-void module_CheckMem(FILE* file);
+void module_CheckMem(_EFILE* file);
 // The report of the current pool into a new file.
 void mem_DumpPoolToFile(const char* file_name);
 // The reports of MEMMGR, SYSMEM and TEMPMEM into a new file, each under its name in brackets.

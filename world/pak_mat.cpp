@@ -15,6 +15,7 @@
 #include "shell/app_state.h"
 #include "shell/appstr.h"
 #include "shell/bytes.h"
+#include "shell/efile.h"
 #include "shell/mem.h"
 #include "shell/print.h"
 #include "world/pak.h"
@@ -87,9 +88,9 @@ bool safe_picture_name(const char* name) {
 }
 
 void log_missing_picture(const char* name) {
-  if (std::FILE* log = std::fopen("err.txt", "a")) {
-    std::fprintf(log, "copy %s p:\n", name);
-    std::fclose(log);
+  if (_EFILE* log = efile_OpenAppend("err.txt")) {
+    efile_Print(log, "copy %s p:\n", name);
+    efile_Close(log);
   }
 }
 

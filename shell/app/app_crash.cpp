@@ -3,11 +3,13 @@
 #include "shell/app/app_crash.h"
 
 #include <cinttypes>
+#include <cstdarg>
 #include <cstdio>
 
 #include "graphics/dd.h"
 #include "graphics/hw3d.h"
 #include "platform/plat_crash.h"
+#include "platform/plat_file.h"
 #include "platform/plat_msgbox.h"
 #include "shell/app/app.h"
 #include "shell/app/app_run.h"
@@ -28,14 +30,26 @@ constexpr char kMemoryDumpFile[] = "_MEMDUMP.TXT";
 // Set once the handler has run; never cleared in a run.
 bool g_handled = false;
 
+// One formatted piece of the dump (cut at 511 characters), written at once.
+__attribute__((format(printf, 2, 3))) void put(int32_t f, const char* format, ...) {
+  char text[512];
+  va_list arguments;
+  va_start(arguments, format);
+  int32_t length = std::vsnprintf(text, sizeof text, format, arguments);
+  va_end(arguments);
+  if (length <= 0) return;
+  if (length >= static_cast<int32_t>(sizeof text)) length = sizeof text - 1;
+  plat_FileWrite(f, text, length);
+}
+
 void on_signal_context(const PLAT_CRASH_CONTEXT* context) { app_HandleCrash(context); }
 
 // One row of code bytes: the readable bytes, then "<IP ERROR>" when the row was cut short.
-void code_row(FILE* f, uint64_t from) {
+void code_row(int32_t f, uint64_t from) {
   uint8_t bytes[16];
   int32_t got = plat_SafeRead(from, bytes, 16);
-  for (int32_t i = 0; i < got; ++i) std::fprintf(f, "%2x ", bytes[i]);
-  if (got < 16) std::fprintf(f, "<IP ERROR>");
+  for (int32_t i = 0; i < got; ++i) put(f, "%2x ", bytes[i]);
+  if (got < 16) put(f, "<IP ERROR>");
 }
 
 }  // namespace
@@ -76,28 +90,30 @@ int32_t app_HandleCrash(const PLAT_CRASH_CONTEXT* information) {
 
 void app_DumpExceptionToFile(const PLAT_CRASH_CONTEXT* c, const char* name) {
   const char* file_name = name ? name : kDefaultDumpFile;
-  FILE* f = std::fopen(file_name, "w+");
-  if (!f) {
+  // The crash path writes through the platform's files alone: no pool or named block is
+  // trusted after a fault.
+  int32_t f = plat_FileOpen(file_name, PLAT_FILE_READ | PLAT_FILE_WRITE | PLAT_FILE_CREATE | PLAT_FILE_TRUNCATE);
+  if (f < 0) {
     plat_MessageBox(app_State.main_window, app_StringGet(3), "app_DumpExceptionToFile", MB_OK | MB_ICONERROR);
     return;
   }
   PLAT_SYSTEM_TIME now;
   plat_GetSystemTimeUtc(&now);
   const char* version = app_State.version ? app_State.version : app_VersionText();
-  std::fprintf(f, "Context dump of\n");
-  std::fprintf(f, "Executable  : %s\n", app_Descriptor.program_file);
-  std::fprintf(f, "Version     : %s\n", version);
-  std::fprintf(f, "Title       : %s\n", app_Title());
-  std::fprintf(f, "Timestamp   : %u/%u/%u %2.2ld:%2.2ld:%2.2ld\n\n", static_cast<unsigned>(now.month),
-               static_cast<unsigned>(now.day), static_cast<unsigned>(now.year), static_cast<long>(now.hour),
-               static_cast<long>(now.minute), static_cast<long>(now.second));
+  put(f, "Context dump of\n");
+  put(f, "Executable  : %s\n", app_Descriptor.program_file);
+  put(f, "Version     : %s\n", version);
+  put(f, "Title       : %s\n", app_Title());
+  put(f, "Timestamp   : %u/%u/%u %2.2ld:%2.2ld:%2.2ld\n\n", static_cast<unsigned>(now.month),
+      static_cast<unsigned>(now.day), static_cast<unsigned>(now.year), static_cast<long>(now.hour),
+      static_cast<long>(now.minute), static_cast<long>(now.second));
   app_String[sizeof app_String - 1] = 0;
-  std::fprintf(f, "AppString = \"%s\"\n\n", app_String);
+  put(f, "AppString = \"%s\"\n\n", app_String);
 
   // The registers of the 64-bit build, under their own names and at full width, in the
   // order of the 32-bit set the dump was laid out for.
   auto pair = [f](const char* a, uint64_t va, const char* b, uint64_t vb, const char* end) {
-    std::fprintf(f, "%s: 0x%16.16" PRIx64 "\t%s: 0x%16.16" PRIx64 "%s", a, va, b, vb, end);
+    put(f, "%s: 0x%16.16" PRIx64 "\t%s: 0x%16.16" PRIx64 "%s", a, va, b, vb, end);
   };
   pair("RAX", c->rax, "RBX", c->rbx, "\n");
   pair("RCX", c->rcx, "RDX", c->rdx, "\n");
@@ -107,34 +123,34 @@ void app_DumpExceptionToFile(const PLAT_CRASH_CONTEXT* c, const char* name) {
   pair("R10", c->r10, "R11", c->r11, "\n");
   pair("R12", c->r12, "R13", c->r13, "\n");
   pair("R14", c->r14, "R15", c->r15, "\n");
-  std::fprintf(f, "RIP: 0x%16.16" PRIx64 "\tEFlags: 0x%8.8" PRIx64 "\n\n", c->rip, c->eflags);
-  std::fprintf(f, "SegCs: 0x%8.8" PRIx64 "\n", c->seg_cs);
-  std::fprintf(f, "SegDs: 0x%8.8" PRIx64 "\n", c->seg_ds);
-  std::fprintf(f, "SegEs: 0x%8.8" PRIx64 "\n", c->seg_es);
-  std::fprintf(f, "SegFs: 0x%8.8" PRIx64 "\n", c->seg_fs);
-  std::fprintf(f, "SegGs: 0x%8.8" PRIx64 "\n", c->seg_gs);
-  std::fprintf(f, "SegSs: 0x%8.8" PRIx64 "\n", c->seg_ss);
+  put(f, "RIP: 0x%16.16" PRIx64 "\tEFlags: 0x%8.8" PRIx64 "\n\n", c->rip, c->eflags);
+  put(f, "SegCs: 0x%8.8" PRIx64 "\n", c->seg_cs);
+  put(f, "SegDs: 0x%8.8" PRIx64 "\n", c->seg_ds);
+  put(f, "SegEs: 0x%8.8" PRIx64 "\n", c->seg_es);
+  put(f, "SegFs: 0x%8.8" PRIx64 "\n", c->seg_fs);
+  put(f, "SegGs: 0x%8.8" PRIx64 "\n", c->seg_gs);
+  put(f, "SegSs: 0x%8.8" PRIx64 "\n", c->seg_ss);
 
-  std::fprintf(f, "Code bytes before RIP:");
+  put(f, "Code bytes before RIP:");
   code_row(f, c->rip - 16);
-  std::fprintf(f, "\n");
-  std::fprintf(f, "Code bytes at RIP:    ");
+  put(f, "\n");
+  put(f, "Code bytes at RIP:    ");
   code_row(f, c->rip);
-  std::fprintf(f, "\n\n");
+  put(f, "\n\n");
 
-  std::fprintf(f, "Stack:");
+  put(f, "Stack:");
   int32_t depth = app_State.dump_stack_depth > 0 ? app_State.dump_stack_depth : 0;
   for (int32_t i = 0; i < depth; ++i) {
     uint32_t word = 0;
     if (plat_SafeRead(c->rsp + static_cast<uint64_t>(i) * 4, &word, 4) != 4) {
-      std::fprintf(f, "\nSTACK ERROR\n");
+      put(f, "\nSTACK ERROR\n");
       break;
     }
-    if (i % 8 == 0) std::fprintf(f, "\n");
-    std::fprintf(f, "%08lx ", static_cast<unsigned long>(word));
+    if (i % 8 == 0) put(f, "\n");
+    put(f, "%08lx ", static_cast<unsigned long>(word));
   }
-  std::fprintf(f, "\n");
-  std::fclose(f);
+  put(f, "\n");
+  plat_FileClose(f);
 
   char text[700];
   std::snprintf(text, sizeof text, "System context dumped to file: \"%s\"", file_name);
