@@ -1,5 +1,5 @@
-// Input map. The action table arrives with the controls module; until then no map is
-// loaded and there are no events to reset.
+// Stand-in: the input map's event reset and inactive flag; the input maps and action dispatch (W2-15) replace it.
+// No map is loaded and there are no events to reset.
 #include "cockpit/inmap.h"
 
 int32_t inmap_Inactive = 0;

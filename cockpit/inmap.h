@@ -1,3 +1,4 @@
+// Stand-in: the input map's event reset and inactive flag; the input maps and action dispatch (W2-15) replace it.
 // The input map's event reset and inactive flag.
 #pragma once
 #include <cstdint>

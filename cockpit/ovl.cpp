@@ -1,4 +1,5 @@
-// In-flight overlays. The censor list arrives with the chat module; until then none is loaded.
+// Stand-in: the in-flight overlays' chat censor list; the overlay pages and the chat (W2-16) replace it.
+// No censor list is loaded.
 #include "cockpit/ovl.h"
 
 void ovl_CensorLoad() {}

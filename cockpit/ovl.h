@@ -1,3 +1,4 @@
+// Stand-in: the in-flight overlays' chat censor list; the overlay pages and the chat (W2-16) replace it.
 // In-flight overlays: the chat censor list.
 #pragma once
 

@@ -1,5 +1,5 @@
-// Mission-unit AI. The behaviours arrive with the AI module; until then only the product's
-// unit kind lives here, and no unit groups or mission statistics exist to count a loss in.
+// Stand-in: mission-unit AI; the AI module of a later wave replaces it.
+// Only the product's unit kind lives here; no unit groups or mission statistics exist to count a loss in.
 #include "combat/ai.h"
 
 int32_t ai_ProductUnitKind = 0;

@@ -1,3 +1,4 @@
+// Stand-in: mission-unit AI; the AI module of a later wave replaces it.
 // Mission-unit AI: the product values it compares units with, and the bookkeeping the object code calls.
 #pragma once
 #include <cstdint>

@@ -1,5 +1,5 @@
-// Mission events. The trigger engine arrives with the mission code; until then no mission has
-// open triggers, so a posted event meets no condition.
+// Stand-in: the mission triggers; the trigger engine of the mission code replaces it.
+// No mission has open triggers, so a posted event meets no condition.
 #include "combat/trig.h"
 
 _MISSION_EVENT trig_Event;

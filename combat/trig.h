@@ -1,3 +1,4 @@
+// Stand-in: the mission triggers; the trigger engine of the mission code replaces it.
 // Mission events as the triggers receive them.
 #pragma once
 #include <cstdint>

@@ -1,4 +1,5 @@
-// Console toggles. The console arrives with the debug module; until then only the block lives here.
+// Stand-in: the developer console's toggles and cheat flags; the console of a later wave replaces it.
+// Only the block lives here.
 #include "debug/dbg.h"
 
 #include <cstring>

@@ -1,5 +1,5 @@
-// Front-end menus. The menu engine and its screens arrive with the front-end module; until
-// then the main menu is a blank screen that closes the loading window and ends on Escape.
+// Stand-in: the front-end menus; the menu engine (W2-20) and the front-end start (W2-21) replace it.
+// The main menu is a blank screen that closes the loading window and ends on Escape.
 #include "frontend/mnu.h"
 
 #include <cstdint>

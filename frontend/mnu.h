@@ -1,3 +1,4 @@
+// Stand-in: the front-end menus; the menu engine (W2-20) and the front-end start (W2-21) replace it.
 // Front-end menus: the main-menu screen record, the quick-mission list and the menu context.
 #pragma once
 

@@ -1,6 +1,6 @@
-// The stand-in main menu's picture: the version text and one line in each font sheet of
-// the installation, drawn through the bitmap-font path until the menu engine draws the
-// real main menu.
+// Stand-in: the main menu's picture; the menu engine (W2-20) and the front-end start (W2-21) replace it.
+// The version text and one line in each font sheet of the installation, drawn through the
+// bitmap-font path.
 #include <cstdint>
 
 #include "frontend/mnu.h"

@@ -1,5 +1,5 @@
-// Frame services. The mission events and the sound notices arrive with the session and
-// mission modules; until then an external event reaches nobody.
+// Stand-in: the frame services; frame composition (W2-05) and the session's mission events replace it.
+// An external event and a sound notice reach nobody.
 #include "graphics/frame.h"
 
 void frame_PostExternalEvent() {}

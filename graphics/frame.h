@@ -1,3 +1,4 @@
+// Stand-in: the frame services; frame composition (W2-05) and the session's mission events replace it.
 // Frame services shared by the flight screens.
 #pragma once
 

@@ -1,3 +1,4 @@
+// Stand-in: the sky's shared words; the sky renderer (W2-02) replaces it.
 // Sky state shared with the frame.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Stand-in: the client's reports to the server; the client (W2-13) replaces it.
 // The client's reports to the server that the object code installs.
 #pragma once
 

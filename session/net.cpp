@@ -1,5 +1,5 @@
-// The network driver table. The drivers arrive with the session module; until then a driver
-// can be selected but none initialises.
+// Stand-in: the network driver table; the networking wave's drivers over sockets replace it.
+// A driver can be selected but none initialises.
 #include "session/net.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// Stand-in: the network driver table; the networking wave's drivers over sockets replace it.
 // The network driver table: the external session library or the other transport.
 #pragma once
 #include <cstdint>

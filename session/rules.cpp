@@ -1,5 +1,5 @@
-// The game-rules table in force. The rule tables arrive with the session module; until then no
-// game's rules are in force.
+// Stand-in: the game-rules table in force; the game rules (W2-14) replace it.
+// No game's rules are in force.
 #include "session/rules.h"
 
 const _GAME_RULES* rules_Current = nullptr;

@@ -1,3 +1,4 @@
+// Stand-in: the game-rules table in force; the game rules (W2-14) replace it.
 // The game-rules table in force.
 #pragma once
 

@@ -1,5 +1,5 @@
-// The server's event queues. The server's message code arrives with the session module;
-// until then no players are connected and nothing is queued.
+// Stand-in: the server's event and text queues; the server (W2-12) replaces it.
+// No players are connected and nothing is queued.
 #include "session/server.h"
 
 _SERVER_EVENT_ARGS Server_EventArgs;

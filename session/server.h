@@ -1,3 +1,4 @@
+// Stand-in: the server's event and text queues; the server (W2-12) replaces it.
 // The server's event and text queues as the object code posts to them.
 #pragma once
 #include <cstdint>

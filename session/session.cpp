@@ -1,4 +1,5 @@
-// Session counters. The game modes arrive with the session module; until then no server runs.
+// Stand-in: the session's counters; the game modes (W2-11) replace it.
+// No server runs: every counter answers 0.
 #include "session/session.h"
 
 uint32_t session_ServerFrameNumber() { return 0; }

@@ -1,4 +1,5 @@
-// The session's flags and the server counters that other subsystems read.
+// Stand-in: the session's counters; the game modes (W2-11) replace it.
+// The server counters that other subsystems read; the session flags live in shell/session_flags.h.
 #pragma once
 #include <cstdint>
 

@@ -1,5 +1,5 @@
-// Sound device and pumps. The device arrives with the sound module; until then none opens
-// and there is nothing to pump.
+// Stand-in: the sound device's pumps; the sound device and mixer (W2-17) replace it.
+// No device opens and there is nothing to pump.
 #include "sound/snd.h"
 
 int32_t snd_SoundOn = 0;

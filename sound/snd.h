@@ -1,3 +1,4 @@
+// Stand-in: the sound device's pumps; the sound device and mixer (W2-17) replace it.
 // The sound device's pumps that the window thread runs.
 #pragma once
 #include <cstdint>

@@ -4,7 +4,8 @@
 #   2. the platform seam: no header of windows, sound, input, sockets, libraries or signals
 #      outside platform/;
 #   3. no include that climbs the layers;
-#   4. no call or data reference that climbs the layers, read from the layer libraries of a
+#   4. every stand-in (first line "// Stand-in:") named in the README's list;
+#   5. no call or data reference that climbs the layers, read from the layer libraries of a
 #      build (build/ unless a folder is given; skipped with a note when there is none).
 # Warnings are errors in the test build of tools/setup.sh (the CMake option ZPH_WERROR).
 #   tools/check.sh [build-folder]
@@ -71,6 +72,16 @@ if hits=$(grep -Hn '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "${sources[@
   echo "$hits"
   fail "includes climb the layers: reach the higher layer through a hook or move the shared record down"
 fi
+
+echo "== stand-ins named in the README"
+readme=$(<README.md)
+for f in "${sources[@]}"; do
+  first=""
+  IFS= read -r first <"$f" || true
+  [[ $first == "// Stand-in:"* ]] || continue
+  stem=${f%.*}
+  [[ $readme == *"\`$f\`"* || $readme == *"\`$stem.*\`"* ]] || fail "stand-in $f is not named in the README's list"
+done
 
 echo "== calls that climb the layers"
 layers=(zph_platform zph_core zph_sound zph_graphics zph_world zph_flight zph_play zph_frontend zph_app)

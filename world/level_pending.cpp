@@ -1,4 +1,5 @@
-// Level globals held here until level loading arrives.
+// Stand-in: the level globals that the level loader owns; level loading (W2-06) replaces it.
+// The globals are held here, cleared, until level loading fills them.
 #include "world/level_pending.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Stand-in: the level globals that the level loader owns; level loading (W2-06) replaces it.
 // Level globals that the level loader owns (region, time of day, model slots, the level's
 // object lists, the world state), held here until level loading arrives.
 #pragma once

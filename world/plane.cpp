@@ -1,5 +1,5 @@
-// Aircraft registries. The aircraft module brings the built-in types and classes; until
-// then the registries are linked empty and no class is found.
+// Stand-in: the aircraft type and class registries; the aircraft types and classes (W2-06) replace it.
+// The registries are linked empty and no class is found.
 #include "world/plane.h"
 
 #include <cstring>

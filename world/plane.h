@@ -1,3 +1,4 @@
+// Stand-in: the aircraft type and class registries; the aircraft types and classes (W2-06) replace it.
 // Aircraft types and classes: the registries, the current-class copy and the player's description.
 #pragma once
 #include <cstdint>
