@@ -218,7 +218,6 @@ void dcb_Remove(DCB* object, DCB* replacement) {
 }
 
 // No view slots or cameras exist yet to hold a reference; the view module moves its own.
-void dcb_ReplaceReferences(DCB*, DCB*) {}
 
 int32_t dcb_CountFree(const _DCB_POOL* pool) {
   int32_t n = 0;

@@ -250,5 +250,26 @@ int32_t dcb_WreckFor(uint32_t model_size);
 // The standard draw routine (the object renderer provides the drawing).
 void dcb_Draw(DCB* object);
 
-// References to the object held by views and cameras move to the replacement.
+// References to the object held by views and cameras move to the replacement: the view
+// shown (through dcb_ReferenceHooks) and every registered camera target slot.
 void dcb_ReplaceReferences(DCB* object, DCB* replacement);
+// What the object code reaches in the view layer above it (set when a flight's cameras are made).
+struct _DCB_REFERENCE_HOOKS {
+  // The view shown watches the object: it watches the replacement, or without one the
+  // default view is selected again.
+  void (*replace_viewed)(DCB* object, DCB* replacement);
+};
+extern _DCB_REFERENCE_HOOKS dcb_ReferenceHooks;
+// Camera target slots that dcb_ReplaceReferences keeps up to date (at most 16; false when full).
+bool dcb_RegisterTargetSlot(DCB** slot);
+void dcb_UnregisterTargetSlot(DCB** slot);
+
+// The camera's view of objects.
+// The object's view position: its position relative to the camera, turned into view axes.
+void dcb_ToViewSpace(DCB* object);
+// Fills the game's sound request for a sound at the position: distance, volume and pan from
+// the camera; pitch 0, channel -1, flags and loop point 0.
+void dcb_SetSoundPosition(const _FIX_VECTOR* position);
+void dcb_SetSoundPositionOfObject(const DCB* object);
+// The fast length of camera position minus object position (the level of detail's distance).
+uint32_t view_DistanceToCamera(const DCB* object);

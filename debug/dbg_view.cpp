@@ -1,0 +1,31 @@
+// Stand-in: the debug overlays' point projection and wire box for the camera bridge; the developer console's debug overlays (a later issue) replace the wire box with their drawing.
+#include "debug/dbg_view.h"
+
+#include "graphics/fcam.h"
+#include "graphics/viewcam.h"
+
+// Cleared never; tests read it.
+_DBG_WIRE_BOX_CALL dbg_LastWireBox;
+
+bool dbg_ProjectPoint(const _FIX_VECTOR* position, int32_t* x, int32_t* y) {
+  _FIX_VECTOR v;
+  view_PointToViewSpace(position, &v);
+  if (v.z < view_NearPlane / 128) return false;
+  _FIX_SCREEN_POINT s;
+  fix_Project(&v, &s);
+  *x = s.x >> 7;
+  *y = s.y >> 7;
+  return true;
+}
+
+void dbg_DrawWireBox(const _FFRAME* frame, float size, int32_t colour) {
+  dbg_LastWireBox.frame = *frame;
+  dbg_LastWireBox.size = size;
+  dbg_LastWireBox.colour = colour;
+  ++dbg_LastWireBox.calls;
+}
+
+void dbg_InstallCameraHooks() {
+  fcam_DebugHooks.project_point = dbg_ProjectPoint;
+  fcam_DebugHooks.draw_wire_box = dbg_DrawWireBox;
+}
