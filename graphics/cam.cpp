@@ -283,14 +283,13 @@ void cam_ChaseWorkingFrame(_CAM* camera) {
   const _FVEC& w = camera->working.position;
   _FVEC& e = camera->eye.position;
   _FVEC d = {((n - 1) * l.x + w.x - e.x) / n, ((n - 1) * l.y + w.y - e.y) / n, ((n - 1) * l.z + w.z - e.z) / n};
+  // The step never passes the maximum and never grows by more than the acceleration in one
+  // frame, also when the wanted step is beyond the maximum (a far eye starts from rest).
   float len = fvec_Length(&d);
-  float grown = camera->step_length + camera->params.chase_accel;
-  if (len > camera->params.max_chase_step) {
-    fvec_SetLength(&d, camera->params.max_chase_step);
-    camera->step_length = camera->params.max_chase_step;
-  } else if (len > grown) {
-    fvec_SetLength(&d, grown);
-    camera->step_length = grown;
+  float limit = std::fmin(camera->params.max_chase_step, camera->step_length + camera->params.chase_accel);
+  if (len > limit) {
+    fvec_SetLength(&d, limit);
+    camera->step_length = limit;
   } else {
     camera->step_length = len;
   }
