@@ -1,4 +1,6 @@
-// Stand-in: the cockpit's view-slot templates, its cockpit and panel camera entries, the HUD's display marks, the cockpit model pointer and the frame's mouse turn of the free camera; the cockpit's view-select table (W2-16) and controls replace it.
+// Stand-in: the cockpit's view-slot templates, its cockpit and panel camera entries, the HUD's display marks, the
+// cockpit model pointer and the frame's mouse turn of the free camera; the cockpit's view-select table (W2-16) and
+// controls replace it.
 #include "cockpit/pit_views.h"
 
 #include "graphics/cam.h"
@@ -46,11 +48,10 @@ struct _TEMPLATE {
   uint16_t count;
 };
 const _TEMPLATE kTemplates[VIEW_KINDS] = {
-    {kCockpit, 2},     {kPov, 1},         {kFollow, 1},       {kFlyBy, 1},       {kTargetLock, 1},
-    {kWingman, 2},     {kMissile, 2},     {kTarget, 2},       {kStatus, 1},      {kHorizon, 1},
-    {kDefense, 1},     {kNavigation, 1},  {kAttack, 1},       {kStores, 1},      {kStick, 1},
-    {kThrottle, 1},    {kHud, 1},         {kTargetCamera, 1}, {kLookLeft, 1},    {kLookRight, 1},
-    {kLookUp, 1},      {kLookBack, 1},    {kEjection, 1},
+    {kCockpit, 2},  {kPov, 1},       {kFollow, 1}, {kFlyBy, 1},    {kTargetLock, 1}, {kWingman, 2},
+    {kMissile, 2},  {kTarget, 2},    {kStatus, 1}, {kHorizon, 1},  {kDefense, 1},    {kNavigation, 1},
+    {kAttack, 1},   {kStores, 1},    {kStick, 1},  {kThrottle, 1}, {kHud, 1},        {kTargetCamera, 1},
+    {kLookLeft, 1}, {kLookRight, 1}, {kLookUp, 1}, {kLookBack, 1}, {kEjection, 1},
 };
 
 // The look step of the cockpit entries toward the panel's look offsets.
@@ -109,8 +110,8 @@ void view_CockpitPanelEntry(DCB* object, const _VIEW_ENTRY* entry) {
 
 void pit_AssignViewSlots() {
   for (int32_t k = 0; k < VIEW_KINDS; ++k) {
-    pit_ViewTemplates[k] = {nullptr, 0,         kTemplates[k].count, kTemplates[k].entries, kNames, -0x280000,
-                            0x140000, 0, 0x50000};
+    pit_ViewTemplates[k] = {nullptr, 0,      kTemplates[k].count, kTemplates[k].entries, kNames, -0x280000, 0x140000,
+                            0,       0x50000};
     view_Slots[k] = &pit_ViewTemplates[k];
   }
 }

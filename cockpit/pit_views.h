@@ -1,4 +1,6 @@
-// Stand-in: the cockpit's view-slot templates, its cockpit and panel camera entries, the HUD's display marks, the cockpit model pointer and the frame's mouse turn of the free camera; the cockpit's view-select table (W2-16) and controls replace it.
+// Stand-in: the cockpit's view-slot templates, its cockpit and panel camera entries, the HUD's display marks, the
+// cockpit model pointer and the frame's mouse turn of the free camera; the cockpit's view-select table (W2-16) and
+// controls replace it.
 #pragma once
 #include <cstdint>
 

@@ -1,4 +1,5 @@
-// Stand-in: the debug overlays' point projection and wire box for the camera bridge; the developer console's debug overlays (a later issue) replace the wire box with their drawing.
+// Stand-in: the debug overlays' point projection and wire box for the camera bridge; the developer console's debug
+// overlays (a later issue) replace the wire box with their drawing.
 #pragma once
 #include <cstdint>
 

@@ -23,8 +23,8 @@ const _FVEC cam_GainSteps = {0.01f, 0.01f, 0.01f};
 
 const _CAM_PARAMS cam_OutsideParams = {
     5, 0, 20, {0, 0, 0}, {0, 0, 0}, 22.0f, 0.0f, 10.0f, 0.1f, {0.15f, 0.1f, 0.05f}, 0.05f, 32.0f, 50.0f};
-const _CAM_PARAMS cam_CockpitLookParams = {
-    6, 0, 10, {0, 0, 0}, {0, 0, 0}, 0.0f, 0.0f, 0.0f, 0.0f, {0, 0, 0}, 0.2f, 32.0f, 50.0f};
+const _CAM_PARAMS cam_CockpitLookParams = {6,    0,    10,        {0, 0, 0}, {0, 0, 0}, 0.0f, 0.0f,
+                                           0.0f, 0.0f, {0, 0, 0}, 0.2f,      32.0f,     50.0f};
 
 namespace {
 
@@ -100,8 +100,8 @@ struct _CAM_BEHAVIOUR {
 };
 
 const _CAM_BEHAVIOUR kBehaviours[7] = {
-    {nullptr, nullptr},                  // 0: still
-    {cam_AimAtTarget, cam_AimAtTarget},  // 1: turns to face the target
+    {nullptr, nullptr},                    // 0: still
+    {cam_AimAtTarget, cam_AimAtTarget},    // 1: turns to face the target
     {behaviour_target, behaviour_target},  // 2: sits on the target
     {behaviour_offset, behaviour_offset},  // 3: a fixed offset and turn from the target
     {behaviour_ease, park_ease},           // 4: eased distance, heading and pitch
@@ -267,9 +267,7 @@ void cam_ComputeWorkingFrame(_CAM* camera) {
       fmat_FromAngles(&w.orientation, a.yaw, 0.0f, 0.0f);
       break;
     }
-    default:
-      w = t;
-      break;
+    default: w = t; break;
   }
   fmat_RotateAboutUp(&w.orientation, camera->wanted.heading);
   fmat_RotateAboutRight(&w.orientation, camera->wanted.pitch);

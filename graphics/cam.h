@@ -7,19 +7,19 @@
 
 // The parameter block, copied whole into a camera.
 struct _CAM_PARAMS {
-  int32_t behaviour;        // 0 to 6: the update and park routines
-  int32_t frame_mode;       // working-frame mode 0, 1 or 2
-  int32_t smoothing;        // N: frames over which a difference is worked off
-  _FVEC offset;             // behaviour 3: right, up, forward (metres)
-  _FANGLES turn;            // behaviour 3: heading, pitch, roll (degrees)
-  float preset_distance;    // copied into the targets by cam_ResetTargets
+  int32_t behaviour;      // 0 to 6: the update and park routines
+  int32_t frame_mode;     // working-frame mode 0, 1 or 2
+  int32_t smoothing;      // N: frames over which a difference is worked off
+  _FVEC offset;           // behaviour 3: right, up, forward (metres)
+  _FANGLES turn;          // behaviour 3: heading, pitch, roll (degrees)
+  float preset_distance;  // copied into the targets by cam_ResetTargets
   float preset_heading;
   float preset_pitch;
-  float angle_rate_step;    // behaviour 4's angle easing acceleration
-  _FVEC aim_gains;          // yaw, pitch, roll fractions applied per frame by the partial aim
-  float chase_accel;        // growth limit of the chase step (behaviour 4: easing acceleration)
-  float max_chase_step;     // longest eye step per frame (behaviour 4: maximum easing rate)
-  float far_threshold;      // behaviour 4: beyond it the easing only accelerates
+  float angle_rate_step;  // behaviour 4's angle easing acceleration
+  _FVEC aim_gains;        // yaw, pitch, roll fractions applied per frame by the partial aim
+  float chase_accel;      // growth limit of the chase step (behaviour 4: easing acceleration)
+  float max_chase_step;   // longest eye step per frame (behaviour 4: maximum easing rate)
+  float far_threshold;    // behaviour 4: beyond it the easing only accelerates
 };
 
 // A smoothed value: step, value, target.
@@ -43,10 +43,10 @@ struct _CAM {
   _CAM_PARAMS params;
   _FFRAME eye;
   _FFRAME target;
-  _FFRAME working;    // where the eye is meant to look from, derived from the target
-  float step_length;  // length of the eye's last step
-  _FVEC seated_lead;  // the lead at the moment of seating
-  _FVEC lead;         // the target's motion per frame, set by the owner
+  _FFRAME working;         // where the eye is meant to look from, derived from the target
+  float step_length;       // length of the eye's last step
+  _FVEC seated_lead;       // the lead at the moment of seating
+  _FVEC lead;              // the target's motion per frame, set by the owner
   _CAM_CHANNEL channel_a;  // step limit 1
   _CAM_CHANNEL channel_b;  // step limit 0.05
   _CAM_PLACEMENT wanted;   // target distance, heading, pitch

@@ -198,7 +198,7 @@ TEST_F(CameraTest, ValueEasingCapsItsRateAndWaitsBeyondTheFarThreshold) {
   EXPECT_FLOAT_EQ(cam_EaseValue(0, 100, &s), 0.0f);  // beyond the threshold: only speeds up
   EXPECT_FLOAT_EQ(rate, 0.5f);
   for (int32_t i = 0; i < 10; ++i) cam_EaseValue(0, 100, &s);
-  EXPECT_FLOAT_EQ(rate, 2.0f);  // capped
+  EXPECT_FLOAT_EQ(rate, 2.0f);                        // capped
   EXPECT_FLOAT_EQ(cam_EaseValue(0, 0.3f, &s), 0.3f);  // within one acceleration: arrives
   EXPECT_FLOAT_EQ(rate, 1.5f);
   rate = 0;

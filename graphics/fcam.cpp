@@ -55,8 +55,7 @@ void fcam_FixedToFloat3(const _FIX_VECTOR* in, _FVEC* out) {
 }
 
 void fcam_FloatToFixed3(const _FVEC* in, _FIX_VECTOR* out) {
-  *out = {fcam_RoundToWorld(in->x * 4096.0f), fcam_RoundToWorld(in->y * 4096.0f),
-          fcam_RoundToWorld(in->z * 4096.0f)};
+  *out = {fcam_RoundToWorld(in->x * 4096.0f), fcam_RoundToWorld(in->y * 4096.0f), fcam_RoundToWorld(in->z * 4096.0f)};
 }
 
 void fcam_FixedToMetres3(const _FIX_VECTOR* in, _FVEC* out) {

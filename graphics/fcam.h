@@ -13,10 +13,10 @@ extern uint8_t fcam_StuntCameraOn;
 // doubled, so the lowest bit is 0). Vectors: signed values / 4096. Angles: x 360 / 2^25.
 // Every float turned into a world value is rounded in 64 bits and keeps its low 32 bits
 // (so it wraps as the world does); a value that is not a number gives 0.
-void fcam_FixedToFloat3(const _FIX_VECTOR* in, _FVEC* out);     // feet
-void fcam_FloatToFixed3(const _FVEC* in, _FIX_VECTOR* out);     // from feet
-void fcam_FixedToMetres3(const _FIX_VECTOR* in, _FVEC* out);    // vector in metres
-void fcam_MetresToFixed3(const _FVEC* in, _FIX_VECTOR* out);    // vector from metres
+void fcam_FixedToFloat3(const _FIX_VECTOR* in, _FVEC* out);      // feet
+void fcam_FloatToFixed3(const _FVEC* in, _FIX_VECTOR* out);      // from feet
+void fcam_FixedToMetres3(const _FIX_VECTOR* in, _FVEC* out);     // vector in metres
+void fcam_MetresToFixed3(const _FVEC* in, _FIX_VECTOR* out);     // vector from metres
 void fcam_PositionToMetres3(const _FIX_VECTOR* in, _FVEC* out);  // position in metres
 void fcam_MetresToPosition3(const _FVEC* in, _FIX_VECTOR* out);  // position from metres
 void fcam_AnglesToDegrees3(const _ATTITUDE* in, _FANGLES* out);

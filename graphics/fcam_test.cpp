@@ -134,7 +134,8 @@ TEST_F(TerrainBridge, KeepAboveFlatGroundRaisesAtTheFirstProbeOnly) {
 
 TEST_F(TerrainBridge, KeepAboveASlopeRaisesAtTheUphillProbe) {
   for (int32_t r = 0; r < TERRAIN_CELLS; ++r)
-    for (int32_t c = 0; c < TERRAIN_CELLS; ++c) heights_[r * TERRAIN_CELLS + c] = static_cast<uint8_t>(std::min(r * 40, 255));
+    for (int32_t c = 0; c < TERRAIN_CELLS; ++c)
+      heights_[r * TERRAIN_CELLS + c] = static_cast<uint8_t>(std::min(r * 40, 255));
   // A point in row 2, in the middle of the cell along z (cells are 2048 ft).
   const float cell = 2048 * 0.3048f;
   _FVEC p = {cell * 0.5f, 0, cell * 2.4f};

@@ -1,4 +1,5 @@
-// Stand-in: the game's sound request record and the one global request snd_Request; the sound-trigger bank's module (W2-18) replaces it.
+// Stand-in: the game's sound request record and the one global request snd_Request; the sound-trigger bank's module
+// (W2-18) replaces it.
 #pragma once
 #include <cstdint>
 

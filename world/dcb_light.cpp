@@ -1,4 +1,5 @@
-// Stand-in: the object drawing's face-light levels (floor, ceiling, the outside floor); the object drawing (W2-07) gives them their values and readers.
+// Stand-in: the object drawing's face-light levels (floor, ceiling, the outside floor); the object drawing (W2-07)
+// gives them their values and readers.
 #include "world/dcb_light.h"
 
 // Written by the cockpit eye point every tick of a cockpit view.

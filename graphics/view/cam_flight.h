@@ -11,14 +11,14 @@ struct _PAK_HEADER;
 
 // What the client update hands the camera drive each tick.
 struct _CAM_TICK {
-  const _FFRAME* aircraft_frame;   // the aircraft instance's float frame (null = none)
-  const _FVEC* aircraft_velocity;  // metres per tick (null = none)
-  uint32_t mode_flags;             // the instance's mode flags
-  const DCB* ejection_seat;        // the seat while the ejection flag is set, else null
-  int32_t paused;                  // the pause toggle
-  uint32_t input_flags;            // the input packet's input flags
-  int32_t on_ground;               // the player aircraft's on-ground byte
-  _BINANGLE yaw_rate;              // the player aircraft's yaw rate per tick
+  const _FFRAME* aircraft_frame;     // the aircraft instance's float frame (null = none)
+  const _FVEC* aircraft_velocity;    // metres per tick (null = none)
+  uint32_t mode_flags;               // the instance's mode flags
+  const DCB* ejection_seat;          // the seat while the ejection flag is set, else null
+  int32_t paused;                    // the pause toggle
+  uint32_t input_flags;              // the input packet's input flags
+  int32_t on_ground;                 // the player aircraft's on-ground byte
+  _BINANGLE yaw_rate;                // the player aircraft's yaw rate per tick
   void (*set_canopy)(int32_t open);  // the class's canopy slot (null = none)
 };
 

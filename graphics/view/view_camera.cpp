@@ -61,7 +61,8 @@ void view_SetProjectionCentreY(int32_t centre_y) {
 }
 
 void view_ClearCockpitMarks() {
-  if (view_Hooks.display_marks) view_Hooks.display_marks[0] = view_Hooks.display_marks[1] = view_Hooks.display_marks[2] = 0;
+  if (view_Hooks.display_marks)
+    view_Hooks.display_marks[0] = view_Hooks.display_marks[1] = view_Hooks.display_marks[2] = 0;
 }
 
 void view_AimAtObject(const DCB* object) {
@@ -79,7 +80,8 @@ void view_KeepCameraAboveGround() {
   int64_t c = view_GroundClearance;
   if (terrain_MaxCornerHeight(&view_CameraPosition) + c < view_CameraPosition.y) return;
   int64_t ground = terrain_Height(&view_CameraPosition) + c;
-  if (ground >= view_CameraPosition.y) view_CameraPosition.y = static_cast<int32_t>(std::min<int64_t>(ground, INT32_MAX));
+  if (ground >= view_CameraPosition.y)
+    view_CameraPosition.y = static_cast<int32_t>(std::min<int64_t>(ground, INT32_MAX));
 }
 
 void view_ChaseCamera(DCB* object, const _VIEW_ENTRY*) { chase(object); }

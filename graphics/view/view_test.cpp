@@ -32,9 +32,8 @@ void record_camera(DCB*, const _VIEW_ENTRY* entry) {
 }
 
 const _VIEW_ENTRY kRecordOne[] = {{record_camera, 0, 0, 0x4000}};
-const _VIEW_ENTRY kRecordThree[] = {{record_camera, 0, 0, 0x4000},
-                                    {record_camera, 0x400, 1, 0x4100},
-                                    {record_camera, 0, 2, 0x4200}};
+const _VIEW_ENTRY kRecordThree[] = {
+    {record_camera, 0, 0, 0x4000}, {record_camera, 0x400, 1, 0x4100}, {record_camera, 0, 2, 0x4200}};
 const _VIEW_ENTRY kTemporary[] = {{record_camera, VIEW_TEMPORARY, 0, 0x4000}};
 const _VIEW_ENTRY kChase[] = {{view_ChaseCamera, 0x4810, 0, 0x4000}};
 const _VIEW_ENTRY kNear[] = {{view_ChaseCameraNear, 0x4C10, 0, 0x4000}};
@@ -427,7 +426,8 @@ class CameraDrive : public ViewTest {
     ViewTest::SetUp();
     heights_.assign(TERRAIN_HEIGHT_BYTES, 0);
     for (int32_t r = 0; r < TERRAIN_CELLS; ++r)
-      for (int32_t c = 0; c < TERRAIN_CELLS; ++c) heights_[r * TERRAIN_CELLS + c] = static_cast<uint8_t>((r * 7 + c * 3) % 40);
+      for (int32_t c = 0; c < TERRAIN_CELLS; ++c)
+        heights_[r * TERRAIN_CELLS + c] = static_cast<uint8_t>((r * 7 + c * 3) % 40);
     terrain_Heights = heights_.data();
     fmat_FrameIdentity(&frame_);
     frame_.position = {1000, 900, 1000};
