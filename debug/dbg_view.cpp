@@ -3,6 +3,7 @@
 #include "debug/dbg_view.h"
 
 #include "graphics/fcam.h"
+#include "graphics/fix_project.h"
 #include "graphics/viewcam.h"
 
 // Cleared never; tests read it.

@@ -251,15 +251,8 @@ int32_t dcb_WreckFor(uint32_t model_size);
 void dcb_Draw(DCB* object);
 
 // References to the object held by views and cameras move to the replacement: the view
-// shown (through dcb_ReferenceHooks) and every registered camera target slot.
+// shown (through dcb_Hooks) and every registered camera target slot.
 void dcb_ReplaceReferences(DCB* object, DCB* replacement);
-// What the object code reaches in the view layer above it (set when a flight's cameras are made).
-struct _DCB_REFERENCE_HOOKS {
-  // The view shown watches the object: it watches the replacement, or without one the
-  // default view is selected again.
-  void (*replace_viewed)(DCB* object, DCB* replacement);
-};
-extern _DCB_REFERENCE_HOOKS dcb_ReferenceHooks;
 // Camera target slots that dcb_ReplaceReferences keeps up to date (at most 16; false when full).
 bool dcb_RegisterTargetSlot(DCB** slot);
 void dcb_UnregisterTargetSlot(DCB** slot);

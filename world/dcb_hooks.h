@@ -31,5 +31,8 @@ struct _DCB_HOOKS {
   // The damage routine of the client's static objects: the hit goes to the server instead of
   // being applied here. Null: the client's statics take no damage routine.
   void (*client_static_hit)(DCB* object);
+  // The view shown watches the object: it watches the replacement, or without one the default
+  // view is selected again. Null: views keep the object.
+  void (*replace_viewed)(DCB* object, DCB* replacement);
 };
 extern _DCB_HOOKS dcb_Hooks;

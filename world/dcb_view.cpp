@@ -3,12 +3,11 @@
 #include "graphics/viewcam.h"
 #include "sound/snd_request.h"
 #include "world/dcb.h"
-
-// Set when a flight's cameras are made; the registered slots live as long as their owners.
-_DCB_REFERENCE_HOOKS dcb_ReferenceHooks = {nullptr};
+#include "world/dcb_hooks.h"
 
 namespace {
 
+// The registered camera target slots; each lives as long as its owner.
 constexpr int32_t kTargetSlots = 16;
 DCB** target_slots[kTargetSlots];
 
@@ -42,7 +41,7 @@ void dcb_UnregisterTargetSlot(DCB** slot) {
 
 void dcb_ReplaceReferences(DCB* object, DCB* replacement) {
   if (!object) return;
-  if (dcb_ReferenceHooks.replace_viewed) dcb_ReferenceHooks.replace_viewed(object, replacement);
+  if (dcb_Hooks.replace_viewed) dcb_Hooks.replace_viewed(object, replacement);
   for (DCB** s : target_slots) {
     if (s && *s == object) *s = replacement;
   }

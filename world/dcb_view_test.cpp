@@ -5,6 +5,7 @@
 #include "graphics/viewcam.h"
 #include "sound/snd_request.h"
 #include "world/dcb.h"
+#include "world/dcb_hooks.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ TEST(DcbView, RemovingAnObjectMovesTheViewAndCameraReferences) {
   ASSERT_TRUE(dcb_RegisterTargetSlot(&watched));
   ASSERT_TRUE(dcb_RegisterTargetSlot(&other));
   EXPECT_TRUE(dcb_RegisterTargetSlot(&watched));  // once only
-  dcb_ReferenceHooks.replace_viewed = record_replace;
+  dcb_Hooks.replace_viewed = record_replace;
   dcb_ReplaceReferences(&a, &b);
   EXPECT_EQ(watched, &b);
   EXPECT_EQ(other, &b);
@@ -74,7 +75,7 @@ TEST(DcbView, RemovingAnObjectMovesTheViewAndCameraReferences) {
   dcb_UnregisterTargetSlot(&watched);
   dcb_UnregisterTargetSlot(&other);
   watched = &a;
-  dcb_ReferenceHooks.replace_viewed = nullptr;
+  dcb_Hooks.replace_viewed = nullptr;
   dcb_ReplaceReferences(&a, &b);
   EXPECT_EQ(watched, &a);  // no longer registered
   // The table holds 16 slots.

@@ -133,7 +133,6 @@ void cam_CreateStandardCameras(const _FFRAME* aircraft_frame) {
   }
   cam_CockpitLook = cam_Create(&cam_CockpitLookParams);
   view_LookTransition = 0;
-  dcb_ReferenceHooks.replace_viewed = view_ReplaceViewedObject;
 }
 
 void cam_FreeStandardCameras() {

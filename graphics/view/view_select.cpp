@@ -2,7 +2,7 @@
 // temporary views, and the look easing.
 #include "graphics/cam.h"
 #include "graphics/view/view.h"
-#include "shell/app.h"
+#include "shell/clock.h"
 #include "shell/settings.h"
 #include "world/dcb.h"
 

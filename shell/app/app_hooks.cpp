@@ -2,9 +2,12 @@
 // before anything runs.
 #include "shell/app_hooks.h"
 
+#include "cockpit/pit_views.h"
 #include "combat/ai.h"
 #include "combat/trig.h"
+#include "debug/dbg_view.h"
 #include "graphics/disp.h"
+#include "graphics/view/view.h"
 #include "session/client.h"
 #include "session/rules.h"
 #include "session/server.h"
@@ -53,4 +56,7 @@ void app_InstallHooks() {
   dcb_Hooks.count_unit_loss = ai_CountUnitLoss;
   dcb_Hooks.object_destroyed = object_destroyed;
   dcb_Hooks.client_static_hit = client_QueueBulletHitStatic;
+  dcb_Hooks.replace_viewed = view_ReplaceViewedObject;
+  dbg_InstallCameraHooks();
+  pit_InstallViewHooks();
 }

@@ -12,9 +12,7 @@
 #include <cpuid.h>
 #endif
 
-#include "cockpit/pit_views.h"
 #include "combat/ai.h"
-#include "debug/dbg_view.h"
 #include "graphics/disp.h"
 #include "graphics/frame.h"
 #include "platform/plat_instance.h"
@@ -267,8 +265,6 @@ int32_t app_Run() {
   app_FindDirectories();
   if (!app_CheckDisplayDepth()) return -1;
   frame_InstallSoundEventHook();
-  dbg_InstallCameraHooks();
-  pit_InstallViewHooks();
   app_GameTag = emem_NextTag();
 
   app_ClearState();
