@@ -1,6 +1,5 @@
-// Stand-in: the cockpit's view-slot templates, its cockpit and panel camera entries, the HUD's display marks, the
-// cockpit model pointer and the frame's mouse turn of the free camera; the cockpit's view-select table (W2-16) and
-// controls replace it.
+// Stand-in: the cockpit's view-slot templates and camera entries, the HUD's display marks and the mouse turn of
+// the free camera; the cockpit's view-select table (W2-16) and its controls replace it.
 #include "cockpit/pit_views.h"
 
 #include "graphics/cam.h"
@@ -10,7 +9,6 @@
 #include "world/dcb.h"
 
 uint8_t hud_DisplayMarks[3];
-_PAK_HEADER* pit_CockpitModel = nullptr;
 _VIEW_SLOT pit_ViewTemplates[VIEW_KINDS];
 
 namespace {
@@ -118,7 +116,6 @@ void pit_AssignViewSlots() {
 
 void pit_InstallViewHooks() {
   view_Hooks.display_marks = hud_DisplayMarks;
-  view_Hooks.cockpit_model = &pit_CockpitModel;
   view_Hooks.assign_slots = pit_AssignViewSlots;
 }
 

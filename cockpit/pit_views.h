@@ -1,6 +1,5 @@
-// Stand-in: the cockpit's view-slot templates, its cockpit and panel camera entries, the HUD's display marks, the
-// cockpit model pointer and the frame's mouse turn of the free camera; the cockpit's view-select table (W2-16) and
-// controls replace it.
+// Stand-in: the cockpit's view-slot templates and camera entries, the HUD's display marks and the mouse turn of
+// the free camera; the cockpit's view-select table (W2-16) and its controls replace it.
 #pragma once
 #include <cstdint>
 
@@ -10,8 +9,6 @@ struct _PAK_HEADER;
 
 // The HUD's three symbol marks that the outside cameras clear.
 extern uint8_t hud_DisplayMarks[3];
-// The virtual cockpit's model, loaded with the cockpit art (null when not loaded).
-extern _PAK_HEADER* pit_CockpitModel;
 // One template per view kind.
 extern _VIEW_SLOT pit_ViewTemplates[VIEW_KINDS];
 
@@ -23,7 +20,7 @@ void view_CockpitPanelEntry(DCB* object, const _VIEW_ENTRY* entry);
 
 // Restores the templates and points view_Slots at them.
 void pit_AssignViewSlots();
-// Hands the view code the marks, the cockpit model and the slot assignment.
+// Hands the view code the marks and the slot assignment.
 void pit_InstallViewHooks();
 // The frame's mouse step: while the outside camera drives the view with the stunt camera on
 // and the view lets the mouse look, the mouse turns that camera; true when it did.
