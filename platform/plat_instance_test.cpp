@@ -6,19 +6,24 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
+// A new folder of this run's own (mkdtemp makes it private), so that runs side by side never
+// share their instance slots.
 std::string private_runtime_dir() {
-  std::string dir = std::filesystem::temp_directory_path() / ("zph-inst-" + std::to_string(std::rand()));
-  std::filesystem::create_directories(dir);
-  std::filesystem::permissions(dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
-  return dir;
+  std::string pattern = (std::filesystem::temp_directory_path() / "zph-inst-XXXXXX").string();
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back(0);
+  if (!mkdtemp(name.data())) return "";
+  return name.data();
 }
 
 TEST(PlatInstanceDeathTest, ExitWhileListeningKeepsItsCode) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   std::string dir = private_runtime_dir();
+  ASSERT_FALSE(dir.empty());
   EXPECT_EXIT(
       {
         setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);

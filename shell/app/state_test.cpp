@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "shell/app/app.h"
 #include "shell/app/wnd.h"
 #include "shell/app/wnd_test_support.h"
@@ -19,6 +21,7 @@ struct Trace {
   int lag = 0;      // ticks to put on the clock when the record starts
   int advance = 0;  // ticks the draw adds to the clock
   int stop_after_draws = 1;
+  std::vector<int> updates_at_draw;  // the update count at each draw
 };
 Trace t;
 
@@ -89,16 +92,28 @@ TEST_F(StateLoop, SingleFrameRunsOneUpdatePerDraw) {
   EXPECT_EQ(t.updates, 6);
 }
 
-// Draws never outnumber batches: with the clock advancing by one tick per draw, every
-// draw follows exactly one update.
-TEST_F(StateLoop, DrawsNeverOutnumberUpdates) {
-  t.lag = 1;
-  t.advance = 1;
-  t.stop_after_draws = 10;
-  state_RunChain(&kCounting);
-  EXPECT_EQ(t.draws, 10);
-  EXPECT_EQ(t.updates, 11);
-  EXPECT_LE(t.draws, t.updates);
+// Every draw follows updates of its own. The clock's ticks come in through the message pump
+// after each draw, as the timer's would, so the loop also passes rounds in which it is not
+// behind the clock; such a round must not draw again.
+void posting_draw() {
+  t.updates_at_draw.push_back(t.updates);
+  t.draws++;
+  plat_PostRoutine(app_State.main_window, add_ticks, t.advance);
+}
+
+TEST_F(StateLoop, EveryDrawFollowsUpdatesOfItsOwn) {
+  for (int advance : {1, 3}) {
+    SetUp();
+    t.lag = 1;
+    t.advance = advance;
+    t.stop_after_draws = 10;
+    const _SCREEN_DESC record = {lag_init, counting_update, posting_draw, counting_exit, 0};
+    state_RunChain(&record);
+    ASSERT_EQ(t.draws, 10) << "advance " << advance;
+    // One update for the first tick, then one batch of the posted ticks before each draw.
+    for (int i = 0; i < t.draws; ++i) EXPECT_EQ(t.updates_at_draw[i], 1 + i * advance) << "draw " << i;
+    EXPECT_EQ(t.updates, 1 + 10 * advance);
+  }
 }
 
 // Only the last update of a batch decides whether the record ends.
