@@ -2,14 +2,15 @@
 #include "shell/cfg.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "shell/file.h"
 #include "shell/mem.h"
+#include "shell/testkit_files.h"
 
 namespace {
 
@@ -27,11 +28,8 @@ class CfgTest : public ::testing::Test {
     if (!mem_GetPool(SYSMEM)->base) mem_InitSysPool();
   }
   void SetUp() override {
-    old_ = std::filesystem::current_path();
-    dir_ = std::filesystem::temp_directory_path() / ("zph_cfg_" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    std::filesystem::current_path(dir_);
+    folder_ = std::make_unique<TestFolder>();
+    dir_ = folder_->path();
     file_ResetState();
     Write("TEST.CFG",
           "[DISPLAY]\r\nPAGE_FLIPPING = 5 ;c\r\nname=\tHello World ; comment\r\nnot a key line\r\n"
@@ -39,11 +37,11 @@ class CfgTest : public ::testing::Test {
   }
   void TearDown() override {
     cfg_Close();
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
+    folder_.reset();
   }
   void Write(const char* name, const std::string& text) { std::ofstream(dir_ / name, std::ios::binary) << text; }
-  std::filesystem::path old_, dir_;
+  std::unique_ptr<TestFolder> folder_;
+  std::filesystem::path dir_;
 };
 
 TEST_F(CfgTest, KeyLinesGiveTheirValues) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/plat_joystick.h"
+#include "shell/ejoy_test_support.h"
 
 namespace {
 
@@ -25,13 +26,7 @@ class EjoyTest : public ::testing::Test {
     ejoy_FreeDevices();
     plat_JoyFakeClear();
   }
-  PLAT_JOYFAKE* Stick(uint32_t caps) {
-    PLAT_JOYFAKE* f = plat_JoyFakeInstall(0);
-    f->caps.caps = caps;
-    f->caps_result = JOYERR_NOERROR;
-    f->position_result = JOYERR_NOERROR;
-    return f;
-  }
+  PLAT_JOYFAKE* Stick(uint32_t caps) { return testkit_Stick(caps); }
   void Attach() {
     ejoy_Init();
     dog_ = ejoy_AddWatchdog(watch);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "shell/app_profile.h"
 #include "shell/file.h"
 #include "shell/mem.h"
+#include "shell/testkit_files.h"
 
 namespace {
 
@@ -48,33 +50,25 @@ class SettingsTest : public ::testing::Test {
     if (!mem_GetPool(SYSMEM)->base) mem_InitSysPool();
   }
   void SetUp() override {
-    old_ = std::filesystem::current_path();
-    dir_ = std::filesystem::temp_directory_path() / ("zph_sav_" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    std::filesystem::current_path(dir_);
+    folder_ = std::make_unique<TestFolder>();
+    dir_ = folder_->path();
     file_ResetState();
     app_ResetStartValues();
     app_FillProductProfile();
   }
-  void TearDown() override {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { folder_.reset(); }
   void Write(const char* name, const Bytes& b) {
     std::ofstream(dir_ / name, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
   }
   void WriteText(const char* name, const std::string& t) { std::ofstream(dir_ / name, std::ios::binary) << t; }
-  Bytes Read(const char* name) {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
+  Bytes Read(const char* name) { return testkit_ReadFile((dir_ / name).string()); }
   Bytes Current() {
     Bytes b(SETTINGS_SIZE);
     settings_Encode(settings_Current, b.data());
     return b;
   }
-  std::filesystem::path old_, dir_;
+  std::unique_ptr<TestFolder> folder_;
+  std::filesystem::path dir_;
 };
 
 TEST_F(SettingsTest, DefaultsAreByteExact) {

@@ -1,10 +1,11 @@
-// Test support: a fresh folder made current for one test, file writing, and the pools the file layer needs.
+// Test support: a fresh folder made current for one test, file writing and reading, and the pools the file layer needs.
 #pragma once
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -53,4 +54,14 @@ inline void testkit_WriteFile(const std::string& name, const std::vector<uint8_t
 
 inline void testkit_WriteText(const std::string& name, const std::string& text) {
   testkit_WriteFile(name, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+// The whole file (empty when it cannot be read).
+inline std::vector<uint8_t> testkit_ReadFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+inline std::string testkit_ReadText(const std::string& name) {
+  std::vector<uint8_t> bytes = testkit_ReadFile(name);
+  return std::string(bytes.begin(), bytes.end());
 }

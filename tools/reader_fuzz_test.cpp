@@ -29,6 +29,7 @@
 #include "shell/settings.h"
 #include "shell/testkit_files.h"
 #include "tools/content.h"
+#include "tools/content_test_support.h"
 #include "world/level_pending.h"
 #include "world/orf.h"
 #include "world/pak.h"
@@ -128,21 +129,13 @@ struct ExactBlock {
   }
 };
 
-Bytes read_file(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The demo installation, made current, with the entries the readers need copied out of
 // the archives as loose files (the file layer looks on the disk first).
 class ReaderFuzz : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    testkit_InitPools();
-    folder_ = new TestFolder;
-    ASSERT_EQ(content_WriteDemoInstallation(folder_->path() + "/demo"), 0);
-    ASSERT_EQ(efile_SetCurrentDirectory("demo"), 0);
-    file_ResetState();
+    folder_ = testkit_EnterDemoInstallation();
+    ASSERT_NE(folder_, nullptr);
     file_SetDiskOnly(1);
     for (const char* archive_name : {"ZEPHR.KVF", "COMMON.KVF"}) {
       _KVF_STRUCT* archive = kvf_Open(archive_name);
@@ -194,7 +187,7 @@ constexpr int kMutants = 300;
 
 TEST_F(ReaderFuzz, ArchivesAreRefusedOrReadWithinTheirEntries) {
   for (const char* name : {"ZEPHR.KVF", "COMMON.KVF", "UPDATED.KVF"}) {
-    Bytes original = read_file(name);
+    Bytes original = testkit_ReadFile(name);
     uint32_t directory_end = 20 + 32 * (original[8] | original[9] << 8);
     fuzz(original, 11 + name[0], kMutants, {0, directory_end}, [&](const Bytes& mutant) {
       return with_file("mutant.kvf", mutant, mutant, [&] {
@@ -216,7 +209,7 @@ TEST_F(ReaderFuzz, ArchivesAreRefusedOrReadWithinTheirEntries) {
 }
 
 TEST_F(ReaderFuzz, TextTablesAreRefusedOrResolvedInsideTheirData) {
-  Bytes original = read_file("APPSTR.BIN");
+  Bytes original = testkit_ReadFile("APPSTR.BIN");
   fuzz(original, 21, 500, {0, 256}, [&](const Bytes& mutant) {
     ExactBlock block(mutant);
     _TEXT_RESOURCE* table = bin_Relocate(block.data.get(), static_cast<int32_t>(mutant.size()));
@@ -235,7 +228,7 @@ TEST_F(ReaderFuzz, TextTablesAreRefusedOrResolvedInsideTheirData) {
 
 TEST_F(ReaderFuzz, MissionsAreRefusedQuietlyOrLoadedAndFreed) {
   for (const char* name : {"DEMO.ORF", "DEMO.TXT"}) {
-    Bytes original = read_file(name);
+    Bytes original = testkit_ReadFile(name);
     fuzz(original, 31 + name[5], kMutants, {0, 196}, [&](const Bytes& mutant) {
       return with_file(name, original, mutant, [&] {
         void* mark = mem_Alloc(0, 4, 0, "mission mark");
@@ -280,13 +273,13 @@ TEST_F(ReaderFuzz, ModelsAndPartInformationAreRefusedOrLoadedAndFreed) {
   } cases[] = {
       {"zephr_b.pak", "zephr_b.pak", 2048}, {"flak.pak", "flak.pak", 2512}, {"zephr_b.PIB", "zephr_b.pak", 1711}};
   for (const Case& c : cases) {
-    Bytes original = read_file(c.file);
+    Bytes original = testkit_ReadFile(c.file);
     fuzz(original, 41 + c.file[0] + c.file[8], kMutants, {0, c.focus_end}, [&](const Bytes& mutant) {
       return with_file(c.file, original, mutant, [&] { return load_model_and_free(c.model); });
     });
   }
   // Through the cache a refused model ends the program with its box.
-  Bytes original = read_file("flak.pak");
+  Bytes original = testkit_ReadFile("flak.pak");
   Bytes cut(original.begin(), original.begin() + 100);
   with_file("flak.pak", original, cut, [&] {
     EXPECT_EXIT(pak_Load("flak.pak"), ::testing::ExitedWithCode(255), "");
@@ -296,7 +289,7 @@ TEST_F(ReaderFuzz, ModelsAndPartInformationAreRefusedOrLoadedAndFreed) {
 }
 
 TEST_F(ReaderFuzz, TileSetsAndTileMapsAreRefusedOrTakenWhole) {
-  Bytes tiles = read_file("bmp01.bms");
+  Bytes tiles = testkit_ReadFile("bmp01.bms");
   fuzz(tiles, 51, kMutants, {0, 2048}, [&](const Bytes& mutant) {
     ExactBlock block(mutant);
     return terrain_ParseTileFileReduced(block.data.get(), static_cast<uint32_t>(mutant.size()), false) == 0;
@@ -305,7 +298,7 @@ TEST_F(ReaderFuzz, TileSetsAndTileMapsAreRefusedOrTakenWhole) {
   uint8_t* good = static_cast<uint8_t*>(mem_Alloc(static_cast<uint32_t>(tiles.size()), 4, 0, "tile set"));
   std::memcpy(good, tiles.data(), tiles.size());
   ASSERT_EQ(terrain_ParseTileFileReduced(good, static_cast<uint32_t>(tiles.size()), false), 0);
-  Bytes map = read_file("AKDM01.REF");
+  Bytes map = testkit_ReadFile("AKDM01.REF");
   fuzz(map, 52, kMutants, {0, 24576}, [&](const Bytes& mutant) {
     ExactBlock block(mutant);
     if (!terrain_SetTileMap(block.data.get(), static_cast<int32_t>(mutant.size()))) return false;
@@ -320,7 +313,7 @@ TEST_F(ReaderFuzz, TileSetsAndTileMapsAreRefusedOrTakenWhole) {
 
 TEST_F(ReaderFuzz, PicturesAreRefusedOrDecodedInsideTheirFiles) {
   for (const char* name : {"genpak.pcx", "small320.pcx", "water01.bmp", "logo.bmp"}) {
-    Bytes original = read_file(name);
+    Bytes original = testkit_ReadFile(name);
     fuzz(original, 61 + name[1], 200, {0, 1100}, [&](const Bytes& mutant) {
       return with_file(name, original, mutant, [&] {
         bool taken = false;
@@ -338,7 +331,7 @@ TEST_F(ReaderFuzz, PicturesAreRefusedOrDecodedInsideTheirFiles) {
 }
 
 TEST_F(ReaderFuzz, FontSheetsAreRefusedOrBuilt) {
-  Bytes original = read_file("arial11n.pcx");
+  Bytes original = testkit_ReadFile("arial11n.pcx");
   fuzz(original, 71, kMutants, {0, 1024}, [&](const Bytes& mutant) {
     return with_file("arial11n.pcx", original, mutant, [&] {
       _FONT font{};
@@ -353,7 +346,7 @@ TEST_F(ReaderFuzz, FontSheetsAreRefusedOrBuilt) {
 TEST_F(ReaderFuzz, SettingsFilesAreRefusedOrChecked) {
   settings_SetDefaults();
   settings_Save();
-  Bytes original = read_file("ZEPHR.SAV");
+  Bytes original = testkit_ReadFile("ZEPHR.SAV");
   ASSERT_EQ(original.size(), static_cast<size_t>(SETTINGS_SIZE));
   fuzz(original, 81, 500, {0, SETTINGS_SIZE}, [&](const Bytes& mutant) {
     return with_file("ZEPHR.SAV", original, mutant, [&] {
@@ -366,7 +359,7 @@ TEST_F(ReaderFuzz, SettingsFilesAreRefusedOrChecked) {
 }
 
 TEST_F(ReaderFuzz, ConfigurationTextsAreReadWithinTheirBuffers) {
-  Bytes original = read_file("ART.CFG");
+  Bytes original = testkit_ReadFile("ART.CFG");
   fuzz(original, 91, kMutants, {0, 2048}, [&](const Bytes& mutant) {
     return with_file("ART.CFG", original, mutant, [&] {
       if (!cfg_Open("ART.CFG")) return false;
@@ -392,7 +385,7 @@ TEST_F(ReaderFuzz, KeyStoresAreReadWithinTheirBuffers) {
   ASSERT_TRUE(plat_KeySetString("HKEY_CURRENT_USER\\Software\\Zephr\\Player", "Callsign", "Ace"));
   char path[1024];
   ASSERT_TRUE(plat_KeyStorePath(path, sizeof path));
-  Bytes original = read_file(path);
+  Bytes original = testkit_ReadFile(path);
   fuzz(original, 101, kMutants, {0, static_cast<uint32_t>(original.size())}, [&](const Bytes& mutant) {
     return with_file(path, original, mutant, [&] {
       char small[6];

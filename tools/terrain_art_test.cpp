@@ -14,6 +14,7 @@
 #include "shell/mem.h"
 #include "shell/testkit_files.h"
 #include "tools/content.h"
+#include "tools/content_test_support.h"
 
 namespace {
 
@@ -32,11 +33,8 @@ _FIX_VECTOR cell_corner(int32_t c, int32_t r) {
 class DemoTerrain : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    testkit_InitPools();
-    folder_ = new TestFolder;
-    ASSERT_EQ(content_WriteDemoInstallation(folder_->path() + "/demo"), 0);
-    ASSERT_EQ(efile_SetCurrentDirectory("demo"), 0);
-    file_ResetState();
+    folder_ = testkit_EnterDemoInstallation();
+    ASSERT_NE(folder_, nullptr);
   }
   static void TearDownTestSuite() {
     delete folder_;

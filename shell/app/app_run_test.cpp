@@ -32,19 +32,13 @@
 #include "shell/mem.h"
 #include "shell/mono.h"
 #include "shell/settings.h"
+#include "shell/testkit_files.h"
 #include "tools/content.h"
 #include "tools/kvf_writer.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // Each case runs in a demo installation of its own, with private runtime and configuration
 // folders, the string table loaded and small pools.
@@ -146,7 +140,7 @@ TEST_F(StartupTest, LowDesktopDepthAsksAndTheCheckBoxIsKept) {
 
   plat_CheckDialogScript(0, 1);  // OK with the box checked
   EXPECT_EQ(app_CheckDisplayDepthAt(8), 1);
-  EXPECT_NE(read_file("APP.INI").find("SKIP_16BIT_CHECK 1"), std::string::npos) << read_file("APP.INI");
+  EXPECT_NE(testkit_ReadText("APP.INI").find("SKIP_16BIT_CHECK 1"), std::string::npos) << testkit_ReadText("APP.INI");
   int32_t shown = plat_CheckDialogCount();
   app_ReadIniFile();
   EXPECT_EQ(app_CheckDisplayDepthAt(8), 1);
@@ -238,7 +232,7 @@ TEST_F(StartupTest, DumpLayoutOnceAndUnreadableAddresses) {
   std::snprintf(app_String, sizeof app_String, "frame: sky");
   app_State.dump_stack_depth = 64;
   app_DumpExceptionToFile(&c, "ONE.TXT");
-  std::string dump = read_file("ONE.TXT");
+  std::string dump = testkit_ReadText("ONE.TXT");
   EXPECT_EQ(dump.rfind("Context dump of\nExecutable  : ZPH.EXE\nVersion     : ", 0), 0u) << dump;
   EXPECT_NE(dump.find("AppString = \"frame: sky\"\n\n"), std::string::npos);
   EXPECT_NE(dump.find("RAX: 0x0000000000001234\tRBX: 0x0000000000000000\n"), std::string::npos);
@@ -256,7 +250,7 @@ TEST_F(StartupTest, DumpLayoutOnceAndUnreadableAddresses) {
   c.rip = 0x10;
   c.rsp = 0x40;
   app_DumpExceptionToFile(&c, "TWO.TXT");
-  dump = read_file("TWO.TXT");
+  dump = testkit_ReadText("TWO.TXT");
   EXPECT_NE(dump.find("Code bytes before RIP:<IP ERROR>\nCode bytes at RIP:    <IP ERROR>\n\nStack:\nSTACK ERROR\n"),
             std::string::npos)
       << dump;
@@ -267,7 +261,7 @@ TEST_F(StartupTest, DumpLayoutOnceAndUnreadableAddresses) {
   app_SetDumpFileName("THREE.TXT");
   EXPECT_EQ(app_HandleCrash(&c), 0);
   EXPECT_TRUE(fs::exists("THREE.TXT"));
-  EXPECT_NE(read_file("_MEMDUMP.TXT").find("[MEMMGR]"), std::string::npos) << read_file("_MEMDUMP.TXT");
+  EXPECT_NE(testkit_ReadText("_MEMDUMP.TXT").find("[MEMMGR]"), std::string::npos) << testkit_ReadText("_MEMDUMP.TXT");
   fs::remove("THREE.TXT");
   EXPECT_EQ(app_HandleCrash(&c), 0);
   EXPECT_FALSE(fs::exists("THREE.TXT"));
@@ -302,12 +296,12 @@ TEST_F(StartupTest, FaultUnderTheHandlerWritesBothDumpsAndDiesOfItsSignal) {
     app_RunUnderCrashHandler(null_write);
   };
   EXPECT_EXIT(crash(), ::testing::KilledBySignal(plat_SegvSignal()), "crash hook 1");
-  std::string dump = read_file("_SYSDUMP.TXT");
+  std::string dump = testkit_ReadText("_SYSDUMP.TXT");
   EXPECT_EQ(dump.rfind("Context dump of\n", 0), 0u);
   EXPECT_NE(dump.find("Code bytes at RIP:    "), std::string::npos);
   EXPECT_EQ(dump.find("<IP ERROR>"), std::string::npos) << dump;
   EXPECT_NE(dump.find("\nStack:\n"), std::string::npos);
-  EXPECT_NE(read_file("_MEMDUMP.TXT").find("[SYSMEM]"), std::string::npos);
+  EXPECT_NE(testkit_ReadText("_MEMDUMP.TXT").find("[SYSMEM]"), std::string::npos);
 }
 
 TEST_F(StartupTest, LoadingProgressRepeatsQuitAndClose) {
@@ -434,7 +428,7 @@ TEST_F(StartupTest, MonoConsoleTabsRowsAndBufferedFlush) {
   EXPECT_EQ(cells(page, 0, 0, 5), "abc X");  // buffered: the page waits for the flush
   mono_Flush();
   EXPECT_EQ(cells(page, 0, 0, 9), "  HEADING");
-  EXPECT_EQ(read_file(dir_ / "mono.txt").substr(0, 10), "  HEADING\n");
+  EXPECT_EQ(testkit_ReadText(dir_ / "mono.txt").substr(0, 10), "  HEADING\n");
   mono_Detach();
   EXPECT_FALSE(mono_IsAttached());
   unsetenv("ZPH_MONO");

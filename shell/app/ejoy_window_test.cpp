@@ -10,6 +10,7 @@
 #include "platform/plat_joystick.h"
 #include "platform/plat_video.h"
 #include "shell/ejoy.h"
+#include "shell/ejoy_test_support.h"
 #include "shell/evp.h"
 
 namespace {
@@ -24,13 +25,7 @@ class EjoyWindowTest : public ::testing::Test {
     ejoy_FreeDevices();
     plat_JoyFakeClear();
   }
-  PLAT_JOYFAKE* Stick(uint32_t caps) {
-    PLAT_JOYFAKE* f = plat_JoyFakeInstall(0);
-    f->caps.caps = caps;
-    f->caps_result = JOYERR_NOERROR;
-    f->position_result = JOYERR_NOERROR;
-    return f;
-  }
+  PLAT_JOYFAKE* Stick(uint32_t caps) { return testkit_Stick(caps); }
 };
 
 TEST_F(EjoyWindowTest, TestWindowShowsEveryDeviceAndCloses) {
