@@ -9,6 +9,8 @@
 #include "shell/file.h"
 #include "shell/mem.h"
 
+_TEXT_RESOURCE* bin_GameStrings = nullptr;
+
 namespace {
 
 // The length of the text at offset, or -1 when no terminator lies inside the data.

@@ -41,6 +41,9 @@ _TEXT_RESOURCE* bin_Load(const char* name);
 _TEXT_RESOURCE* bin_LoadC(const char* name);
 void bin_Free(_TEXT_RESOURCE* table);
 
+// The game text table "AKGAME.BIN" once the level loader has loaded it, or null.
+extern _TEXT_RESOURCE* bin_GameStrings;
+
 // The entry, or null for a null table or an index outside 0 .. N - 1.
 const _TEXT_RESOURCE_ENTRY* bin_GetEntry(const _TEXT_RESOURCE* table, int32_t index);
 const _TEXT_RESOURCE_ENTRY* bin_GetEntryC(const _TEXT_RESOURCE* table, int32_t index);

@@ -5,7 +5,6 @@
 #include <cstring>
 
 _LEVEL Level;
-_TEXT_RESOURCE* bin_GameStrings = nullptr;
 
 void level_ResetGlobals() {
   std::memset(&Level, 0, sizeof Level);

@@ -7,8 +7,6 @@
 #include "world/dcb.h"
 #include "world/orf.h"
 
-struct _TEXT_RESOURCE;
-
 // A kind list of the level: object pointers up to a capacity.
 constexpr int32_t LEVEL_KIND_LIST_MAX = 256;
 struct _LEVEL_KIND_LIST {
@@ -51,9 +49,6 @@ struct _LEVEL {
   uint8_t world_state[LEVEL_WORLD_STATE];
 };
 extern _LEVEL Level;
-
-// The game text table "AKGAME.BIN", or null.
-extern _TEXT_RESOURCE* bin_GameStrings;
 
 // Clears the level globals: region -1, empty lists with their capacities.
 void level_ResetGlobals();
