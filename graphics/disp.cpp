@@ -318,7 +318,7 @@ void disp_SetViewport(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
   v.centre_y = static_cast<int32_t>(static_cast<uint32_t>(v.sub_y1 - v.sub_y0) / 2u);
   // The standard shade table becomes the rasteriser's current one again.
   if (rast_Tables.shade8) rast_SetShadeTable8(&rast_Tables.shade8->rows[0][0]);
-  tri_NearPlane = 0x1000;
+  tri_SetNearPlane(0x1000);
   if (v.hardware) {
     hw3d_Descriptor.hw3d_SetClipWindow(x0, y0, x1, y1);
     hw3d_Descriptor.hw3d_SetClearRect(0, 0, v.width, v.height);

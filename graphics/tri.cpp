@@ -172,6 +172,8 @@ void tri_DrawTriangle(_TRI_FACE* face, int32_t colour) {
 void tri_DrawTexTriangleLod(_TRI_FACE* face, int32_t colour) { drawTerrain(face, colour, true); }
 void tri_DrawTexTriangle(_TRI_FACE* face, int32_t colour) { drawTerrain(face, colour, false); }
 
+void tri_SetNearPlane(int32_t depth) { tri_NearPlane = depth; }
+
 int32_t tri_ClipNear(_POLY_VERTEX* a, _POLY_VERTEX* b, _POLY_VERTEX* c) { return clip(a, b, c, tri_NearPlane, false); }
 int32_t tri_ClipFar(_POLY_VERTEX* a, _POLY_VERTEX* b, _POLY_VERTEX* c) { return clip(a, b, c, TRI_FAR_PLANE, true); }
 

@@ -27,6 +27,8 @@ struct _TRI_FACE {
 
 // The near-plane depth in 1/4096 ft; every viewport change resets it to 0x1000.
 extern int32_t tri_NearPlane;
+// Sets the near-plane depth (the viewport module resets it through this).
+void tri_SetNearPlane(int32_t depth);
 // Depth from which terrain textures give way to their average colour.
 extern int32_t tri_TextureDistance;
 // The texture record of the face being drawn (its texels are the software path's texture).

@@ -227,3 +227,25 @@ int32_t file_RawLoaderEx(const char* name, void* buffer, int32_t capacity) {
   report_missing(name, "file_RawLoaderEx");
   return -1;
 }
+
+void file_MountSlot(_KVF_STRUCT* archive) {
+  if (!archive) return;
+  for (_KVF_STRUCT*& slot : file_State.slots) {
+    if (!slot) {
+      slot = archive;
+      break;
+    }
+  }
+  file_CountSlots();
+}
+
+int32_t file_CountSlots() {
+  int32_t n = 0;
+  for (_KVF_STRUCT* slot : file_State.slots)
+    if (slot) ++n;
+  file_State.slot_count = n;
+  return n;
+}
+
+void file_SetCurrentHandle(int32_t handle) { file_State.current_handle = handle; }
+void file_SetLastLoadedSize(int32_t size) { file_State.last_loaded_size = size; }

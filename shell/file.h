@@ -53,6 +53,14 @@ int32_t file_RawLoader(const char* name, void* buffer, int32_t capacity);
 // 0, or -1 when the file cannot be created or written.
 int32_t file_SaveFile(const char* name, const void* data, int32_t count);
 
+// What the archive reader tells the file layer: an archive mounted in the first free slot
+// (not mounted when every slot is taken), the filled slots recounted, the disk handle an entry
+// read moved, and the size of an entry loaded whole.
+void file_MountSlot(_KVF_STRUCT* archive);
+int32_t file_CountSlots();
+void file_SetCurrentHandle(int32_t handle);
+void file_SetLastLoadedSize(int32_t size);
+
 void file_ResetState();
 void file_SetDiskOnly(int32_t flag);
 void file_SetErrorBoxes(int32_t flag);

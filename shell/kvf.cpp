@@ -80,24 +80,9 @@ _KVF_STRUCT* kvf_Open(const char* path) {
 
 int32_t kvf_EntryCount(const _KVF_STRUCT* archive) { return archive ? static_cast<int32_t>(archive->header[2]) : 0; }
 
-void kvf_AddToSlot(_KVF_STRUCT* archive) {
-  if (!archive) return;
-  for (_KVF_STRUCT*& slot : file_State.slots) {
-    if (!slot) {
-      slot = archive;
-      break;
-    }
-  }
-  kvf_CountSlots();
-}
+void kvf_AddToSlot(_KVF_STRUCT* archive) { file_MountSlot(archive); }
 
-int32_t kvf_CountSlots() {
-  int32_t n = 0;
-  for (_KVF_STRUCT* slot : file_State.slots)
-    if (slot) ++n;
-  file_State.slot_count = n;
-  return n;
-}
+int32_t kvf_CountSlots() { return file_CountSlots(); }
 
 _KVF_ENTRY* kvf_FindEntry(const char* name, _KVF_STRUCT* archive) {
   if (!archive) return nullptr;
@@ -126,7 +111,7 @@ int32_t kvf_OpenEntry(const char* name, _KVF_STRUCT* archive) {
     return 0;
   }
   archive->current = entry;
-  file_State.current_handle = archive->handle;
+  file_SetCurrentHandle(archive->handle);
   plat_FileSeek(archive->handle, static_cast<int32_t>(entry->offset), 0);
   archive->position = 0;
   archive->not_found = 0;
@@ -135,7 +120,7 @@ int32_t kvf_OpenEntry(const char* name, _KVF_STRUCT* archive) {
 
 int32_t kvf_Read(void* buffer, int32_t count, _KVF_STRUCT* archive) {
   if (!archive || !archive->current || !buffer || count < 0) return -1;
-  file_State.current_handle = archive->handle;
+  file_SetCurrentHandle(archive->handle);
   const _KVF_ENTRY* e = archive->current;
   int64_t remaining = static_cast<int64_t>(e->size) - archive->position;
   if (remaining <= 0) return 0;
@@ -165,7 +150,7 @@ void* kvf_LoadEntry(const char* name, _KVF_STRUCT* archive) {
   int32_t size = kvf_Seek(0, 2, archive);
   kvf_Seek(0, 0, archive);
   archive->last_size = size;
-  file_State.last_loaded_size = size;
+  file_SetLastLoadedSize(size);
   void* block = mem_Alloc(static_cast<uint32_t>(size), 4, 0, "KVF LOADED FILE");
   if (!block) return nullptr;
   if (kvf_Read(block, size, archive) != size) {
