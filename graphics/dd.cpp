@@ -53,6 +53,7 @@ struct DdState {
   int32_t planar_page = 0;
   bool planar_fallback = false;
   int32_t primary_pitch = 0;
+  int32_t render_pitch = 0;
   DD_PRESENT_HOOK pre_hook = nullptr, post_hook = nullptr;
   int32_t double_buffered = 0;
   int32_t bits = 8;
@@ -260,10 +261,15 @@ int32_t dd_UsePixelDoubling() {
 }
 
 void* dd_LockRenderSurface() {
-  if (g_dd.applied_windowed) return g_dd.windowed_buffer;
+  if (g_dd.applied_windowed) {
+    g_dd.render_pitch = g_dd.render_w * (g_dd.bits / 8);
+    return g_dd.windowed_buffer;
+  }
   if (!g_dd.render) return nullptr;
-  return plat_SurfaceLock(g_dd.render, nullptr);
+  return plat_SurfaceLock(g_dd.render, &g_dd.render_pitch);
 }
+
+int32_t dd_RenderPitch() { return g_dd.render_pitch; }
 
 void dd_UnlockRenderSurface() {
   if (!g_dd.applied_windowed) plat_SurfaceUnlock(g_dd.render);

@@ -32,6 +32,8 @@ int32_t dd_UsePixelDoubling();
 // The render target: the windowed buffer, or the locked render surface (null without one).
 void* dd_LockRenderSurface();
 void dd_UnlockRenderSurface();
+// The row pitch in bytes of the render target the last lock handed out.
+int32_t dd_RenderPitch();
 // The image being shown: the windowed buffer, or the locked primary (its pitch kept).
 void* dd_LockPrimary();
 void dd_UnlockPrimary();

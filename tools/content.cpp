@@ -12,6 +12,7 @@
 #include "tools/content_art.h"
 #include "tools/content_mission.h"
 #include "tools/content_models.h"
+#include "tools/content_movies.h"
 #include "tools/content_text.h"
 #include "tools/font_writer.h"
 #include "tools/kvf_writer.h"
@@ -44,6 +45,9 @@ std::vector<KVFW_ENTRY> product_archive() {
   std::vector<KVFW_ENTRY> entries = content_ProductModels();
   std::string error;
   if (!content_AddDemoMission(&entries, &error)) fail(error);
+  // The front end's movies.
+  entries.push_back({"ZPHINTRO.KDV", content_IntroMovie().movie.bytes});
+  entries.push_back({"ZPHOVER.KDV", content_OverviewMovie().movie.bytes});
   return entries;
 }
 

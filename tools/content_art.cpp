@@ -43,8 +43,11 @@ struct Canvas {
   }
   // A disc blended over the picture by coverage, with a soft glow around it.
   void disc(double cx, double cy, double radius, double glow, Rgb c) {
-    for (int y = 0; y < p.height; ++y)
-      for (int x = 0; x < p.width; ++x) {
+    const double reach = radius + glow + 1;
+    const int y0 = std::max(0, int(cy - reach)), y1 = std::min(p.height, int(cy + reach) + 1);
+    const int x0 = std::max(0, int(cx - reach)), x1 = std::min(p.width, int(cx + reach) + 1);
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
         double d = std::hypot(x - cx, y - cy);
         double t = d <= radius ? 1.0 : d < radius + glow ? 0.5 * (1.0 - (d - radius) / glow) : 0.0;
         if (t > 0) plot(x, y, mix(at(x, y), c, t));
@@ -123,7 +126,7 @@ std::vector<double> jet_at(double cx, double cy, double scale, double degrees) {
 
 }  // namespace
 
-BMPW_PICTURE art_Splash() {
+BMPW_PICTURE art_DuskSky() {
   Canvas c(640, 480);
   const int horizon = 330;
   c.vertical_gradient(0, 200, {8, 14, 48}, {48, 70, 140});
@@ -136,14 +139,35 @@ BMPW_PICTURE art_Splash() {
   std::vector<double> near = {0, 480, 0, 344, 120, 326, 230, 348, 330, 332, 430, 352, 560, 330, 640, 342, 640, 480};
   c.polygon(near, {34, 24, 44});
   c.vertical_gradient(360, 480, {30, 22, 40}, {12, 10, 18});
-  // The jet climbing away, with a faint trail behind it.
-  for (int i = 0; i < 14; ++i) c.disc(190 - i * 11.0, 246 + i * 4.0, 3.0 + i * 0.4, 2, {200, 190, 210});
-  c.polygon(jet_at(300, 200, 1.35, -20), {14, 16, 26});
+  return c.p;
+}
+
+void art_DrawJet(BMPW_PICTURE* picture, double cx, double cy, double scale, double degrees, int trail) {
+  Canvas c(0, 0);
+  c.p = std::move(*picture);
+  // A faint trail behind the jet, nearest puff first, laid out for the climb of the splash.
+  const double k = scale / 1.35;
+  for (int i = 0; i < trail; ++i)
+    c.disc(cx - (110 + i * 11.0) * k, cy + (46 + i * 4.0) * k, 3.0 + i * 0.4, 2, {200, 190, 210});
+  c.polygon(jet_at(cx, cy, scale, degrees), {14, 16, 26});
+  *picture = std::move(c.p);
+}
+
+void art_DrawTitle(BMPW_PICTURE* picture) {
+  Canvas c(0, 0);
+  c.p = std::move(*picture);
   const char* title = "ZEPHR CORVEX";
   const int scale = 6, x = (640 - text_width(title, scale)) / 2;
   draw_text(&c, title, x + 3, 393, scale, {10, 8, 16});
   draw_text(&c, title, x, 390, scale, {250, 214, 120});
-  return c.p;
+  *picture = std::move(c.p);
+}
+
+BMPW_PICTURE art_Splash() {
+  BMPW_PICTURE p = art_DuskSky();
+  art_DrawJet(&p, 300, 200, 1.35, -20, 14);
+  art_DrawTitle(&p);
+  return p;
 }
 
 BMPW_PICTURE art_MakerLogo() {

@@ -7,6 +7,11 @@
 
 // The 640 x 480 start-up picture: a sky at dusk, a sun, hills, the jet and the title.
 BMPW_PICTURE art_Splash();
+// The splash's parts: the dusk sky with the sun and the hills; the jet at (cx, cy), nose
+// along degrees (positive turns clockwise on screen), with trail puffs behind it; the title.
+BMPW_PICTURE art_DuskSky();
+void art_DrawJet(BMPW_PICTURE* picture, double cx, double cy, double scale, double degrees, int trail);
+void art_DrawTitle(BMPW_PICTURE* picture);
 // The maker's logo plate and the product's logo (the jet over its name, on black).
 BMPW_PICTURE art_MakerLogo();
 BMPW_PICTURE art_ProductLogo();

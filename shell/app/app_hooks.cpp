@@ -7,13 +7,18 @@
 #include "combat/trig.h"
 #include "debug/dbg_view.h"
 #include "graphics/disp.h"
+#include "graphics/frame_hooks.h"
 #include "graphics/view/view.h"
 #include "session/client.h"
 #include "session/rules.h"
 #include "session/server.h"
+#include "shell/app/app.h"
 #include "shell/app/app_run.h"
 #include "shell/app/loading.h"
+#include "shell/app/wnd.h"
+#include "shell/bin.h"
 #include "world/dcb_hooks.h"
+#include "world/level_pending.h"
 
 namespace {
 
@@ -45,6 +50,16 @@ void object_destroyed(DCB* object) {
   if (rules_Current && rules_Current->object_destroyed) rules_Current->object_destroyed(object);
 }
 
+void post_trigger_event(uint16_t type, uint16_t id, uint16_t code, uint16_t parameter) {
+  trig_Event = {type, id, code, parameter, 0, 0};
+  trig_PostEvent();
+}
+
+const char* game_text(int32_t number) {
+  const _TEXT_RESOURCE_ENTRY* entry = bin_GetEntry(bin_GameStrings, number);
+  return entry ? entry->data : nullptr;
+}
+
 }  // namespace
 
 void app_InstallHooks() {
@@ -59,4 +74,12 @@ void app_InstallHooks() {
   dcb_Hooks.replace_viewed = view_ReplaceViewedObject;
   dbg_InstallCameraHooks();
   pit_InstallViewHooks();
+  // The screen services and the movie player. The timed messages, the stick's dead zone,
+  // the cockpit cursor and the level's colours arrive with the cockpit and level modules;
+  // until then their slots stay empty.
+  frame_Hooks = _FRAME_HOOKS{};
+  frame_Hooks.pump_messages = wnd_PumpMessages;
+  frame_Hooks.post_external_event = app_PostExternalEvent;
+  frame_Hooks.post_mission_event = post_trigger_event;
+  frame_Hooks.game_text = game_text;
 }

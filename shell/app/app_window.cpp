@@ -25,6 +25,7 @@ int32_t g_external_event = 0;
 
 void app_PostExternalEventCallback(intptr_t code) {
   g_external_event = static_cast<int32_t>(code);
+  frame_ExternalEventCode = g_external_event;
   frame_PostExternalEvent();
 }
 
