@@ -17,12 +17,13 @@
 #include "graphics/tri.h"
 #include "shell/file.h"
 #include "shell/mem.h"
+#include "shell/session_flags.h"
 
 namespace {
 
 std::vector<std::string> g_messages;
 void record_message(const char* text) { g_messages.push_back(text); }
-int32_t g_local = 0, g_stick = 0, g_cursor_frames = 0, g_colour_modes = 0, g_presents = 0;
+int32_t g_stick = 0, g_cursor_frames = 0, g_colour_modes = 0, g_presents = 0;
 const char* text_327(int32_t number) { return number == 327 ? "Time compression %dx" : nullptr; }
 void count_present(int32_t, int32_t) { ++g_presents; }
 
@@ -47,10 +48,10 @@ class FrameTest : public DisplayTest {
     DisplayTest::SetUp();
     file_ResetState();
     g_messages.clear();
-    g_local = g_stick = g_cursor_frames = g_colour_modes = g_presents = 0;
+    session_IsLocal = session_IsMission = 0;
+    g_stick = g_cursor_frames = g_colour_modes = g_presents = 0;
     frame_Hooks = _FRAME_HOOKS{};
     frame_Hooks.post_message = record_message;
-    frame_Hooks.local_mission = [] { return g_local; };
     frame_Hooks.stick_moved = [] { return g_stick; };
     frame_Hooks.cursor_frame = [] { ++g_cursor_frames; };
     frame_Hooks.apply_colour_mode = [] { ++g_colour_modes; };
@@ -63,6 +64,7 @@ class FrameTest : public DisplayTest {
   void TearDown() override {
     frame_Hooks = _FRAME_HOOKS{};
     frame_TimeCompression = 1;
+    session_IsLocal = session_IsMission = 0;
     dd_SetPostPresentHook(nullptr);
     DisplayTest::TearDown();
   }
@@ -286,7 +288,10 @@ TEST_F(FrameTest, TimeCompressionOnlyInALocalMissionAndTheStickCancelsIt) {
   frame_SetTimeCompressionC(6);
   EXPECT_EQ(frame_TimeCompression.load(), 1);
   EXPECT_TRUE(g_messages.empty());
-  g_local = 1;
+  session_IsLocal = 1;  // a local game, but not a mission
+  frame_SetTimeCompressionC(6);
+  EXPECT_EQ(frame_TimeCompression.load(), 1);
+  session_IsMission = 1;
   frame_SetTimeCompressionC(12);
   EXPECT_EQ(frame_TimeCompression.load(), 12);
   ASSERT_EQ(g_messages.size(), 1u);

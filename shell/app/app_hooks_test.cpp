@@ -7,16 +7,16 @@
 #include "combat/trig.h"
 #include "graphics/frame.h"
 #include "graphics/frame_hooks.h"
-#include "shell/app.h"
-#include "shell/app_run.h"
-#include "shell/wnd_test_support.h"
+#include "shell/app/app.h"
+#include "shell/app/app_run.h"
+#include "shell/app/wnd_test_support.h"
 #include "sound/snd_end.h"
 
 namespace {
 
 TEST(AppHooks, ASpeechMarkerFromTheMixerThreadBecomesAMissionEventOnTheWindowThread) {
   test_MainWindow();
-  app_InstallFrameHooks();
+  app_InstallHooks();
   frame_InstallSoundEventHook();
   ASSERT_EQ(snd_BankEndRoutine, frame_SoundEventSink);
   test_Pump();
