@@ -102,10 +102,15 @@ struct Player {
   void (*callback)() = nullptr;
 };
 
+int32_t device_queue(const uint8_t* data, int32_t length, int32_t left_level, int32_t right_level) {
+  return snd_QueueStreamBuffer(data, static_cast<uint32_t>(length), static_cast<uint32_t>(left_level),
+                               static_cast<uint32_t>(right_level));
+}
+
 const _KDV_STREAM kDeviceStream = {
-    snd_StreamQueued,       // buffers waiting in the device's ring
-    snd_QueueStreamBuffer,  // queues one buffer; 0 when the ring is full
-    snd_ResetStream,        // empties the ring
+    snd_StreamQueued,  // buffers waiting in the device's ring
+    device_queue,      // queues one buffer; 0 when the ring is full or sound is off
+    snd_ResetStream,   // empties the ring
 };
 
 ChunkStream g_stream;

@@ -2,10 +2,10 @@
 #pragma once
 #include <cstdint>
 
+// Queues length bytes of 8-bit left/right pairs played with the two level shifts; 1, or 0
+// when the ring refused it. The data stays the producer's and unchanged until played.
+int32_t snd_QueueStreamBuffer(const void* data, uint32_t length, uint32_t left_shift = 0, uint32_t right_shift = 0);
 // Buffers waiting in the ring (0 to 14).
 int32_t snd_StreamQueued();
-// Queues length bytes of 8-bit left/right pairs played with the two volume shifts; 1, or 0
-// when the ring refused it. The data stays the producer's and unchanged until played.
-int32_t snd_QueueStreamBuffer(const uint8_t* data, int32_t length, int32_t left_shift, int32_t right_shift);
 // Empties the ring and silences the stream voice.
 void snd_ResetStream();
