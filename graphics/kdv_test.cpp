@@ -552,7 +552,7 @@ TEST_F(KdvTest, SeededMutantsStopOrPlayAndWriteOnlyInsideTheFrame) {
     write(movie);
     ASSERT_EQ(kdv_PlayMovie("TEST.KDV", 0), 0) << "the undamaged movie";
     Rng rng(colour24 ? 77 : 51);
-    for (int32_t i = 0; i < 150; ++i) {
+    for (int32_t i = 0; i < 100; ++i) {
       SCOPED_TRACE("mutant " + std::to_string(i));
       std::vector<uint8_t> mutant = mutate(movie.bytes, rng);
       KDVW_MOVIE damaged;

@@ -111,6 +111,7 @@ extern uint32_t view_ChangeTick;
 // View state of the selection.
 extern _VIEW_SLOT* view_Slot;
 extern _VIEW_SLOT* view_RequestedSlot;
+// Defined with the frame's shared words of the screen services, which read it (graphics/frame.h).
 extern uint32_t view_Flags;
 extern _VIEW_SLOT* frame_LastSlot;
 extern _VIEW_SLOT* frame_PreviousSlot;

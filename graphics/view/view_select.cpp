@@ -28,7 +28,6 @@ uint32_t view_ChangeTick = 0;
 // The selection's state; the flight start resets it (frame_ResetViewState).
 _VIEW_SLOT* view_Slot = nullptr;
 _VIEW_SLOT* view_RequestedSlot = nullptr;
-uint32_t view_Flags = 0;
 _VIEW_SLOT* frame_LastSlot = nullptr;
 _VIEW_SLOT* frame_PreviousSlot = nullptr;
 uint8_t frame_KeepAngles = 0;
