@@ -1,9 +1,6 @@
-// Stand-in: the developer console's toggles and cheat flags; the console of a later wave replaces it.
-// Only the block lives here.
+// Console toggles. The console's commands arrive with the debug module; until then only the record lives here.
 #include "debug/dbg.h"
 
-#include <cstring>
+_DBG_TOGGLES dbg_Toggles;
 
-uint8_t dbg_Toggles[72];
-
-void dbg_ClearToggles() { std::memset(dbg_Toggles, 0, sizeof(dbg_Toggles)); }
+void dbg_ClearToggles() { dbg_Toggles = {}; }

@@ -1,8 +1,10 @@
-// Network messages: the local player description and the received-message log.
+// Network messages: the local player description, the received-message log and the receive of both sides.
 #include "session/netmsg.h"
 
 #include <cstring>
 
+#include "session/net.h"
+#include "session/net/gamemode.h"
 #include "world/plane.h"
 
 _NETSTUFF_MESSAGE* netmsg_ReceivedLog = nullptr;
@@ -13,4 +15,22 @@ void netmsg_ResetPlayerDescription(const _PLANE_CLASS* plane_class) {
     return;
   }
   std::memset(&PlayerDescription, 0, sizeof(PlayerDescription));
+}
+
+const uint8_t* netmsg_Receive(int32_t side, uint32_t* length, uint32_t* sender) {
+  uint32_t size = 0, from = 0;
+  const uint8_t* packet = net_Receive(&size, &from);
+  if (!packet) {
+    // The loopback slot of the side; the client's packet for the server, the server's for the client.
+    int32_t* full = side == 0 ? &Bridge.server_full : &Bridge.client_full;
+    if (*full) {
+      *full = 0;
+      packet = side == 0 ? Bridge.server_buffer : Bridge.client_buffer;
+      size = side == 0 ? Bridge.server_length : Bridge.client_length;
+      from = 0;
+    }
+  }
+  if (length) *length = packet ? size : 0;
+  if (sender) *sender = packet ? from : 0;
+  return packet;
 }

@@ -1,4 +1,4 @@
-// Stand-in: the session's counters; the game modes (W2-11) replace it.
+// Stand-in: the server's counters; the server tick and player slots work (W2-12) replaces it.
 // No server runs: every counter answers 0.
 #include "session/session.h"
 

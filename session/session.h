@@ -1,4 +1,4 @@
-// Stand-in: the session's counters; the game modes (W2-11) replace it.
+// Stand-in: the server's counters; the server tick and player slots work (W2-12) replaces it.
 // The server counters that other subsystems read; the session flags live in shell/session_flags.h.
 #pragma once
 #include <cstdint>

@@ -1,12 +1,18 @@
-// The session flags that the front end sets and every layer reads: which halves run here.
+// The session flags that the front end sets and every layer reads: which halves run here, and the exit request.
 #pragma once
 #include <cstdint>
 
-// Server and client run in this process.
-extern int32_t session_IsLocal;
-// This process has a local player (0 only on a dedicated server).
-extern int32_t session_HasLocalPlayer;
-// This process runs the server.
-extern int32_t session_IsServer;
-// Single-player mission mode.
-extern int32_t session_IsMission;
+// Set by the front end before a game mode starts. A mission sets server, local, mission and
+// has-player; a non-dedicated host server, local and has-player; a dedicated server only
+// server; a joining client only has-player.
+extern int32_t session_IsServer;        // this process runs the server
+extern int32_t session_IsLocal;         // server and client run in this process and talk through Bridge
+extern int32_t session_IsMission;       // single-player mission: mission rules, no network session
+extern int32_t session_IsQuickMission;  // 1 while quick missions are chosen
+extern int32_t session_HasLocalPlayer;  // this process has a local player (0 only on a dedicated server)
+extern int32_t session_IsCaptureFlag;   // capture-the-flag rules instead of deathmatch
+
+// The exit request that ends or restarts a flight: 0 none, 2 restart the round, 3 restart
+// the player, any other value leaves the game mode. Set by the menus, the console, the
+// aircraft code and the event handlers; cleared when a game mode starts.
+extern uint8_t session_ExitRequest;

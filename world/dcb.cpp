@@ -201,16 +201,25 @@ void dcb_FlushActivations(_DCB_POOL* pool, _CLIENT_DCB** list) {
       give_back(object);
     } else {
       object->release_mark &= static_cast<uint8_t>(~DCB_ACTIVATE_QUEUED);
-      active->active_prev = nullptr;
-      active->active_next = *list;
-      if (*list) (*list)->active_prev = active;
-      *list = active;
+      dcb_ListPush(list, active);
     }
     object = next;
   }
 }
 
 void dcb_Discard(DCB* object) { dcb_QueueRelease(object); }
+
+void dcb_GiveBack(_DCB_POOL* pool, DCB* object) {
+  if (!pool || !object || object->pool != pool) return;
+  give_back(object);
+}
+
+void dcb_ListPush(_CLIENT_DCB** list, _CLIENT_DCB* object) {
+  object->active_prev = nullptr;
+  object->active_next = *list;
+  if (*list) (*list)->active_prev = object;
+  *list = object;
+}
 
 void dcb_Remove(DCB* object, DCB* replacement) {
   dcb_ReplaceReferences(object, replacement);

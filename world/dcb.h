@@ -119,6 +119,7 @@ struct _CLIENT_DCB : DCB {
   int32_t lifetime;          // effects; group link of mission units
   _DCB_WAYPOINTS waypoints;
   int32_t size_factor;  // 16.16
+  uint8_t weapon_mode;  // 0 none, 1 tracking, 2 locked, 3 locked with bomb reach, 4 laser spot
 };
 
 // Player aircraft: controls, weapon and autopilot modes (the aircraft code's fields).
@@ -193,6 +194,10 @@ void dcb_QueueRelease(DCB* object);
 void dcb_FlushReleases(_DCB_POOL* pool, _CLIENT_DCB** list);
 void dcb_FlushActivations(_DCB_POOL* pool, _CLIENT_DCB** list);
 void dcb_Discard(DCB* object);
+// Puts an object straight back at the head of its pool's free list, without the release queue.
+void dcb_GiveBack(_DCB_POOL* pool, DCB* object);
+// Links an object at the head of an object list through its active-list links.
+void dcb_ListPush(_CLIENT_DCB** list, _CLIENT_DCB* object);
 void dcb_Remove(DCB* object, DCB* replacement);
 int32_t dcb_CountFree(const _DCB_POOL* pool);
 int32_t dcb_CountList(const _CLIENT_DCB* first);
@@ -215,6 +220,9 @@ DCB* dcb_SpawnStaticNet(int32_t x, int32_t z, _PAK_HEADER* model, uint8_t render
 // The index of the grid block under a position: column (x >> 25) + row (z >> 25) x 128.
 int32_t dcb_GridIndex(const _FIX_VECTOR* position);
 void dcb_InsertIntoGrid(DCB* object);
+// Enters the object in the level's kind lists by its list bits (the bomb-target list only for
+// enemies while the level lists bomb targets).
+void dcb_AddToTypeLists(DCB* object);
 void dcb_InsertIntoFrameGrid(DCB* object);
 void dcb_PlaceOnGround(DCB* object, int32_t preset_altitude);
 void dcb_SetAnimationRoutine(DCB* object);
@@ -226,6 +234,8 @@ uint32_t dcb_ModelSize(const DCB* object);
 void dcb_SetDirection(DCB* object);
 void dcb_SetVelocityFromSpeed(DCB* object);
 void dcb_Move(DCB* object);
+// Speed = the length of the frame displacement.
+void dcb_SpeedFromDisplacement(DCB* object);
 void dcb_ThinkFly(DCB* object);
 bool dcb_HitGround(DCB* object);
 // The attitude becomes the rotation applied in the object's own frame, then the attitude:
@@ -247,6 +257,8 @@ extern uint32_t dcb_ClientSerial;
 void dcb_TakeDamage(DCB* object);
 // The wreck model for a model size: husk1, husk2 or husk4 of the level's effect models.
 int32_t dcb_WreckFor(uint32_t model_size);
+// Replaces the object's model by the wreck model for its size (nothing without a model).
+void dcb_ShowWreck(DCB* object);
 // The standard draw routine (the object renderer provides the drawing).
 void dcb_Draw(DCB* object);
 

@@ -43,6 +43,13 @@ int32_t dcb_WreckFor(uint32_t model_size) {
   return LEVEL_FX_HUSK4;
 }
 
+void dcb_ShowWreck(DCB* object) {
+  if (!object->model) return;
+  const _LEVEL_MODEL_PAIR& wreck = Level.effect_models[dcb_WreckFor(object->model->size)];
+  object->model = wreck.model;
+  object->model_slot = static_cast<uint16_t>(wreck.slot);
+}
+
 void dcb_TakeDamage(DCB* object) {
   if (object->hit_points <= 0) return;
   const DCB* attacker = weap_HitRecord.attacker;
@@ -59,11 +66,7 @@ void dcb_TakeDamage(DCB* object) {
 
   object->hit_points = 0;
   if ((object->side_flags & (DCB_STATIC | DCB_NEUTRAL)) != (DCB_STATIC | DCB_NEUTRAL)) queue_destroyed_text(object);
-  if (object->model) {
-    const _LEVEL_MODEL_PAIR& wreck = Level.effect_models[dcb_WreckFor(object->model->size)];
-    object->model = wreck.model;
-    object->model_slot = static_cast<uint16_t>(wreck.slot);
-  }
+  dcb_ShowWreck(object);
   dcb_MarkDestroyed(object);
   post(object->id, 11);
   object->render_flags = 0;

@@ -1,4 +1,5 @@
 // World objects: static scenery, the block grids and kind lists, placement, motion, and effects and debris.
+#include <cmath>
 #include <cstring>
 
 #include "shell/session_flags.h"
@@ -63,7 +64,10 @@ DCB* dcb_SpawnStatic(int32_t x, int32_t z, _PAK_HEADER* model, uint8_t render_fl
 DCB* dcb_SpawnStaticNet(int32_t x, int32_t z, _PAK_HEADER* model, uint8_t render_flags, uint8_t side_flags,
                         _BINANGLE yaw, int32_t preset_altitude, uint16_t model_slot) {
   DCB* object = spawn_static(x, z, model, render_flags, side_flags, yaw, preset_altitude, model_slot);
-  if (object) object->damage = dcb_Hooks.client_static_hit;
+  if (object) {
+    object->damage = dcb_Hooks.client_static_hit;
+    dcb_AddToTypeLists(object);
+  }
   return object;
 }
 
@@ -72,6 +76,10 @@ void dcb_InsertIntoGrid(DCB* object) {
   object->damage = dcb_TakeDamage;
   // A server without a local client keeps no kind lists.
   if (session_IsServer && !session_IsLocal) return;
+  dcb_AddToTypeLists(object);
+}
+
+void dcb_AddToTypeLists(DCB* object) {
   uint8_t bits = object->list_bits;
   if (bits & DCB_LIST_SAM) list_add(&Level.sam_list, object);
   if ((bits & DCB_LIST_BOMB_TARGET) && (object->side_flags & DCB_ENEMY) && Level.bomb_targets)
@@ -152,6 +160,14 @@ void dcb_Move(DCB* object) {
   o->position.x = fix_WrapAdd(o->position.x, o->displacement.x);
   o->position.y = fix_WrapAdd(o->position.y, o->displacement.y);
   o->position.z = fix_WrapAdd(o->position.z, o->displacement.z);
+}
+
+void dcb_SpeedFromDisplacement(DCB* object) {
+  _CLIENT_DCB* o = dcb_Long(object);
+  if (!o) return;
+  double x = o->displacement.x, y = o->displacement.y, z = o->displacement.z;
+  double length = std::sqrt(x * x + y * y + z * z);
+  o->speed = length >= 2147483647.0 ? 2147483647 : static_cast<int32_t>(length);
 }
 
 void dcb_ThinkFly(DCB* object) {

@@ -52,3 +52,7 @@ extern _LEVEL Level;
 
 // Clears the level globals: region -1, empty lists with their capacities.
 void level_ResetGlobals();
+
+// Empties the terrain's per-block static-object lists and the frame's object grid (the
+// client's shutdown; the tables themselves stay allocated with the level).
+void level_ClearTerrainTables();

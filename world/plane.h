@@ -38,10 +38,17 @@ struct _PLAYER_DESCRIPTION {
 static_assert(sizeof(_PLAYER_DESCRIPTION) == 1340, "the description is 1340 bytes");
 extern _PLAYER_DESCRIPTION PlayerDescription;
 
+// The terrain point of the aircraft's sight ray.
+struct _PLANE_SIGHT_HIT {
+  int32_t x, y, z;
+  int32_t found;  // 1 when the ray met the terrain
+};
+
 // The registries' globals.
 struct _PLANE_GLOBALS {
   _PLANE_CLASS current_class;  // a copy of the selected class record
   int32_t initialised;         // the registries are linked
+  _PLANE_SIGHT_HIT sight_hit;  // written by the aircraft's sight ray each frame
 };
 extern _PLANE_GLOBALS Plane;
 

@@ -140,6 +140,7 @@ void app_InitAndRun() {
   wnd_PumpFrame();
   g_task.saved_numlock = plat_GetKeyLocks().num;
   ekey_SetNumLock(1);
+  net_SetPumpRoutine(wnd_PumpMessages);
   net_SelectDriver(1);
 
   progress(50);

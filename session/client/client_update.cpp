@@ -1,0 +1,9 @@
+// Stand-in: a client half that ends the flight at its first tick and goes back where it started; the client update work replaces it.
+#include "session/client/client_update.h"
+
+#include "shell/state.h"
+
+void client_Init() {}
+int32_t client_Update() { return 1; }
+void client_Draw() {}
+void client_Shutdown() { state_Chain.next = state_Chain.return_to; }

@@ -1,0 +1,140 @@
+// The game modes: the three mode records, host mode's tick, frame and loopback, and the crossings between the halves.
+#include "session/net/gamemode.h"
+
+#include <cstring>
+
+#include "session/client/client_update.h"
+#include "session/net.h"
+#include "session/net/msgtypes.h"
+#include "session/rules/mission_start.h"
+#include "session/server/server_tick.h"
+#include "session/session.h"
+#include "shell/emem.h"
+#include "shell/mem.h"
+#include "world/level_dymod.h"
+#include "world/plane.h"
+
+_BRIDGE Bridge;
+
+const _GAME_HALVES gamemode_Halves = {
+    Server_Init,     Server_Tick,   Server_Draw,          Server_Shutdown, Server_OnPlayerJoined,
+    Server_FindObjectById, session_RestartRound, client_Init, client_Update, client_Draw,
+    client_Shutdown,
+};
+
+namespace {
+
+// The halves in use: the program's unless a test put its own in place.
+const _GAME_HALVES* g_halves = &gamemode_Halves;
+
+// Host mode's run: set by its init, cleared by its shutdown.
+struct HostRun {
+  int32_t started = 0;  // both halves were started
+  int32_t tag = 0;      // the named-block tag of the game
+};
+HostRun g_host;
+
+int32_t server_update() { return g_halves->server_tick(); }
+void server_init() { g_halves->server_init(); }
+void server_draw() { g_halves->server_draw(); }
+void server_shutdown() { g_halves->server_shutdown(); }
+void client_init() { g_halves->client_init(); }
+void client_draw() { g_halves->client_draw(); }
+void client_shutdown() { g_halves->client_shutdown(); }
+
+// A zero-filled 16 KB loopback buffer, or null.
+uint8_t* loopback_buffer(const char* label) {
+  auto* block = static_cast<uint8_t*>(mem_Alloc(NET_PACKET_MAX, 4, 0, label));
+  if (block) std::memset(block, 0, NET_PACKET_MAX);
+  return block;
+}
+
+int32_t copy_packet(uint8_t* buffer, int32_t* full, uint32_t* stored, const void* packet, uint32_t length) {
+  if (!buffer || !packet || length > NET_PACKET_MAX) return 1;
+  std::memcpy(buffer, packet, length);
+  *stored = length;
+  *full = 1;
+  return 0;
+}
+
+}  // namespace
+
+const _SCREEN_DESC client_HostMode = {client_HostInit, client_HostUpdate, client_HostDraw, client_HostShutdown, 0};
+const _SCREEN_DESC client_JoinMode = {client_init, client_UpdateEntry, client_draw, client_shutdown, 0};
+const _SCREEN_DESC Server_DedicatedMode = {server_init, server_update, server_draw, server_shutdown, 0};
+
+void gamemode_UseHalves(const _GAME_HALVES* halves) { g_halves = halves ? halves : &gamemode_Halves; }
+
+void client_HostInit() {
+  Bridge = {};
+  g_host = {};
+  session_ExitRequest = 0;
+  g_host.tag = emem_NextTag();
+  Bridge.server_buffer = loopback_buffer("Bridge.server_buffer");
+  Bridge.client_buffer = Bridge.server_buffer ? loopback_buffer("Bridge.client_buffer") : nullptr;
+  // Without both buffers neither half starts: the first update ends the mode.
+  if (!Bridge.client_buffer) {
+    session_ExitRequest = 1;
+    return;
+  }
+  g_host.started = 1;
+  g_halves->server_init();
+  g_halves->client_init();
+}
+
+int32_t client_HostUpdate() {
+  if (!g_host.started) return 1;
+  g_halves->server_tick();
+  return g_halves->client_update();
+}
+
+void client_HostDraw() {
+  if (!g_host.started) return;
+  g_halves->server_draw();
+  g_halves->client_draw();
+}
+
+void client_HostShutdown() {
+  if (g_host.started) {
+    g_halves->client_shutdown();
+    g_halves->server_shutdown();
+  } else {
+    // The client's shutdown would have chosen where to go back.
+    state_Chain.next = state_Chain.return_to;
+  }
+  if (Bridge.server_buffer) mem_ReleaseFrom(Bridge.server_buffer);
+  Bridge = {};
+  level_FreeDynamicList(&level_ServerDynamicModels);
+  level_FreeDynamicList(&level_ClientDynamicModels);
+  if (g_host.tag) emem_FreeTagged(g_host.tag);
+  g_host = {};
+}
+
+int32_t client_UpdateEntry() { return g_halves->client_update(); }
+
+int32_t gamemode_LoopbackToServer(const void* packet, uint32_t length) {
+  return copy_packet(Bridge.server_buffer, &Bridge.server_full, &Bridge.server_length, packet, length);
+}
+
+int32_t gamemode_LoopbackToClient(const void* packet, uint32_t length) {
+  return copy_packet(Bridge.client_buffer, &Bridge.client_full, &Bridge.client_length, packet, length);
+}
+
+int32_t gamemode_SessionTag() { return g_host.tag; }
+
+void gamemode_SeatLocalPlayer() {
+  if (!session_IsLocal) return;
+  net_JoinArgs.last_sender = 0;
+  net_JoinArgs.joined_data = &PlayerDescription;
+  net_JoinArgs.joined_size = sizeof(PlayerDescription);
+  g_halves->server_seat_player();
+}
+
+DCB* gamemode_FindServerObject(uint32_t id) {
+  if (!session_IsLocal || !session_IsServer) return nullptr;
+  return g_halves->server_find_object(id);
+}
+
+void gamemode_RestartServerRound() {
+  if (session_IsServer) g_halves->server_restart_round();
+}

@@ -1,0 +1,69 @@
+// The game modes: host, join and server-only records, host mode's loopback block, and the crossings between the two halves.
+#pragma once
+#include <cstdint>
+
+#include "shell/state.h"
+
+struct DCB;
+
+// The loopback of host mode: one packet each way. Zeroed when host mode starts and ends.
+struct _BRIDGE {
+  uint8_t* server_buffer;  // "Bridge.server_buffer", 16 KB: the client's packet for the server
+  int32_t server_full;     // 1 while the server buffer holds a packet not yet received
+  uint32_t server_length;  // the length of that packet
+  uint8_t* client_buffer;  // "Bridge.client_buffer", 16 KB: the server's packet for the local client
+  int32_t client_full;     // 1 while the client buffer holds a packet not yet received
+  uint32_t client_length;  // the length of that packet
+};
+extern _BRIDGE Bridge;
+
+// The entry points of the two halves as the game modes call them, and the crossings from
+// the client half to the server half that only this module makes.
+struct _GAME_HALVES {
+  void (*server_init)();
+  int32_t (*server_tick)();  // its result never ends host mode
+  void (*server_draw)();
+  void (*server_shutdown)();
+  void (*server_seat_player)();                // seats the player described by net_JoinArgs
+  DCB* (*server_find_object)(uint32_t id);     // the server object with that serial id, or null
+  void (*server_restart_round)();              // rebuilds the server's world for a new round
+  void (*client_init)();
+  int32_t (*client_update)();  // non-zero ends the mode
+  void (*client_draw)();
+  void (*client_shutdown)();  // selects the return-to record as the next state
+};
+// The program's halves.
+extern const _GAME_HALVES gamemode_Halves;
+// Tests run the modes over halves of their own (null restores the program's).
+void gamemode_UseHalves(const _GAME_HALVES* halves);
+
+// The three game-mode records, handed to the state loop through state_Chain.game_mode.
+extern const _SCREEN_DESC client_HostMode;
+extern const _SCREEN_DESC client_JoinMode;
+extern const _SCREEN_DESC Server_DedicatedMode;
+
+// Host mode's slots: the loopback buffers, then the server and the client (in that order);
+// one tick is the server tick then the client update; one frame the server's draw then the
+// client's; the shutdown runs the client's, then the server's, and frees the buffers.
+void client_HostInit();
+int32_t client_HostUpdate();
+void client_HostDraw();
+void client_HostShutdown();
+// Join mode's update slot.
+int32_t client_UpdateEntry();
+
+// The loopback sends: the packet replaces one not yet taken. 0, or 1 when the packet is
+// longer than a buffer or host mode holds no buffers (nothing changes then).
+int32_t gamemode_LoopbackToServer(const void* packet, uint32_t length);
+int32_t gamemode_LoopbackToClient(const void* packet, uint32_t length);
+
+// The named-block tag of the running game; its blocks are freed when host mode ends.
+int32_t gamemode_SessionTag();
+
+// Crossings for the client half. In host mode the local player is seated on the server as
+// the driver would seat a joined one (player id 0 and the local 1340-byte description).
+void gamemode_SeatLocalPlayer();
+// The server object that a host-mode replica follows; null outside host mode.
+DCB* gamemode_FindServerObject(uint32_t id);
+// Exit request 2: the server's round restarts when this process runs the server.
+void gamemode_RestartServerRound();
