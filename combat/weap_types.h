@@ -4,9 +4,9 @@
 
 // The fields of a weapon type that the launch records carry.
 struct _WEAPON_TYPE {
-  int32_t index;               // 0-38
-  uint32_t separation_time;    // ticks of falling clear
-  uint32_t separation_accel;   // acceleration while falling clear
+  int32_t index;              // 0-38
+  uint32_t separation_time;   // ticks of falling clear
+  uint32_t separation_accel;  // acceleration while falling clear
 };
 
 // The type whose round is being launched or jettisoned, or null.

@@ -24,21 +24,21 @@ constexpr int32_t CLIENT_MSG_NODES = 96;
 // client_InitMessages (from the client's init) and go with the client's memory at shutdown;
 // the other fields are kept by the client update and its start-up handling.
 struct _CLIENT {
-  uint8_t* send_buffer;      // "Client.send_buffer", NET_PACKET_MAX bytes
-  uint32_t* confirm_buffer;  // "Client.confirm_buffer": server event serials to confirm
+  uint8_t* send_buffer;        // "Client.send_buffer", NET_PACKET_MAX bytes
+  uint32_t* confirm_buffer;    // "Client.confirm_buffer": server event serials to confirm
   uint32_t* event_tag_buffer;  // "Client.event_tag_buffer": serials of events already run
-  _DLL_LIST msg_pool;        // CLIENT_MSG_NODES nodes of _CLIENT_MSG
-  _DLL_NODE* msg_list;       // the reliable list, written head first
-  int32_t confirm_count;     // serials waiting in confirm_buffer (at most MSG_CONFIRM_MAX)
-  int32_t static_pending;    // 1 while a MSG_STATICCONFIRM is owed
-  uint16_t static_stamp;     // the stamp of the last static-data record applied; 0xffff at start
-  uint32_t frame;            // client_Frame: 1 after the start-up message, +1 per connected tick
-  int32_t round;             // the own round: -1 until the first start-up message
-  uint16_t player_id;        // the player id of the start-up message
-  int32_t send_shift;        // 1 in a mission, 4 in a network game
-  uint32_t startup_id;       // the startup_id of the last start-up message accepted
-  int32_t player_type;       // the player-type word of the start-up message
-  _FIX_VECTOR camera;        // the camera position of the last tick
+  _DLL_LIST msg_pool;          // CLIENT_MSG_NODES nodes of _CLIENT_MSG
+  _DLL_NODE* msg_list;         // the reliable list, written head first
+  int32_t confirm_count;       // serials waiting in confirm_buffer (at most MSG_CONFIRM_MAX)
+  int32_t static_pending;      // 1 while a MSG_STATICCONFIRM is owed
+  uint16_t static_stamp;       // the stamp of the last static-data record applied; 0xffff at start
+  uint32_t frame;              // client_Frame: 1 after the start-up message, +1 per connected tick
+  int32_t round;               // the own round: -1 until the first start-up message
+  uint16_t player_id;          // the player id of the start-up message
+  int32_t send_shift;          // 1 in a mission, 4 in a network game
+  uint32_t startup_id;         // the startup_id of the last start-up message accepted
+  int32_t player_type;         // the player-type word of the start-up message
+  _FIX_VECTOR camera;          // the camera position of the last tick
 };
 extern _CLIENT Client;
 

@@ -5,6 +5,7 @@
 
 #include "session/net.h"
 #include "session/net/gamemode.h"
+#include "session/session.h"
 #include "world/plane.h"
 
 _NETSTUFF_MESSAGE* netmsg_ReceivedLog = nullptr;
@@ -19,7 +20,8 @@ void netmsg_ResetPlayerDescription(const _PLANE_CLASS* plane_class) {
 
 const uint8_t* netmsg_Receive(int32_t side, uint32_t* length, uint32_t* sender) {
   uint32_t size = 0, from = 0;
-  const uint8_t* packet = net_Receive(&size, &from);
+  // A single-player mission has no network session: its packets travel only through Bridge.
+  const uint8_t* packet = session_IsMission ? nullptr : net_Receive(&size, &from);
   if (!packet) {
     // The loopback slot of the side; the client's packet for the server, the server's for the client.
     int32_t* full = side == 0 ? &Bridge.server_full : &Bridge.client_full;

@@ -20,7 +20,7 @@ extern _NETSTUFF_MESSAGE* netmsg_ReceivedLog;
 void netmsg_ResetPlayerDescription(const _PLANE_CLASS* plane_class);
 
 // The next received packet of side 0 (the server) or 1 (the client), or null when nothing
-// waits: first the network driver's, then the loopback slot of that side in host mode, whose
-// full flag it clears. The packet stays valid until the next receive on the same path; its
-// length and sender (the transport's player id, 0 for the loopback) are answered.
+// waits: first the network driver's (not in a single-player mission), then the loopback slot of that side in host mode,
+// whose full flag it clears. The packet stays valid until the next receive on the same path; its length and sender (the
+// transport's player id, 0 for the loopback) are answered.
 const uint8_t* netmsg_Receive(int32_t side, uint32_t* length, uint32_t* sender);

@@ -7,6 +7,5 @@
 void level_ClearTerrainTables() {
   if (terrain_BlockObjects) std::memset(terrain_BlockObjects, 0, TERRAIN_BLOCK_ENTRIES * sizeof(DCB*));
   if (terrain_FrameObjects) std::memset(terrain_FrameObjects, 0, TERRAIN_BLOCK_ENTRIES * sizeof(DCB*));
-  if (terrain_FrameObjectStamps)
-    std::memset(terrain_FrameObjectStamps, 0, TERRAIN_BLOCK_ENTRIES * sizeof(uint32_t));
+  if (terrain_FrameObjectStamps) std::memset(terrain_FrameObjectStamps, 0, TERRAIN_BLOCK_ENTRIES * sizeof(uint32_t));
 }

@@ -1,4 +1,4 @@
-// Stand-in: a client half that ends the flight at its first tick and goes back where it started; the client update work replaces it.
+// Stand-in: a client half that ends the flight at its first tick; the client update work replaces it.
 #include "session/client/client_update.h"
 
 #include "shell/state.h"

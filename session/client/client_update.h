@@ -1,4 +1,4 @@
-// Stand-in: the client half's entry points as the game modes call them; the client update and object loop work replaces it.
+// Stand-in: the client half's entry points; the client update and object loop work replaces it.
 #pragma once
 #include <cstdint>
 

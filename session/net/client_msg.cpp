@@ -64,9 +64,7 @@ void put_high16(_WIRE_WRITER* w, const _FIX_VECTOR& v) {
 
 uint16_t frame16() { return static_cast<uint16_t>(Client.frame); }
 
-uint16_t record_size(const _CLIENT_MSG* msg) {
-  return static_cast<uint16_t>(msg->record[2] | (msg->record[3] << 8));
-}
+uint16_t record_size(const _CLIENT_MSG* msg) { return static_cast<uint16_t>(msg->record[2] | (msg->record[3] << 8)); }
 
 // The player's aircraft position, or zeros without an aircraft.
 _FIX_VECTOR player_position() { return Player.object ? Player.object->position : _FIX_VECTOR{}; }

@@ -55,7 +55,9 @@ class ClientRecords : public ::testing::Test {
 };
 
 // A reliable record's common head: type, size, serial.
-TestBytes head(uint16_t type, uint16_t size, uint32_t serial = 1) { return TestBytes().u16(type).u16(size).u32(serial); }
+TestBytes head(uint16_t type, uint16_t size, uint32_t serial = 1) {
+  return TestBytes().u16(type).u16(size).u32(serial);
+}
 
 TEST_F(ClientRecords, EverySenderWritesItsRecordFieldByField) {
   static _COMMON_DCB target, static_target, bullet, replica;
@@ -203,9 +205,9 @@ TEST_F(ClientRecords, ResetWithBitZeroRestoresHitPointsFirst) {
 // Hit records go to the tail, all others to the head: newer records lead, the hits follow.
 TEST_F(ClientRecords, HitRecordsQueueAtTheTail) {
   static _COMMON_DCB replica{};
-  client_QueueWingCommand(1);   // serial 1
+  client_QueueWingCommand(1);       // serial 1
   client_QueueBulletHit(&replica);  // serial 3, tail
-  client_QueueWingCommand(2);   // serial 5, head
+  client_QueueWingCommand(2);       // serial 5, head
   std::vector<uint32_t> order;
   for (_DLL_NODE* n = Client.msg_list; n; n = n->next) order.push_back(n->serial);
   EXPECT_EQ(order, (std::vector<uint32_t>{5, 1, 3}));
@@ -262,13 +264,27 @@ TEST_F(ClientPacket, PlayerDataLeadAndUnalignedRecordsFollowTheStaticConfirmatio
 
   uint32_t length = client_SendPacket();
   TestBytes expected;
-  expected.u16(3).u16(64)
+  expected.u16(3)
+      .u16(64)
       .v3(0x11223344 + (0x10 << 4), 0x00500000 - (0x20 << 4), -0x100 + (0x30 << 4))
       // Angles predicted 8 ticks ahead, top 16 bits: the yaw wraps past the full turn's bits.
-      .u16((0x1ff8000 + 0x8000 * 8) >> 16).u16((0x10000 + 0x100 * 8) >> 16).u16(0xfff8)
-      .u16(0x0102).u8(0x03).u8(0).u8(0).u8(2).u8(0x41).u8(0)
-      .u32(0x00ABCDEF).u32(0x55).u32(0x18000).u32(3)
-      .u16(0x07ff).u16(0xffff).u16(0x0002)
+      .u16((0x1ff8000 + 0x8000 * 8) >> 16)
+      .u16((0x10000 + 0x100 * 8) >> 16)
+      .u16(0xfff8)
+      .u16(0x0102)
+      .u8(0x03)
+      .u8(0)
+      .u8(0)
+      .u8(2)
+      .u8(0x41)
+      .u8(0)
+      .u32(0x00ABCDEF)
+      .u32(0x55)
+      .u32(0x18000)
+      .u32(3)
+      .u16(0x07ff)
+      .u16(0xffff)
+      .u16(0x0002)
       .zeros(12);
   expected.u16(0x2001).u16(6).u16(0x0a0b);
   expected.u16(0x100B).u16(10).u32(1).u16(9);

@@ -1,4 +1,4 @@
-// The client's packet: the player data first, then the static confirmation, the reliable records, the confirmations and the end mark.
+// The client's packet: player data, static confirmation, reliable records, confirmations, end mark.
 #include "session/client.h"
 #include "session/net.h"
 #include "session/net/gamemode.h"

@@ -17,9 +17,8 @@
 _BRIDGE Bridge;
 
 const _GAME_HALVES gamemode_Halves = {
-    Server_Init,     Server_Tick,   Server_Draw,          Server_Shutdown, Server_OnPlayerJoined,
-    Server_FindObjectById, session_RestartRound, client_Init, client_Update, client_Draw,
-    client_Shutdown,
+    Server_Init,          Server_Tick, Server_Draw,   Server_Shutdown, Server_OnPlayerJoined, Server_FindObjectById,
+    session_RestartRound, client_Init, client_Update, client_Draw,     client_Shutdown,
 };
 
 namespace {

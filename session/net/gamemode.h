@@ -1,4 +1,4 @@
-// The game modes: host, join and server-only records, host mode's loopback block, and the crossings between the two halves.
+// The game modes: the three mode records, host mode's loopback block and the crossings between the halves.
 #pragma once
 #include <cstdint>
 
@@ -24,9 +24,9 @@ struct _GAME_HALVES {
   int32_t (*server_tick)();  // its result never ends host mode
   void (*server_draw)();
   void (*server_shutdown)();
-  void (*server_seat_player)();                // seats the player described by net_JoinArgs
-  DCB* (*server_find_object)(uint32_t id);     // the server object with that serial id, or null
-  void (*server_restart_round)();              // rebuilds the server's world for a new round
+  void (*server_seat_player)();             // seats the player described by net_JoinArgs
+  DCB* (*server_find_object)(uint32_t id);  // the server object with that serial id, or null
+  void (*server_restart_round)();           // rebuilds the server's world for a new round
   void (*client_init)();
   int32_t (*client_update)();  // non-zero ends the mode
   void (*client_draw)();

@@ -1,12 +1,13 @@
-// Host mode over test halves: the loopback's timing, its one packet a direction, the start and end of the mode, and a whole run under the state loop.
+// Host mode over test halves: the loopback's timing, the mode's start and end, a run under the state loop.
 #include "session/net/gamemode.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "session/net/session_test_support.h"
 #include "session/net.h"
+#include "session/net/net_driver.h"
+#include "session/net/session_test_support.h"
 #include "session/netmsg.h"
 #include "session/session.h"
 #include "shell/app.h"
@@ -20,11 +21,11 @@ namespace {
 // What the test halves saw and how they answer; cleared by each test.
 struct HalfTrace {
   std::vector<std::string> calls;
-  std::vector<uint32_t> server_got;   // client frames of the packets the server received, by tick
-  std::vector<uint32_t> client_got;   // server frames of the packets the client received
-  std::vector<uint32_t> senders;      // senders of the server's packets
+  std::vector<uint32_t> server_got;  // client frames of the packets the server received, by tick
+  std::vector<uint32_t> client_got;  // server frames of the packets the client received
+  std::vector<uint32_t> senders;     // senders of the server's packets
   uint32_t server_frame = 0;
-  int32_t server_result = 0;          // what the server tick answers
+  int32_t server_result = 0;  // what the server tick answers
   int32_t client_ticks = 0;
   int32_t end_after = 0;              // the client update answers 1 at this tick (0: never)
   int32_t draw_advances_clock = 0;    // each client frame puts one tick on the game clock
@@ -103,9 +104,9 @@ void client_shutdown() {
   state_Chain.next = state_Chain.return_to;
 }
 
-const _GAME_HALVES kTestHalves = {server_init,  server_tick,   server_draw, server_shutdown, server_seat,
-                                  server_find,  server_restart, client_init, client_update,  client_draw,
-                                  client_shutdown};
+const _GAME_HALVES kTestHalves = {server_init,   server_tick, server_draw,    server_shutdown,
+                                  server_seat,   server_find, server_restart, client_init,
+                                  client_update, client_draw, client_shutdown};
 
 bool bridge_is_zero() {
   _BRIDGE zero{};
@@ -216,7 +217,8 @@ TEST_F(HostMode, AFailedBufferStartsNeitherHalfAndTheFirstUpdateEnds) {
 int g_front_end_entries = 0;
 // One tick put on the clock from the window thread's queue, as the clock's timer would.
 void post_tick() {
-  plat_PostRoutine(app_State.main_window, [](intptr_t) { app_TickCount += 1; }, 0);
+  plat_PostRoutine(
+      app_State.main_window, [](intptr_t) { app_TickCount += 1; }, 0);
 }
 void front_end_init() {
   post_tick();
@@ -256,6 +258,58 @@ TEST_F(HostMode, RunsFourHundredTicksUnderTheStateLoopAndGoesBack) {
   EXPECT_EQ(t.client_got.back(), 400u);
   EXPECT_EQ(t.pool_ids_at_end, t.pool_ids_after_first);
   EXPECT_TRUE(bridge_is_zero());
+}
+
+}  // namespace
+
+namespace {
+
+// A driver that is initialised and holds a packet; it counts what it is asked.
+struct DriverUse {
+  int sends = 0;
+  int receives = 0;
+};
+DriverUse g_use;
+int32_t fake_init() {
+  net_State.initialised = 1;
+  return 0;
+}
+// One stray packet for the first receive, then nothing.
+const uint8_t* fake_receive(uint32_t* length, uint32_t* sender) {
+  static const uint8_t stray[4] = {0xff, 0xff, 0, 0};
+  if (g_use.receives++ > 0) return nullptr;
+  *length = 4;
+  *sender = 77;
+  return stray;
+}
+int32_t fake_send(const void*, uint32_t) { return g_use.sends++, 0; }
+int32_t fake_send_to(const void*, uint32_t, uint32_t) { return g_use.sends++, 0; }
+
+TEST_F(HostMode, ASinglePlayerFlightNeitherSendsNorTakesThroughTheDriver) {
+  static _NET_DRIVER recording = net_DirectPlayDriver;
+  recording.init = fake_init;
+  recording.receive = fake_receive;
+  recording.send_to_server = recording.send_to_server_guaranteed = fake_send;
+  recording.send_to_all = fake_send;
+  recording.send_to_player = recording.send_to_player_guaranteed = fake_send_to;
+  net_UseDriverTables(&recording, &recording);
+  g_use = {};
+  ASSERT_EQ(net_Init(), 0);
+  client_HostInit();
+  for (int i = 0; i < 40; ++i) client_HostUpdate();
+  client_HostShutdown();
+  EXPECT_EQ(g_use.sends, 0);
+  EXPECT_EQ(g_use.receives, 0);
+  EXPECT_EQ(t.server_got.size(), 19u);
+  EXPECT_EQ(t.senders, std::vector<uint32_t>(19, 0));
+  // A host of a network game asks the driver first, on both sides.
+  session_IsMission = 0;
+  client_HostInit();
+  client_HostUpdate();
+  client_HostShutdown();
+  EXPECT_GT(g_use.receives, 0);
+  EXPECT_EQ(g_use.sends, 0);
+  net_UseDriverTables(nullptr, nullptr);
 }
 
 }  // namespace

@@ -46,8 +46,8 @@ enum : uint16_t {
   MSG_STATICCONFIRM_SIZE = 6,
   MSG_MSGCONFIRM_BASE = 8,  // plus 4 a serial
   MSG_PLAYERINFO_SIZE = 16,
-  MSG_STATICDATA_BASE = 8,  // plus 26 a static
-  MSG_EVENTDATA_BASE = 6,   // plus the event records
+  MSG_STATICDATA_BASE = 8,   // plus 26 a static
+  MSG_EVENTDATA_BASE = 6,    // plus the event records
   MSG_OBJECTDATA_BASE = 18,  // plus 28 an object
   MSG_CHAT_SIZE = 140,
   MSG_BULLETFIRED_SIZE = 46,

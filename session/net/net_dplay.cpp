@@ -1,4 +1,4 @@
-// Stand-in: the DirectPlay driver table with no transport behind it, which never initialises; the networking work replaces it.
+// Stand-in: the DirectPlay driver table, which never initialises; the networking work replaces it.
 #include "session/net/net_driver.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// The network driver table and what the two driver instances share: the network state, the session list, the busy retry.
+// The network driver table and what both instances share: network state, session list, busy retry.
 #pragma once
 #include <cstdint>
 
@@ -25,8 +25,8 @@ struct _NET_SESSION {
 struct _NET_DRIVER {
   // 0: appends an enumerated session and renumbers the list; null when no memory.
   _NET_SESSION* (*add_session)(const char* name, const uint8_t* instance_id, const uint8_t* application_id,
-                               int32_t password_required, int32_t current_players, int32_t max_players,
-                               uint32_t user1, uint32_t user2, uint32_t user3, uint32_t user4);
+                               int32_t password_required, int32_t current_players, int32_t max_players, uint32_t user1,
+                               uint32_t user2, uint32_t user3, uint32_t user4);
   // 1: unlinks and frees one session record, then renumbers.
   void (*remove_session)(_NET_SESSION* session);
   // 2: empties the session list.
@@ -58,8 +58,8 @@ struct _NET_DRIVER {
   // 15: joins a listed session: 0, 1 still connecting, -2 wrong password, -3 full, -1 other.
   int32_t (*join_session)(_NET_SESSION* session, const char* password);
   // 16: creates a session: 0, 1 still connecting, -2 refused password, -1 other.
-  int32_t (*host_session)(const char* name, int32_t ignored, int32_t max_players, const char* password,
-                          uint32_t user1, uint32_t user2, uint32_t user3, uint32_t user4);
+  int32_t (*host_session)(const char* name, int32_t ignored, int32_t max_players, const char* password, uint32_t user1,
+                          uint32_t user2, uint32_t user3, uint32_t user4);
   // 17: leaves or closes the session.
   void (*close_session)();
   // 18: creates this machine's player (the server's too with the flag): 0, 1 on failure.

@@ -1,4 +1,4 @@
-// Stand-in: the session-library driver table with no library behind it, which never initialises; the networking work replaces it.
+// Stand-in: the session-library driver table, which never initialises; the networking work replaces it.
 #include "session/net/net_driver.h"
 
 namespace {

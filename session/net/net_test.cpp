@@ -85,11 +85,40 @@ struct Fake {
 template <char Kind>
 constexpr _NET_DRIVER fake_table() {
   using F = Fake<Kind>;
-  return {net_CommonAddSession,  net_CommonRemoveSession, net_CommonClearSessions, net_CommonFindSession,
-          net_CommonFindSessionByIndex, net_CommonRenumberSessions, F::init, F::shutdown, F::connect,
-          F::connect, F::serial, F::zero, F::zero, F::zero, F::nothing, F::join, F::host, F::nothing, F::create,
-          F::zero, F::zero, F::receive, F::send, F::send, F::send_to, F::send_to, F::send, F::name, F::set_name,
-          F::wait, F::nothing, F::ports, F::dynamic, F::port};
+  return {net_CommonAddSession,
+          net_CommonRemoveSession,
+          net_CommonClearSessions,
+          net_CommonFindSession,
+          net_CommonFindSessionByIndex,
+          net_CommonRenumberSessions,
+          F::init,
+          F::shutdown,
+          F::connect,
+          F::connect,
+          F::serial,
+          F::zero,
+          F::zero,
+          F::zero,
+          F::nothing,
+          F::join,
+          F::host,
+          F::nothing,
+          F::create,
+          F::zero,
+          F::zero,
+          F::receive,
+          F::send,
+          F::send,
+          F::send_to,
+          F::send_to,
+          F::send,
+          F::name,
+          F::set_name,
+          F::wait,
+          F::nothing,
+          F::ports,
+          F::dynamic,
+          F::port};
 }
 const _NET_DRIVER kFakeA = fake_table<'a'>();
 const _NET_DRIVER kFakeB = fake_table<'b'>();

@@ -1,4 +1,4 @@
-// Test support of the session: little-endian byte strings written by hand, and the client's message state in a marked pool.
+// Test support of the session: hand-written little-endian records and the client's message state.
 #pragma once
 #include <cstdint>
 #include <cstring>

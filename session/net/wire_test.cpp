@@ -68,7 +68,8 @@ TEST(Wire, EveryWalkEndsAtTheEndMarkOrTheFirstBadRecord) {
        {0x2001, 0x100B},
        false},
       {"a type without a layout", TestBytes().u16(0x4444).u16(4).u16(0xffff).u16(0), {0x4444}, false},
-      {"the record before a bad one stays", TestBytes().u16(0x2001).u16(6).u16(7).u16(0x2002).u16(6).u16(0),
+      {"the record before a bad one stays",
+       TestBytes().u16(0x2001).u16(6).u16(7).u16(0x2002).u16(6).u16(0),
        {0x2001},
        true},
   };
@@ -134,7 +135,7 @@ void walk_and_apply(const std::vector<uint8_t>& packet, uint32_t* sum) {
 
 TEST_F(WireMutants, DamagedPacketsAreWalkedSafelyAndTheNextGoodOneApplies) {
   std::vector<std::vector<uint8_t>> recorded = {recorded_client_packet(), confirmation({1, 3, 5, 7, 9}),
-                                               confirmation({})};
+                                                confirmation({})};
   std::mt19937 rng(20261217);
   uint32_t sum = 0;
   for (int round = 0; round < 3000; ++round) {

@@ -1,4 +1,4 @@
-// Stand-in: the server half's entry points as the game modes call them; the server tick and player slots work replaces it.
+// Stand-in: the server half's entry points; the server tick and player slots work replaces it.
 #pragma once
 #include <cstdint>
 
