@@ -1,4 +1,3 @@
-// Stand-in: the developer console's toggles and cheat flags; the console of a later wave replaces it.
 // Developer console toggles and cheat flags.
 #pragma once
 #include <cstdint>

@@ -5,7 +5,7 @@
 
 #include "session/net.h"
 #include "session/net/gamemode.h"
-#include "session/session.h"
+#include "shell/session_flags.h"
 #include "world/plane.h"
 
 _NETSTUFF_MESSAGE* netmsg_ReceivedLog = nullptr;

@@ -1,8 +1,8 @@
 // The object services the session uses: give-back, list push, speed, kind lists, wrecks, terrain tables.
 #include <gtest/gtest.h>
 
-#include "session/session.h"
 #include "shell/mem.h"
+#include "shell/session_flags.h"
 #include "shell/testkit_files.h"
 #include "world/dcb.h"
 #include "world/level_pending.h"

@@ -8,7 +8,7 @@
 #include "combat/weap_types.h"
 #include "session/net/gamemode.h"
 #include "session/net/session_test_support.h"
-#include "session/session.h"
+#include "shell/session_flags.h"
 #include "shell/settings.h"
 #include "world/dcb.h"
 #include "world/flight/player.h"

@@ -2,7 +2,7 @@
 #include "session/client.h"
 #include "session/net.h"
 #include "session/net/gamemode.h"
-#include "session/session.h"
+#include "shell/session_flags.h"
 #include "world/dcb.h"
 #include "world/flight/player.h"
 

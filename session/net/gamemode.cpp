@@ -8,9 +8,9 @@
 #include "session/net/msgtypes.h"
 #include "session/rules/mission_start.h"
 #include "session/server/server_tick.h"
-#include "session/session.h"
 #include "shell/emem.h"
 #include "shell/mem.h"
+#include "shell/session_flags.h"
 #include "world/level_dymod.h"
 #include "world/plane.h"
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "shell/state.h"
+#include "shell/screen_chain.h"
 
 struct DCB;
 

@@ -9,11 +9,11 @@
 #include "session/net/net_driver.h"
 #include "session/net/session_test_support.h"
 #include "session/netmsg.h"
-#include "session/session.h"
-#include "shell/app.h"
-#include "shell/state.h"
-#include "shell/wnd.h"
-#include "shell/wnd_test_support.h"
+#include "shell/app/app.h"
+#include "shell/app/state.h"
+#include "shell/app/wnd.h"
+#include "shell/app/wnd_test_support.h"
+#include "shell/session_flags.h"
 #include "world/plane.h"
 
 namespace {

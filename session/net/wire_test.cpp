@@ -8,7 +8,7 @@
 
 #include "session/net/gamemode.h"
 #include "session/net/session_test_support.h"
-#include "session/session.h"
+#include "shell/session_flags.h"
 
 namespace {
 
