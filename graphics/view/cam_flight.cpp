@@ -151,6 +151,17 @@ void cam_ResetOutsideCamera(const _FIX_VECTOR* position, const _ATTITUDE* attitu
   cam_Park(cam_Outside);
 }
 
+void cam_ResetLevelCameras() {
+  for (_VIEW_SLOT* slot : view_Slots) {
+    if (!slot) continue;
+    slot->yaw = -0x280000;
+    slot->pitch = 0x140000;
+    slot->roll = 0;
+    slot->distance = 0x50000;
+  }
+  if (view_PlayerObject) cam_ResetOutsideCamera(&view_PlayerObject->position, &view_PlayerObject->attitude);
+}
+
 void cam_BeginIntro() {
   if (cam_Outside) cam_Outside->step_length = 0.0f;
   cam_WantedGains = cam_IntroGains;

@@ -35,6 +35,9 @@ void cam_CreateStandardCameras(const _FFRAME* aircraft_frame);
 void cam_FreeStandardCameras();
 // After a level is loaded: the outside camera parked behind the player object's placement.
 void cam_ResetOutsideCamera(const _FIX_VECTOR* position, const _ATTITUDE* attitude);
+// The level's camera reset: every view slot gets its first look angles and distance; with the
+// player's object the outside camera is parked behind it.
+void cam_ResetLevelCameras();
 // The flight start: the start-of-flight sequence begins (outside camera step 0, full gains).
 void cam_BeginIntro();
 

@@ -524,6 +524,25 @@ TEST_F(CameraDrive, TheStuntCameraInAnotherViewLeavesNoCurrentCamera) {
   EXPECT_EQ(cam_Current, nullptr);
 }
 
+TEST_F(CameraDrive, TheLevelResetParksTheOutsideCameraBehindThePlayer) {
+  slots_[VIEW_KIND_WINGMAN].yaw = 5;
+  slots_[VIEW_KIND_WINGMAN].distance = 7;
+  cam_Outside->wanted.distance = 100;
+  cam_Outside->step_length = 3;
+  player_.attitude = {0x800000, 0, 0};
+  cam_ResetLevelCameras();
+  EXPECT_EQ(slots_[VIEW_KIND_WINGMAN].yaw, -0x280000);
+  EXPECT_EQ(slots_[VIEW_KIND_WINGMAN].distance, 0x50000);
+  EXPECT_FLOAT_EQ(cam_Outside->wanted.distance, 22.0f);
+  EXPECT_FLOAT_EQ(cam_Outside->step_length, 0.0f);
+  _FFRAME placed;
+  fcam_ObjectToFloatFrame(&player_.position, &player_.attitude, &placed);
+  EXPECT_NEAR(fvec_Distance(&cam_Outside->eye.position, &placed.position), 22.0f, 1e-2);
+  _FPAIR bearing = fmat_PointBearing(&cam_Outside->eye, &placed.position);  // parked and aimed
+  EXPECT_NEAR(bearing.a, 0.0f, 1e-2);
+  EXPECT_NEAR(bearing.b, 0.0f, 1e-2);
+}
+
 TEST_F(CameraDrive, AutoSpinTurnsTheLookAndTheOutsideCamera) {
   cam_AutoSpin = 1;
   view_Look.yaw = 0;
