@@ -12,6 +12,7 @@
 #include "graphics/pal.h"
 #include "graphics/rast.h"
 #include "shell/app_state.h"
+#include "shell/bin.h"
 #include "shell/clock.h"
 #include "shell/print.h"
 #include "shell/session_flags.h"
@@ -137,10 +138,11 @@ void frame_ClearScreenEdges() {
 void frame_SetTimeCompression(int32_t factor) {
   if (!session_IsLocal || !session_IsMission) return;
   frame_TimeCompression = factor;
-  const char* text = frame_Hooks.game_text ? frame_Hooks.game_text(327) : nullptr;
-  if (!text || !frame_Hooks.post_message) return;
+  // Without the game text the message is left out.
+  const _TEXT_RESOURCE_ENTRY* text = bin_GetEntry(bin_GameStrings, 327);
+  if (!text || !text->data || !frame_Hooks.post_message) return;
   char line[256];
-  print_Format(text, line, sizeof line, factor);
+  print_Format(text->data, line, sizeof line, factor);
   frame_Hooks.post_message(line);
 }
 

@@ -19,7 +19,5 @@ struct _FRAME_HOOKS {
   void (*post_external_event)(int32_t code);
   // Fills the mission event record and posts it to the open triggers (trig_PostEvent).
   void (*post_mission_event)(uint16_t type, uint16_t id, uint16_t code, uint16_t parameter);
-  // Numbered text of the game string table, or null when missing.
-  const char* (*game_text)(int32_t number);
 };
 extern _FRAME_HOOKS frame_Hooks;

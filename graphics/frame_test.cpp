@@ -15,16 +15,17 @@
 #include "graphics/frame_hooks.h"
 #include "graphics/pal.h"
 #include "graphics/tri.h"
+#include "shell/bin.h"
 #include "shell/file.h"
 #include "shell/mem.h"
 #include "shell/session_flags.h"
+#include "tools/bin_writer.h"
 
 namespace {
 
 std::vector<std::string> g_messages;
 void record_message(const char* text) { g_messages.push_back(text); }
 int32_t g_stick = 0, g_cursor_frames = 0, g_colour_modes = 0, g_presents = 0;
-const char* text_327(int32_t number) { return number == 327 ? "Time compression %dx" : nullptr; }
 void count_present(int32_t, int32_t) { ++g_presents; }
 
 struct Fan {
@@ -55,7 +56,6 @@ class FrameTest : public DisplayTest {
     frame_Hooks.stick_moved = [] { return g_stick; };
     frame_Hooks.cursor_frame = [] { ++g_cursor_frames; };
     frame_Hooks.apply_colour_mode = [] { ++g_colour_modes; };
-    frame_Hooks.game_text = text_327;
     frame_TimeCompression = 1;
     view_Flags = 0x100;
     frame_BlackoutMode = 0;
@@ -285,6 +285,14 @@ TEST_F(FrameTest, ScreenEdgesAndFillsCoverTheirRows) {
 }
 
 TEST_F(FrameTest, TimeCompressionOnlyInALocalMissionAndTheStickCancelsIt) {
+  BINW_TABLE table;
+  std::vector<uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(binw_Compile("327 = Time compression %dx\n", &table, &error)) << error;
+  ASSERT_TRUE(binw_Build(table, &bytes, &error)) << error;
+  _TEXT_RESOURCE* saved = bin_GameStrings;
+  bin_GameStrings = bin_Relocate(bytes.data(), static_cast<int32_t>(bytes.size()));
+  ASSERT_NE(bin_GameStrings, nullptr);
   frame_SetTimeCompressionC(6);
   EXPECT_EQ(frame_TimeCompression.load(), 1);
   EXPECT_TRUE(g_messages.empty());
@@ -302,6 +310,8 @@ TEST_F(FrameTest, TimeCompressionOnlyInALocalMissionAndTheStickCancelsIt) {
   frame_CancelTimeCompression();
   EXPECT_EQ(frame_TimeCompression.load(), 1);
   EXPECT_EQ(g_messages.back(), "Time compression 1x");
+  bin_Free(bin_GameStrings);
+  bin_GameStrings = saved;
 }
 
 TEST_F(FrameTest, TheWindowedToggleChangesTheModeAndTheLevelColours) {

@@ -16,9 +16,7 @@
 #include "shell/app/app_run.h"
 #include "shell/app/loading.h"
 #include "shell/app/wnd.h"
-#include "shell/bin.h"
 #include "world/dcb_hooks.h"
-#include "world/level_pending.h"
 
 namespace {
 
@@ -55,11 +53,6 @@ void post_trigger_event(uint16_t type, uint16_t id, uint16_t code, uint16_t para
   trig_PostEvent();
 }
 
-const char* game_text(int32_t number) {
-  const _TEXT_RESOURCE_ENTRY* entry = bin_GetEntry(bin_GameStrings, number);
-  return entry ? entry->data : nullptr;
-}
-
 }  // namespace
 
 void app_InstallHooks() {
@@ -81,5 +74,4 @@ void app_InstallHooks() {
   frame_Hooks.pump_messages = wnd_PumpMessages;
   frame_Hooks.post_external_event = app_PostExternalEvent;
   frame_Hooks.post_mission_event = post_trigger_event;
-  frame_Hooks.game_text = game_text;
 }
