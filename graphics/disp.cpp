@@ -45,7 +45,7 @@ void clear_state() {
 }
 
 void run_oldest_first(int32_t kind) {
-  for (_OTW_FUNCTION* n = disp_OtwLists[kind].oldest; n;) {
+  for (_OTW_FUNCTION* n = disp_OtwLists[kind].tail; n;) {
     _OTW_FUNCTION* newer = n->previous;
     n->function();
     n = newer;
@@ -53,7 +53,7 @@ void run_oldest_first(int32_t kind) {
 }
 
 void run_newest_first(int32_t kind) {
-  for (_OTW_FUNCTION* n = disp_OtwLists[kind].newest; n;) {
+  for (_OTW_FUNCTION* n = disp_OtwLists[kind].head; n;) {
     _OTW_FUNCTION* older = n->next;
     n->function();
     n = older;
@@ -342,14 +342,7 @@ _OTW_FUNCTION* disp_AddOtwCallback(int32_t kind, void (*function)()) {
   node->kind = kind;
   node->function = function;
   _OTW_LIST& list = disp_OtwLists[kind];
-  node->next = list.newest;
-  node->previous = nullptr;
-  if (list.newest)
-    list.newest->previous = node;
-  else
-    list.oldest = node;
-  list.newest = node;
-  list.count++;
+  elist_PushFront(list, node);
   return node;
 }
 
@@ -359,18 +352,8 @@ void disp_RemoveOtwCallback(_OTW_FUNCTION* node) {
     _OTW_LIST& list = disp_OtwLists[node->kind];
     // A node of a list cleared by a display restart is only freed.
     bool linked = false;
-    for (_OTW_FUNCTION* n = list.oldest; n; n = n->previous) linked = linked || n == node;
-    if (linked) {
-      if (node->next)
-        node->next->previous = node->previous;
-      else
-        list.oldest = node->previous;
-      if (node->previous)
-        node->previous->next = node->next;
-      else
-        list.newest = node->next;
-      list.count--;
-    }
+    for (_OTW_FUNCTION* n = list.tail; n; n = n->previous) linked = linked || n == node;
+    if (linked) elist_Unlink(list, node);
   }
   emem_Free(node);
 }

@@ -5,6 +5,7 @@
 
 #include "graphics/draw_view.h"
 #include "platform/plat_window.h"
+#include "shell/elist.h"
 
 // Mask bits of disp_SetMode.
 constexpr int32_t DISP_WIDTH = 0x1;
@@ -24,11 +25,8 @@ struct _OTW_FUNCTION {
   void (*function)();
 };
 
-struct _OTW_LIST {
-  _OTW_FUNCTION* oldest;
-  _OTW_FUNCTION* newest;
-  int32_t count;
-};
+// A callback list, newest first: head is the newest node, tail the oldest.
+using _OTW_LIST = ELIST<_OTW_FUNCTION>;
 
 // Kinds: 0 after a mode change, 1 before the present, 2 after it, 3 after a lock, 4 after
 // an unlock.

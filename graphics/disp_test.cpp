@@ -158,7 +158,7 @@ TEST_F(DisplayTest, CallbackListsRunInTheirFixedOrder) {
   // Removing the oldest of a list keeps the rest linked in order.
   disp_RemoveOtwCallback(nodes[2]);
   EXPECT_EQ(disp_OtwLists[1].count, 1);
-  EXPECT_EQ(disp_OtwLists[1].oldest, nodes[3]);
+  EXPECT_EQ(disp_OtwLists[1].tail, nodes[3]);
   g_calls.clear();
   disp_Flip();
   EXPECT_EQ(g_calls, "BBA");
@@ -168,8 +168,8 @@ TEST_F(DisplayTest, CallbackListsRunInTheirFixedOrder) {
   }
   for (int32_t kind = 0; kind < 5; ++kind) {
     EXPECT_EQ(disp_OtwLists[kind].count, 0);
-    EXPECT_EQ(disp_OtwLists[kind].oldest, nullptr);
-    EXPECT_EQ(disp_OtwLists[kind].newest, nullptr);
+    EXPECT_EQ(disp_OtwLists[kind].tail, nullptr);
+    EXPECT_EQ(disp_OtwLists[kind].head, nullptr);
   }
 }
 
