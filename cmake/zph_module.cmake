@@ -53,6 +53,16 @@ function(zph_layer name)
   target_link_libraries(${name} PUBLIC ${arg_BELOW})
   zph_game_compile_flags(${name})
   set_property(GLOBAL APPEND PROPERTY ZPH_LAYERS ${name})
+  # The link check: the whole layer linked with only the layers below it, every symbol
+  # resolved, so that a call that climbs the layers fails the build.
+  set(stub ${CMAKE_BINARY_DIR}/layers/link_check.cpp)
+  if(NOT EXISTS ${stub})
+    file(WRITE ${stub} "// The layer link checks hold nothing of their own.\n")
+  endif()
+  add_library(${name}_link_check SHARED ${stub})
+  target_link_libraries(${name}_link_check PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}>")
+  target_link_options(${name}_link_check PRIVATE -Wl,--no-undefined)
+  set_target_properties(${name}_link_check PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/layers)
 endfunction()
 
 # One test program per folder, from its *_test.cpp files (those of the folders named in EXCLUDE
