@@ -26,3 +26,10 @@ void plat_internal_NumLockPressed();
 PLAT_WINDOW* plat_internal_WindowAt(int32_t x, int32_t y);
 // Which start of the video system is running (0: none); cursors made by another are gone.
 int32_t plat_internal_VideoGeneration();
+
+// The hand-driven sound device's tables, and dropping everything it holds.
+struct PLAT_LOOP_DEVICE;
+struct PLAT_WAVE_DEVICE;
+const PLAT_LOOP_DEVICE* plat_internal_HandLoopDevice();
+const PLAT_WAVE_DEVICE* plat_internal_HandWaveDevice();
+void plat_internal_HandReset();
