@@ -9,3 +9,5 @@ extern std::atomic<uint32_t> app_TickCount;
 extern std::atomic<uint64_t> app_RealTimeClock;
 // The ticks added per timer event (1, 6 or 12).
 extern std::atomic<int32_t> frame_TimeCompression;
+// The user value of the game clock's timer event; the sound refill timer carries the same.
+constexpr uintptr_t APP_CLOCK_TIMER_USER = 0;

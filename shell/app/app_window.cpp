@@ -14,7 +14,7 @@ struct ClockState {
   uint32_t timer_id = 0;
   uint32_t resolution_ms = 0;
   bool running = false;
-  uintptr_t user = 0;
+  uintptr_t user = APP_CLOCK_TIMER_USER;
 };
 ClockState g_clock;
 

@@ -1,0 +1,148 @@
+// Converted samples: a WAV image turned in place into unsigned 8-bit mono with a SAMP header;
+// the sample entry points with their sound-on test; the end of a sound posted to the window thread.
+#include "sound/snd_samp.h"
+
+#include <cstring>
+
+#include "platform/plat_window.h"
+#include "shell/app_state.h"
+#include "shell/file.h"
+#include "sound/snd.h"
+#include "sound/snd_mix.h"
+
+namespace {
+
+constexpr uint32_t kWavHeader = 44;
+
+uint32_t read32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
+}
+
+int32_t read16s(const uint8_t* p) { return static_cast<int16_t>(static_cast<uint16_t>(p[0] | p[1] << 8)); }
+
+void write32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// 16-bit signed samples normalised to the full 8-bit range; all zeros stay silent.
+void convert16(uint8_t* block, uint32_t count) {
+  const uint8_t* in = block + kWavHeader;
+  uint8_t* out = block + sizeof(SND_SAMP);
+  uint32_t peak = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    int32_t s = read16s(in + 2 * i);
+    uint32_t magnitude = static_cast<uint32_t>(s < 0 ? -s : s);
+    if (magnitude > peak) peak = magnitude;
+  }
+  if (peak == 0) {
+    std::memset(out, 128, count);
+    return;
+  }
+  int64_t scale = 0x7EFF0000 / peak;
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t v = static_cast<uint32_t>(read16s(in + 2 * i) * scale + 0x800000);
+    out[i] = static_cast<uint8_t>((v >> 24) ^ 0x80);
+  }
+}
+
+}  // namespace
+
+SND_SAMP* snd_ConvertSample(void* image, uint32_t size) {
+  uint8_t* block = static_cast<uint8_t*>(image);
+  if (!block || size < sizeof(SND_SAMP)) return nullptr;
+  if (read32(block) == SND_SAMP_STAMP) {
+    // Converted before: its samples must lie within the block.
+    uint32_t length = read32(block + 4);
+    if (length > size - sizeof(SND_SAMP) || length > SND_SAMP_MAX_LENGTH) return nullptr;
+    return reinterpret_cast<SND_SAMP*>(block);
+  }
+  if (size < kWavHeader) return nullptr;
+  uint32_t rate = read32(block + 24);
+  uint32_t bits = static_cast<uint32_t>(block[34] | block[35] << 8);
+  uint32_t data_bytes = read32(block + 40);
+  if (data_bytes > size - kWavHeader) data_bytes = size - kWavHeader;
+  uint32_t length = bits == 16 ? data_bytes / 2 : data_bytes;
+  if (length > SND_SAMP_MAX_LENGTH) length = SND_SAMP_MAX_LENGTH;
+  uint32_t step = static_cast<uint32_t>((16ull * rate) / 22050u) << 24;
+  if (bits == 16)
+    convert16(block, length);
+  else
+    std::memmove(block + sizeof(SND_SAMP), block + kWavHeader, length);
+  write32(block, SND_SAMP_STAMP);
+  write32(block + 4, length);
+  write32(block + 8, step);
+  block[12] = 0;
+  block[13] = 1;
+  block[14] = block[15] = 0;
+  return reinterpret_cast<SND_SAMP*>(block);
+}
+
+SND_SAMP* snd_LoadSample(const char* name) {
+  void* block = file_LoadFileEx(name);
+  if (!block) return nullptr;
+  uint32_t size = file_State.last_loaded_size > 0 ? static_cast<uint32_t>(file_State.last_loaded_size) : 0;
+  return snd_ConvertSample(block, size);
+}
+
+uint32_t snd_PlaySample(const SND_SAMP* sample, int32_t pan, int32_t volume, uint32_t pitch) {
+  return snd_SoundOn.load() ? mix_PlaySample(sample, pan, volume, pitch, 0) : 0;
+}
+
+uint32_t snd_PlaySampleTracked(const SND_SAMP* sample, int32_t pan, int32_t volume, uint32_t pitch,
+                               uint32_t user_value) {
+  return snd_SoundOn.load() ? mix_PlaySample(sample, pan, volume, pitch, user_value) : 0;
+}
+
+uint32_t snd_PlaySampleOnChannel(int32_t channel, const SND_SAMP* sample, int32_t pan, int32_t volume, uint32_t pitch) {
+  return snd_SoundOn.load() ? mix_PlaySampleOnChannel(channel, sample, pan, volume, pitch, 0) : 0;
+}
+
+uint32_t snd_PlaySampleOnChannelTracked(int32_t channel, const SND_SAMP* sample, int32_t pan, int32_t volume,
+                                        uint32_t pitch, uint32_t user_value) {
+  return snd_SoundOn.load() ? mix_PlaySampleOnChannel(channel, sample, pan, volume, pitch, user_value) : 0;
+}
+
+uint32_t snd_PlayLoopOnChannel(int32_t channel, const SND_SAMP* sample, int32_t pan, int32_t volume, uint32_t pitch) {
+  return snd_SoundOn.load() ? mix_PlayLoopOnChannel(channel, sample, pan, volume, pitch) : 0;
+}
+
+uint32_t snd_SetVoice(uint32_t handle, int32_t pan, int32_t volume, uint32_t pitch) {
+  return snd_SoundOn.load() ? mix_SetVoice(handle, pan, volume, pitch) : 0;
+}
+
+uint32_t snd_SetLoopVoice(int32_t channel, int32_t pan, int32_t volume, uint32_t pitch) {
+  return snd_SoundOn.load() ? mix_SetLoopVoice(channel, pan, volume, pitch) : 0;
+}
+
+uint32_t snd_FindVoice(uint32_t handle) { return snd_SoundOn.load() ? mix_FindVoice(handle) : 0; }
+
+int32_t snd_CountSampleVoices(const SND_SAMP* sample) { return snd_SoundOn.load() ? mix_CountSampleVoices(sample) : 0; }
+
+uint32_t snd_StopVoice(uint32_t handle) {
+  if (snd_SoundOn.load()) mix_StopVoice(handle);
+  return 0;
+}
+
+uint32_t snd_StopLoopVoice(int32_t channel) {
+  if (snd_SoundOn.load()) mix_StopLoopVoice(channel);
+  return 0;
+}
+
+uint32_t snd_ReserveChannel(int32_t channel, int32_t flag) {
+  if (snd_SoundOn.load()) mix_SetChannelReserved(channel, flag);
+  return 0;
+}
+
+int32_t snd_ChannelActive(int32_t channel) { return mix_ChannelActive(channel); }
+
+uint32_t snd_SetEndRoutine(SND_END_ROUTINE routine) {
+  if (snd_SoundOn.load()) mix_SetEndRoutine(routine);
+  return 0;
+}
+
+void snd_PostEndOfSound(uint32_t value) {
+  plat_PostRoutine(app_State.main_window, snd_OnSoundEnded, static_cast<intptr_t>(value));
+}
+
+void snd_DefaultEndRoutine(uint32_t user_value, const SND_SAMP*) { snd_PostEndOfSound(user_value); }

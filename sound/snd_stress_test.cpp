@@ -1,0 +1,81 @@
+// The mixer on a thread of its own against the game thread's plays, changes, stops, stop-alls,
+// stream buffers and resets: run under ThreadSanitizer (ZPH_TSAN) it must find no race.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "sound/snd_stream.h"
+#include "sound/snd_testkit.h"
+
+namespace {
+
+std::atomic<int32_t> g_ends{0};
+void count_end(uint32_t, const SND_SAMP*) { g_ends.fetch_add(1, std::memory_order_relaxed); }
+
+TEST(MixerThreads, GameSideRequestsAgainstAMixingThread) {
+  sndtest_Open(0);
+  ASSERT_EQ(snd_SoundOn.load(), 1);
+  snd_SetEndRoutine(count_end);
+  std::vector<uint8_t> short_one = sndtest_Sample(sndtest_Ramp(40));
+  std::vector<uint8_t> long_one = sndtest_Sample(sndtest_Ramp(900));
+  std::vector<uint8_t> stream(256, 140);
+
+  std::atomic<bool> done{false};
+  std::atomic<int64_t> mixed{0};
+  std::thread mixer([&] {
+    std::vector<uint8_t> out(64 * 4);
+    while (!done.load()) {
+      snd_Mix(out.data(), 64);
+      mixed.fetch_add(64);
+    }
+  });
+
+  uint32_t seed = 12345;
+  auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  std::vector<uint32_t> handles;
+  for (int32_t i = 0; i < 6000; ++i) {
+    const SND_SAMP* s = sndtest_Samp(next() & 1 ? short_one : long_one);
+    switch (next() % 12) {
+      case 0:
+      case 1: handles.push_back(snd_PlaySampleTracked(s, static_cast<int32_t>(next() & 255), 200, 0, 9)); break;
+      case 2: handles.push_back(snd_PlaySampleOnChannel(static_cast<int32_t>(next() % 16), s, 0, 100, 40000)); break;
+      case 3: handles.push_back(snd_PlayLoopOnChannel(static_cast<int32_t>(next() % 16), s, 64, 90, 0)); break;
+      case 4:
+        if (!handles.empty()) snd_StopVoice(handles[next() % handles.size()]);
+        break;
+      case 5:
+        if (!handles.empty()) snd_SetVoice(handles[next() % handles.size()], -1, static_cast<int32_t>(next() & 255), 0);
+        break;
+      case 6: snd_QueueStreamBuffer(stream.data(), static_cast<uint32_t>(stream.size()), next() & 3, 0); break;
+      case 7:
+        if (next() % 8 == 0) snd_ResetStream();
+        break;
+      case 8:
+        if (next() % 16 == 0) snd_StopAll();
+        break;
+      case 9: snd_SetMusicVolume(static_cast<int32_t>(next() & 255)); break;
+      case 10:
+        snd_CountSampleVoices(s);
+        snd_FindVoice(handles.empty() ? 1 : handles.back());
+        break;
+      default: snd_StopLoopVoice(static_cast<int32_t>(next() % 16)); break;
+    }
+    EXPECT_LE(snd_StreamQueued(), 14);
+    if (i % 500 == 0) snd_SetEcho(static_cast<int32_t>(next() % 4));
+    if (i % 64 == 0) std::this_thread::yield();
+  }
+  done = true;
+  mixer.join();
+  EXPECT_GT(mixed.load(), 0);
+  snd_StopAll();
+  std::vector<uint8_t> out = sndtest_Mix(2000);
+  EXPECT_EQ(snd_CountSampleVoices(sndtest_Samp(short_one)) + snd_CountSampleVoices(sndtest_Samp(long_one)), 0);
+  snd_Shutdown();
+}
+
+}  // namespace
