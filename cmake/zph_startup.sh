@@ -30,6 +30,8 @@ run() {
   code=$?
 }
 expect_text() { grep -qF -- "$1" "$dir/err" || fail "no message \"$1\""; }
+# Text 1 of the string table, shown when no sound device opens.
+no_sound="No sound device could be opened"
 
 case $case_name in
   normal)
@@ -38,6 +40,25 @@ case $case_name in
     for p in 0 2 4 5 10 20 30 35 40 45 50 55 60 65 75; do expect_text "Loading... $p%"; done
     [ -f APP.INI ] || fail "no APP.INI"
     [ "$(stat -c %s ZEPHR.SAV 2>/dev/null)" = 652 ] || fail "no 652-byte ZEPHR.SAV"
+    grep -qF "$no_sound" "$dir/err" && fail "the no-sound box was shown"
+    ;;
+  sound_devices)
+    # The looping buffer by default, the wave device with DIRECTSOUND=0, and no device at all.
+    ZPH_AUDIO_LOG=1 run 2
+    [ "$code" -eq 0 ] || fail "exit code $code"
+    expect_text "audio: looping buffer on dummy"
+    grep -qF "$no_sound" "$dir/err" && fail "the no-sound box was shown"
+    printf '[AUDIO]\r\nDIRECTSOUND=0\r\n' >ZEPHR.CFG
+    ZPH_AUDIO_LOG=1 run 2
+    [ "$code" -eq 0 ] || fail "wave start ended with $code"
+    expect_text "audio: wave device on dummy"
+    grep -qF "looping buffer" "$dir/err" && fail "DIRECTSOUND=0 opened the looping buffer"
+    grep -qF "$no_sound" "$dir/err" && fail "the no-sound box was shown on the wave device"
+    rm ZEPHR.CFG
+    SDL_AUDIODRIVER=none_such run 2
+    [ "$code" -eq 0 ] || fail "a start without sound ended with $code"
+    expect_text "$no_sound"
+    expect_text "Loading... 75%"
     ;;
   foreign_product)
     run 0 VRX
@@ -71,7 +92,8 @@ case $case_name in
     [ "$code" -eq 0 ] || fail "second start ended with $code"
     grep -q "Loading" "$dir/err" && fail "the second start loaded"
     kill -0 "$first" || fail "the first instance is gone"
-    run 1.5 MANY VERSION
+    # Without a sound device the start shows its no-sound box, whose caption is the title.
+    SDL_AUDIODRIVER=none_such run 1.5 MANY VERSION
     [ "$code" -eq 0 ] || fail "MANY start ended with $code"
     expect_text "[Zephr Corvex (008300.091798.200539-9R (#2))]"
     kill -TERM "$first"
