@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/clock.h"
 #include "sound/snd_mix.h"
 #include "sound/snd_testkit.h"
 #include "tools/wav_writer.h"
