@@ -1,5 +1,5 @@
-// Stand-in: the window thread's end of a tracked bank sound and the MIDI and CD-audio pumps, until the sound-trigger
-// banks and the music players replace them.
+// Stand-in: the window thread's end of a tracked bank sound and the MIDI and CD-audio pumps; the sound-trigger
+// banks (W2-18) and the music players replace them.
 #include "sound/snd.h"
 #include "sound/snd_samp.h"
 

@@ -1,4 +1,4 @@
-// Stand-in: the voice-file player, silent until the speech player replaces it.
+// Stand-in: the voice-file player, silent; the speech player replaces it.
 #include "sound/snd_voice.h"
 
 void app_VoiceInit() {}

@@ -1,4 +1,4 @@
-// Stand-in: the voice-file player's entry points, until the speech player replaces them.
+// Stand-in: the voice-file player's entry points; the speech player replaces them.
 #pragma once
 #include <cstdint>
 
