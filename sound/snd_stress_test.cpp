@@ -67,7 +67,12 @@ TEST(MixerThreads, GameSideRequestsAgainstAMixingThread) {
     }
     EXPECT_LE(snd_StreamQueued(), 14);
     if (i % 500 == 0) snd_SetEcho(static_cast<int32_t>(next() % 4));
-    if (i % 64 == 0) std::this_thread::yield();
+    // Every 64 requests the game side waits for the mixer to finish one more call, so that the
+    // two sides interleave however the machine schedules them.
+    if (i % 64 == 0) {
+      int64_t seen = mixed.load();
+      while (mixed.load() == seen) std::this_thread::yield();
+    }
   }
   done = true;
   mixer.join();
