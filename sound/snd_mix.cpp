@@ -99,7 +99,7 @@ struct GameSide {
 };
 GameSide g_game;
 
-void nothing_ended(uint32_t, const SND_SAMP*) {}
+void nothing_ended(uint32_t, const void*) {}
 std::atomic<SND_END_ROUTINE> g_end_routine{nothing_ended};
 
 // Held by the mixer for one call, and by the game thread around re-initialisations.
@@ -184,7 +184,7 @@ void end_channel(int32_t ch) {
   _MIX_CHANNEL& p = g_own.playing[ch];
   if (p.user_value) {
     SND_END_ROUTINE routine = g_end_routine.load(std::memory_order_acquire);
-    if (routine) routine(p.user_value, reinterpret_cast<const SND_SAMP*>(p.data_end - p.length - sizeof(SND_SAMP)));
+    if (routine) routine(p.user_value, p.data_end - p.length - sizeof(SND_SAMP));
   }
   copy_fields(&p, g_own.continuation[ch]);
   p.active = 0;

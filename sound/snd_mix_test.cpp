@@ -150,7 +150,7 @@ TEST_F(Mixer, PauseTakesRequestsOverWritesZerosAndResumesInPlace) {
 
 std::atomic<int32_t> g_ended{0};
 std::atomic<uint32_t> g_ended_value{0};
-void count_end(uint32_t value, const SND_SAMP*) {
+void count_end(uint32_t value, const void*) {
   g_ended++;
   g_ended_value = value;
 }

@@ -145,4 +145,4 @@ void snd_PostEndOfSound(uint32_t value) {
   plat_PostRoutine(app_State.main_window, snd_OnSoundEnded, static_cast<intptr_t>(value));
 }
 
-void snd_DefaultEndRoutine(uint32_t user_value, const SND_SAMP*) { snd_PostEndOfSound(user_value); }
+void snd_DefaultEndRoutine(uint32_t user_value, const void*) { snd_PostEndOfSound(user_value); }

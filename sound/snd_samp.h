@@ -35,7 +35,7 @@ constexpr uint32_t SND_KEEP_PITCH = 0xFFFFFFFF;
 
 // The mixer's end routine: called on the mixing thread when a sound with a non-zero user
 // value runs out, with that value and the sample; it may only hand work on.
-typedef void (*SND_END_ROUTINE)(uint32_t user_value, const SND_SAMP* sample);
+typedef void (*SND_END_ROUTINE)(uint32_t user_value, const void* sample);
 
 // The entry points. Each does nothing and answers 0 while snd_SoundOn is clear. Pans are
 // angles of 256 steps (0 ahead, 64 left, 128 behind, 192 right), volumes 0-255, pitches 16.16
@@ -75,6 +75,6 @@ uint32_t snd_SetEndRoutine(SND_END_ROUTINE routine);
 // Posts the value to the window thread, where snd_OnSoundEnded receives it.
 void snd_PostEndOfSound(uint32_t value);
 // The end routine that posts every ended value.
-void snd_DefaultEndRoutine(uint32_t user_value, const SND_SAMP* sample);
+void snd_DefaultEndRoutine(uint32_t user_value, const void* sample);
 // The window thread's end of a tracked sound.
 void snd_OnSoundEnded(intptr_t value);

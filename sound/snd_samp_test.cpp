@@ -98,7 +98,7 @@ TEST(ConvertedSample, LoadedThroughTheFileLayer) {
   EXPECT_EQ(snd_LoadSample("missing.wav"), nullptr);
 }
 
-void ignore_end(uint32_t, const SND_SAMP*) {}
+void ignore_end(uint32_t, const void*) {}
 
 TEST(SampleEntryPoints, EveryOneAnswersZeroWithSoundOff) {
   sndtest_Open(0, PLAT_HAND_NO_CREATE | PLAT_HAND_NO_WAVE);

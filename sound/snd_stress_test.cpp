@@ -12,7 +12,7 @@
 namespace {
 
 std::atomic<int32_t> g_ends{0};
-void count_end(uint32_t, const SND_SAMP*) { g_ends.fetch_add(1, std::memory_order_relaxed); }
+void count_end(uint32_t, const void*) { g_ends.fetch_add(1, std::memory_order_relaxed); }
 
 TEST(MixerThreads, GameSideRequestsAgainstAMixingThread) {
   sndtest_Open(0);

@@ -28,11 +28,13 @@ TEST(AppHooks, ASpeechMarkerFromTheMixerThreadBecomesAMissionEventOnTheWindowThr
     snd_BankEndRoutine(42, nullptr);                      // an ordinary sound's end
   });
   mixer.join();
-  // Nothing reached the triggers on the mixer's thread; the ordinary end went its own way.
+  // Nothing reached the triggers or the sound banks on the mixer's thread.
   EXPECT_EQ(trig_Event.type, 9);
+  EXPECT_EQ(snd_EndOfSoundCount(), ends);
+  test_Pump();
+  // The ordinary end reached the sound banks' window-thread end.
   EXPECT_EQ(snd_EndOfSoundCount(), ends + 1);
   EXPECT_EQ(snd_LastEndOfSound(), 42u);
-  test_Pump();
   EXPECT_EQ(trig_Event.type, 5);
   EXPECT_EQ(trig_Event.id, 0x25);
   EXPECT_EQ(trig_Event.code, 0);
