@@ -1,4 +1,4 @@
-// Stand-in: the front-end menus; the menu engine (W2-20) and the front-end start (W2-21) replace it.
+// Stand-in: the front end's first screen, until the front-end start (W2-21) builds the main menu.
 // The main menu is a blank screen that closes the loading window and ends on Escape.
 #include "frontend/mnu.h"
 
@@ -8,8 +8,6 @@
 #include "shell/app_hooks.h"
 #include "shell/ekey.h"
 #include "shell/screen_chain.h"
-
-_MENU_CONTEXT* mnu_Context = nullptr;
 
 namespace {
 
@@ -31,4 +29,3 @@ void mnu_MainEnter() {
 }
 void mnu_MainDraw() { mnu_DrawFontDemo(); }
 void mnu_QuickMissionListBuild() {}
-void mnu_ContextFree(_MENU_CONTEXT*) {}

@@ -1,6 +1,9 @@
-// Stand-in: the front-end menus; the menu engine (W2-20) and the front-end start (W2-21) replace it.
+// Stand-in: the front end's first screen, until the front-end start (W2-21) builds the main menu.
 // Front-end menus: the main-menu screen record, the quick-mission list and the menu context.
 #pragma once
+
+// The menu engine, whose context start-up frees when the state loop returns.
+#include "frontend/mnu_engine.h"
 
 struct _SCREEN_DESC;
 
@@ -11,9 +14,4 @@ void mnu_MainDraw();
 // The stand-in main menu's picture: the version text and a line in each font.
 void mnu_DrawFontDemo();
 
-// The menu context freed when the state loop returns.
-struct _MENU_CONTEXT;
-extern _MENU_CONTEXT* mnu_Context;
-
 void mnu_QuickMissionListBuild();
-void mnu_ContextFree(_MENU_CONTEXT* context);
