@@ -33,3 +33,7 @@ struct PLAT_WAVE_DEVICE;
 const PLAT_LOOP_DEVICE* plat_internal_HandLoopDevice();
 const PLAT_WAVE_DEVICE* plat_internal_HandWaveDevice();
 void plat_internal_HandReset();
+// A point of the window's client area mapped to the pixel of the last presented image under it
+// (scaled presents keep the aspect and centre the image), clamped to the image; unchanged while the
+// window shows the image unscaled or nothing has been presented on it.
+void plat_internal_VideoMapPoint(PLAT_WINDOW* window, int32_t* x, int32_t* y);

@@ -141,6 +141,27 @@ void plat_internal_VideoWindowGone(PLAT_WINDOW* window) {
   g_video.window = nullptr;
 }
 
+void plat_internal_VideoMapPoint(PLAT_WINDOW* window, int32_t* x, int32_t* y) {
+  if (!window || window != g_video.window || g_video.last_w < 1 || g_video.last_h < 1) return;
+  PLAT_RECT client = plat_GetClientRect(window);
+  int64_t out_w = client.right - client.left, out_h = client.bottom - client.top;
+  if (out_w < 1 || out_h < 1 || (out_w == g_video.last_w && out_h == g_video.last_h)) return;
+  // The image's place on the window, as the present puts it there.
+  int64_t dst_x = 0, dst_y = 0, dst_w = out_w, dst_h = out_h;
+  int64_t lhs = out_w * g_video.last_h, rhs = out_h * g_video.last_w;
+  if (lhs > rhs) {
+    dst_w = rhs / g_video.last_h;
+    dst_x = (out_w - dst_w) / 2;
+  } else if (lhs < rhs) {
+    dst_h = lhs / g_video.last_w;
+    dst_y = (out_h - dst_h) / 2;
+  }
+  if (dst_w < 1 || dst_h < 1) return;
+  int64_t px = (*x - dst_x) * g_video.last_w / dst_w, py = (*y - dst_y) * g_video.last_h / dst_h;
+  *x = static_cast<int32_t>(px < 0 ? 0 : (px >= g_video.last_w ? g_video.last_w - 1 : px));
+  *y = static_cast<int32_t>(py < 0 ? 0 : (py >= g_video.last_h ? g_video.last_h - 1 : py));
+}
+
 bool plat_VideoOpen(PLAT_HWND window) {
   if (!plat_IsWindow(window)) return false;
   if (g_video.window == window) return true;

@@ -227,7 +227,9 @@ void translate_mouse_button(const SDL_MouseButtonEvent& e) {
     g_layer.mouse_buttons |= bit;
   else
     g_layer.mouse_buttons &= ~bit;
-  post(w, e.state == SDL_PRESSED ? down_msg : up_msg, modifier_mask(), plat_MakeLParam(e.x, e.y));
+  int32_t x = e.x, y = e.y;
+  plat_internal_VideoMapPoint(w, &x, &y);
+  post(w, e.state == SDL_PRESSED ? down_msg : up_msg, modifier_mask(), plat_MakeLParam(x, y));
 }
 
 void translate_window_event(const SDL_WindowEvent& e) {
@@ -273,7 +275,9 @@ void pump_system_events() {
       case SDL_TEXTINPUT: translate_text(e.text); break;
       case SDL_MOUSEMOTION: {
         PLAT_HWND w = window_from_sdl(e.motion.windowID);
-        if (w) post(w, WM_MOUSEMOVE, modifier_mask(), plat_MakeLParam(e.motion.x, e.motion.y));
+        int32_t x = e.motion.x, y = e.motion.y;
+        if (w) plat_internal_VideoMapPoint(w, &x, &y);
+        if (w) post(w, WM_MOUSEMOVE, modifier_mask(), plat_MakeLParam(x, y));
         break;
       }
       case SDL_MOUSEBUTTONDOWN:

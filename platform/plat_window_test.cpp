@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/plat_internal.h"
+#include "platform/plat_video.h"
 #include "platform/plat_win.h"
 
 namespace {
@@ -127,6 +128,43 @@ TEST_F(PlatWindowTest, MouseButtonsCarryTheirMaskAndClientPosition) {
   ASSERT_EQ(msgs.size(), 1u);
   EXPECT_EQ(msgs[0].message, WM_RBUTTONUP);
   EXPECT_EQ(msgs[0].wParam & MK_RBUTTON, 0u);
+}
+
+// A scaled present: mouse positions arrive in pixels of the presented image, clamped to it.
+TEST_F(PlatWindowTest, MousePositionsFollowTheScaledPicture) {
+  ASSERT_TRUE(plat_VideoOpen(window_));
+  std::vector<uint16_t> frame(640 * 480, 0);
+  PLAT_PIXEL_FORMAT format{16, 0x7C00, 0x03E0, 0x001F, 0};
+  plat_VideoPresentImage(frame.data(), 640, 480, 640 * 2, &format);
+  const struct {
+    int32_t client_w, client_h, x, y, want_x, want_y;
+  } cases[] = {
+      {640, 480, 17, 33, 17, 33},      // unscaled: client pixels as they are
+      {1280, 960, 640, 480, 320, 240},  // doubled
+      {1280, 960, 1279, 959, 639, 479},
+      {1000, 480, 180 + 320, 100, 320, 100},  // bars left and right
+      {1000, 480, 10, 5, 0, 5},               // on the bar: the image's edge
+      {1000, 480, 990, 470, 639, 470},
+  };
+  for (const auto& c : cases) {
+    plat_SetClientSize(window_, c.client_w, c.client_h);
+    Drain();
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = Id();
+    e.motion.x = c.x;
+    e.motion.y = c.y;
+    SDL_PushEvent(&e);
+    bool seen = false;
+    for (const PLAT_MSG& m : Drain()) {
+      if (m.message != WM_MOUSEMOVE) continue;
+      seen = true;
+      EXPECT_EQ(plat_LoWordSigned(m.lParam), c.want_x) << c.client_w << " " << c.x;
+      EXPECT_EQ(plat_HiWordSigned(m.lParam), c.want_y) << c.client_h << " " << c.y;
+    }
+    EXPECT_TRUE(seen);
+  }
+  plat_VideoClose();
 }
 
 }  // namespace
