@@ -10,6 +10,7 @@
 #include "tools/bin_writer.h"
 #include "tools/bmp_writer.h"
 #include "tools/content_art.h"
+#include "tools/content_menu.h"
 #include "tools/content_mission.h"
 #include "tools/content_models.h"
 #include "tools/content_movies.h"
@@ -48,6 +49,7 @@ std::vector<KVFW_ENTRY> product_archive() {
   // The front end's movies.
   entries.push_back({"ZPHINTRO.KDV", content_IntroMovie().movie.bytes});
   entries.push_back({"ZPHOVER.KDV", content_OverviewMovie().movie.bytes});
+  if (!content_AddMenuFiles(&entries, &error)) fail(error);
   return entries;
 }
 

@@ -140,3 +140,5 @@ std::vector<FONTW_SPEC> fontw_GameSheets() {
       {"AMHUR_18.PCX", kSerifBold, 22},
   };
 }
+
+std::vector<FONTW_SPEC> fontw_MenuSheets() { return {{"MNUF16.PCX", kSans, 16}, {"MNUF22.PCX", kSansBold, 22}}; }

@@ -32,3 +32,5 @@ bool fontw_Render(const FONTW_SPEC& spec, FONTW_SHEET* sheet, std::string* error
 std::vector<uint8_t> fontw_PcxBytes(const FONTW_SHEET& sheet);
 // The sheets the game loads by name, with the fonts of this machine they are made from.
 std::vector<FONTW_SPEC> fontw_GameSheets();
+// The menus' sheets, which the menu file names.
+std::vector<FONTW_SPEC> fontw_MenuSheets();

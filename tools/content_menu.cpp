@@ -1,0 +1,76 @@
+// The demo's menu files: the menu file, its text table, the menu pictures and font sheets.
+#include "tools/content_menu.h"
+
+#include "tools/bin_writer.h"
+#include "tools/content_text.h"
+#include "tools/font_writer.h"
+#include "tools/menu_art.h"
+
+namespace {
+
+MNUW_RECORD rec(const char* key, std::vector<std::string> fields) { return {key, std::move(fields), false}; }
+
+}  // namespace
+
+MNUW_FILE content_DemoMenu() {
+  MNUW_FILE f;
+  f.sections.push_back({"STRINGS",
+                        {rec("RESOURCE", {"VRXMENU.BIN"}), rec("STRING", {"TITLE", "Zephr Corvex"}),
+                         rec("STRING", {"VERSION_LABEL", "Version"})}});
+  // Images: name, file, flags, frames, x offset, y offset, load at once.
+  f.sections.push_back({"IMAGES",
+                        {rec("IMAGE", {"BgMain", "MNUBACK.PCX", "0", "1", "0", "0", "0"}),
+                         rec("IMAGE", {"BgDialog", "MNUDLG.PCX", "0", "1", "0", "0", "0"}),
+                         rec("IMAGE", {"Button", "MNUBTN.PCX", "0", "4", "0", "0", "0"}),
+                         rec("IMAGE", {"ArrowUp", "MNUARRU.PCX", "0", "4", "0", "0", "0"}),
+                         rec("IMAGE", {"ArrowDown", "MNUARRD.PCX", "0", "4", "0", "0", "0"}),
+                         rec("IMAGE", {"Thumb", "MNUTHUMB.PCX", "0", "1", "0", "0", "0"}),
+                         rec("IMAGE", {"Cursor1", "MNUCUR1.PCX", "0", "4", "0", "0", "1"}),
+                         rec("IMAGE", {"Cursor2", "MNUCUR2.PCX", "0", "4", "0", "0", "1"})}});
+  // The menu bank and the sounds it preloads.
+  f.sections.push_back({"SOUNDS",
+                        {rec("PWF", {"ZPHMENU.PWF"}), rec("SOUND", {"MNU_CLICK"}), rec("SOUND", {"MNU_HOVER"}),
+                         rec("SOUND", {"MNU_TRANS_IN"}), rec("SOUND", {"MNU_TRANS_OUT"})}});
+  // Sound events: name, pitch, pan, volume, channel, flags, distance, (unused), class, event, variant, fourth.
+  f.sections.push_back({"SOUNDEVENTS",
+                        {rec("SOUNDEVENT", {"CLICK", "0", "0", "255", "-1", "0", "0", "0", "1", "1", "0", "0"}),
+                         rec("SOUNDEVENT", {"HOVER", "0", "0", "160", "-1", "0", "0", "0", "1", "2", "0", "0"}),
+                         rec("SOUNDEVENT", {"TRANSITION_IN", "0", "0", "255", "-1", "0", "0", "0", "1", "3", "0", "0"}),
+                         rec("SOUNDEVENT",
+                             {"TRANSITION_OUT", "0", "0", "255", "-1", "0", "0", "0", "1", "4", "0", "0"})}});
+  f.sections.push_back({"RGBS",
+                        {rec("RGB", {"Ink", "240", "244", "255"}), rec("RGB", {"InkEdge", "40", "48", "80"}),
+                         rec("RGB", {"Hot", "255", "224", "128"}), rec("RGB", {"HotEdge", "80", "56", "16"}),
+                         rec("RGB", {"Dim", "128", "128", "136"}), rec("RGB", {"DimEdge", "32", "32", "40"})}});
+  // Fonts: name, sheet, then the normal, highlighted and disabled ramps.
+  f.sections.push_back({"FONTS",
+                        {rec("FONT", {"MenuText", "MNUF16.PCX", "Ink", "InkEdge", "Hot", "HotEdge", "Dim", "DimEdge"}),
+                         rec("FONT", {"MenuTitle", "MNUF22.PCX", "Ink", "InkEdge", "Hot", "HotEdge", "Dim",
+                                      "DimEdge"})}});
+  // Cursors: name, image, ticks per frame, hot spot.
+  f.sections.push_back(
+      {"CURSORS", {rec("CURSOR", {"Cursor1", "Cursor1", "3", "0", "0"}), rec("CURSOR", {"Cursor2", "Cursor2", "2", "0", "0"})}});
+  return f;
+}
+
+bool content_AddMenuFiles(std::vector<KVFW_ENTRY>* entries, std::string* error) {
+  std::string text;
+  if (!mnuw_Build(content_DemoMenu(), &text, error)) return false;
+  entries->push_back({"zephr.mnu", std::vector<uint8_t>(text.begin(), text.end())});
+  const char* source = content_TextSource("vrxmenu.txt");
+  if (!source) {
+    *error = "no text source vrxmenu.txt";
+    return false;
+  }
+  BINW_TABLE table;
+  std::vector<uint8_t> bytes;
+  if (!binw_Compile(source, &table, error) || !binw_Build(table, &bytes, error)) return false;
+  entries->push_back({"VRXMENU.BIN", bytes});
+  for (const MNUART_PICTURE& p : mnuart_Pictures()) entries->push_back({p.file, mnuart_Pcx(p)});
+  for (const FONTW_SPEC& spec : fontw_MenuSheets()) {
+    FONTW_SHEET sheet;
+    if (!fontw_Render(spec, &sheet, error)) return false;
+    entries->push_back({spec.sheet_name, fontw_PcxBytes(sheet)});
+  }
+  return true;
+}

@@ -1,0 +1,13 @@
+// The demo's menu files: the menu file "zephr.mnu", its text table "VRXMENU.BIN", the menu pictures and
+// the menu font sheets, all in the product archive.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "tools/kvf_writer.h"
+#include "tools/mnu_writer.h"
+
+// The demo's menu file as records (the screens add their windows as they are built).
+MNUW_FILE content_DemoMenu();
+// Adds the menu files to the archive's entries; false with the reason.
+bool content_AddMenuFiles(std::vector<KVFW_ENTRY>* entries, std::string* error);
