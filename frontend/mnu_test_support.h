@@ -28,8 +28,10 @@ class MenuTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     testkit_InitPools();
-    if (!app_State.main_window) {
-      ASSERT_EQ(app_RegisterMainClass(), 0);
+    // Another suite of the program may have shut the layer down.
+    if (!app_State.main_window || !plat_IsWindow(app_State.main_window)) {
+      ASSERT_TRUE(plat_Init());
+      app_RegisterMainClass();
       ASSERT_EQ(app_CreateGameWindow(), 0);
     }
   }
