@@ -614,3 +614,43 @@ PLAT_WINDOW* plat_internal_WindowAt(int32_t x, int32_t y) {
 }
 
 int32_t plat_internal_VideoGeneration() { return g_layer.video ? g_video_generation : 0; }
+
+void plat_TestMouseEvent(PLAT_HWND window, int32_t event, int32_t x, int32_t y) {
+  if (!plat_IsWindow(window) || !window->sdl) return;
+  SDL_Event e{};
+  uint32_t id = SDL_GetWindowID(window->sdl);
+  if (event == 0) {
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = id;
+    e.motion.x = x;
+    e.motion.y = y;
+  } else {
+    e.type = event == 1 ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = id;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = event == 1 ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = y;
+  }
+  SDL_PushEvent(&e);
+}
+
+void plat_TestLetterKey(PLAT_HWND window, char letter) {
+  if (!plat_IsWindow(window) || !window->sdl || letter < 'a' || letter > 'z') return;
+  uint32_t id = SDL_GetWindowID(window->sdl);
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.windowID = id;
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.scancode = static_cast<SDL_Scancode>(SDL_SCANCODE_A + (letter - 'a'));
+  e.key.keysym.sym = SDLK_a + (letter - 'a');
+  SDL_PushEvent(&e);
+  SDL_Event t{};
+  t.type = SDL_TEXTINPUT;
+  t.text.windowID = id;
+  t.text.text[0] = letter;
+  SDL_PushEvent(&t);
+  e.type = SDL_KEYUP;
+  e.key.state = SDL_RELEASED;
+  SDL_PushEvent(&e);
+}

@@ -89,6 +89,12 @@ int32_t plat_SystemMenuCount();
 // Desktop size and depth in bits per pixel.
 void plat_GetDesktopMode(int32_t* width, int32_t* height, int32_t* bits_per_pixel);
 
+// Tests: desktop events for a window, taken by the next pump as the desktop's own. The mouse
+// event is 0 a move, 1 the left button down, 2 the left button up, at (x, y) of the window's
+// client area; the letter key (a-z) is pressed and released and types its character.
+void plat_TestMouseEvent(PLAT_HWND window, int32_t event, int32_t x, int32_t y);
+void plat_TestLetterKey(PLAT_HWND window, char letter);
+
 // Terminal interrupts, terminate and hang-up become the main window's close
 // (a system close command) the next time messages are taken.
 void plat_SetCloseTarget(PLAT_HWND window);
