@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "frontend/mnu_engine.h"
+#include "graphics/draw.h"
 #include "graphics/gfx_font.h"
 #include "graphics/img.h"
 #include "graphics/terrain.h"
@@ -28,8 +30,10 @@
 #include "shell/mem.h"
 #include "shell/settings.h"
 #include "shell/testkit_files.h"
+#include "shell/winput.h"
 #include "tools/content.h"
 #include "tools/content_test_support.h"
+#include "tools/mnu_writer.h"
 #include "world/level_pending.h"
 #include "world/orf.h"
 #include "world/pak.h"
@@ -407,6 +411,81 @@ TEST_F(ReaderFuzz, KeyStoresAreReadWithinTheirBuffers) {
     setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
   } else {
     unsetenv("XDG_CONFIG_HOME");
+  }
+}
+
+// A menu with every kind of record, over the demo's pictures and font sheets.
+std::string rich_menu() {
+  auto r = [](const char* key, std::vector<std::string> fields) { return MNUW_RECORD{key, std::move(fields), false}; };
+  MNUW_FILE f;
+  f.sections = {
+      {"STRINGS", {r("RESOURCE", {"VRXMENU.BIN"}), r("STRING", {"Pic", "{image}MNUTHUMB.PCX"}), r("STRING", {"T", "{hot}Text"})}},
+      {"IMAGES",
+       {r("IMAGE", {"Bg", "MNUDLG.PCX", "0", "1", "4", "4", "0"}), r("IMAGE", {"Btn", "MNUBTN.PCX", "4", "4", "0", "0", "1"}),
+        r("IMAGE", {"Thumb", "MNUTHUMB.PCX", "0", "1", "0", "0", "0"}), r("IMAGE", {"Cur", "MNUCUR1.PCX", "0", "4", "0", "0", "1"})}},
+      {"SOUNDS", {r("PWF", {"ZPHMENU.PWF"}), r("SOUND", {"MNU_CLICK"})}},
+      {"SOUNDEVENTS", {r("SOUNDEVENT", {"CLICK", "0", "0", "255", "-1", "0", "0", "0", "1", "1", "0", "0"})}},
+      {"RGBS", {r("RGB", {"Ink", "255", "255", "255"})}},
+      {"FONTS", {r("FONT", {"F", "MNUF16.PCX", "Ink", "Ink", "Ink", "Ink", "Ink", "Ink"})}},
+      {"CURSORS", {r("CURSOR", {"Cursor1", "Cur", "2", "1", "1"})}},
+      {"WINDOWS", {r("WND", {"W", "0", "0", "0", "Bg", "F"}), r("WND", {"V", "4", "100", "50", "Thumb", "F"})}},
+      {"BUTTONS",
+       {r("BUTTON", {"W", "Btn", "B1", "1", "10", "10", "MAIN_EXIT", "F", "8320", "cbExit", "cbInHover", "cbOutHover", "CLICK"}),
+        r("BUTTON", {"W", "NULL", "B2", "1", "100", "10", "T", "F", "512", "cbQMUp"}),
+        r("BUTTON", {"W", "Btn", "B3", "0", "300", "10", "NULL", "NULL", "4", "cbQMDown"})}},
+      {"TEXT_ENTRY_AREAS", {r("TEXTENTRY", {"W", "E", "10", "100", "200", "120", "B1"})}},
+      {"SCROLL_AREAS", {r("SCROLL", {"W", "S", "B2", "B3", "F", "Thumb", "10", "200", "300", "400", "310", "200", "330", "400", "3"})}},
+      {"TEXT_AREAS", {r("TEXT", {"W", "X", "T", "F", "10", "420", "300", "440", "1024"}), r("TEXT", {"V", "Y", "Pic", "F", "0", "0", "50", "50", "512"})}},
+      {"IMAGE_AREAS", {r("IMAGE_AREA", {"W", "A", "Cur", "400", "300", "1", "0", "-1"})}}};
+  std::string text, error;
+  EXPECT_TRUE(mnuw_Build(f, &text, &error)) << error;
+  return text;
+}
+
+// Loads a menu file and runs its widgets a few ticks into a frame of its own; true when it loaded.
+bool run_menu(const char* name) {
+  mnu_ContextSetup(mnu_Context);
+  mnu_ResourceLoad(name, mnu_Context);
+  bool taken = mnu_Context->mark != nullptr;
+  static std::vector<uint16_t> frame(640 * 480);
+  _SCREEN_VIEW view;
+  draw_InitView(&view, frame.data(), 640, 480, 2);
+  draw_SetCurrentView(&view);
+  mnu_WindowHideAll(mnu_Context);
+  for (int32_t i = 0; i < mnu_Context->window_count; ++i) {
+    if (!mnu_Context->windows[i].name[0]) continue;
+    mnu_WindowActivate(mnu_Context, mnu_Context->windows[i].name);
+    mnu_WindowShow(mnu_Context, mnu_Context->windows[i].name);
+  }
+  static char entry[8];
+  mnu_TextEntryBind(mnu_Context, "E", entry, sizeof entry, nullptr, "F");
+  mnu_ScrollBind(mnu_Context, "S");
+  mnu_ScrollSetText(mnu_Context, "S", "one two three four five six seven eight nine ten eleven twelve");
+  mnu_CursorSelect(mnu_Context, "Cursor1");
+  for (int32_t tick = 0; tick < 4; ++tick) {
+    winput_MouseX = 15 + tick * 40;
+    winput_MouseY = 12 + tick * 3;
+    winput_MouseButtons = tick & 1;
+    mnu_Update(mnu_Context);
+    mnu_WindowsDraw(mnu_Context);
+    mnu_TextsDraw(mnu_Context, "W");
+    mnu_TextsDraw(mnu_Context, "V");
+    mnu_ImageAreasDraw(mnu_Context);
+    if (_MNU_SCROLL* s = mnu_ScrollFind(mnu_Context, "S")) mnu_ScrollDown(s);
+  }
+  mnu_ScrollUnbind(mnu_Context, "S");
+  mnu_ContextFree(mnu_Context);
+  winput_ClearAll();
+  return taken;
+}
+
+TEST_F(ReaderFuzz, MenuFilesAreReadWithinTheirTables) {
+  testkit_WriteText("rich.mnu", rich_menu());
+  for (const char* name : {"zephr.mnu", "rich.mnu"}) {
+    Bytes original = read_file(name);
+    fuzz(original, 111 + name[0], 80, {0, static_cast<uint32_t>(original.size())}, [&](const Bytes& mutant) {
+      return with_file(name, original, mutant, [&] { return run_menu(name); });
+    });
   }
 }
 
