@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "shell/app.h"
+#include "shell/clock.h"
 #include "shell/mem.h"
 #include "shell/winput.h"
 

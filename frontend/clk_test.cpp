@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/app.h"
+#include "shell/clock.h"
 #include "shell/mem.h"
 #include "shell/testkit_files.h"
 

@@ -8,9 +8,9 @@
 #include "graphics/disp.h"
 #include "graphics/draw.h"
 #include "platform/plat_win.h"
+#include "shell/app_hooks.h"
 #include "shell/file.h"
 #include "shell/winput.h"
-#include "shell/wnd.h"
 
 int32_t mnu_ScreenDone = 0;
 int32_t mnu_AcceptFlag = 0;
@@ -39,7 +39,8 @@ void dump_button(std::vector<uint8_t>* out, const _MNU_BUTTON& b) {
   put_name(out, b.name);
   put_name(out, b.window_name);
   put_name(out, b.image_name);
-  for (int32_t v : {b.hot_key, b.frame, b.width, b.height, b.frame_bytes, b.group, b.x, b.y, b.countdown}) put32(out, v);
+  for (int32_t v : {b.hot_key, b.frame, b.width, b.height, b.frame_bytes, b.group, b.x, b.y, b.countdown})
+    put32(out, v);
   put_name(out, b.sound_event);
   put_name(out, b.label_id);
   put_name(out, b.label_font);
@@ -92,7 +93,7 @@ int32_t mnu_Update(_MNU_CONTEXT* c) {
 }
 
 int32_t mnu_ScreenUpdate() {
-  wnd_PumpFrame();
+  if (app_Hooks.pump_frame) app_Hooks.pump_frame();
   if (mnu_ScreenDone) return 1;
   mnu_Update(mnu_Context);
   return 0;

@@ -14,6 +14,10 @@ extern _SOUND_REQUEST mnu_SoundRequest;
 // The callback registry: 222 entries and an empty end entry (writable: scroll areas bind into it).
 constexpr int32_t MNU_CALLBACK_COUNT = 222;
 extern _MNU_CALLBACK mnu_Callbacks[MNU_CALLBACK_COUNT + 1];
+// Keeps the compiled arguments (once), and puts them back when the context that bound scroll areas
+// into the registry is freed.
+void mnu_CallbacksKeep();
+void mnu_CallbacksRestore();
 
 // Context and tables.
 void mnu_ContextSetup(_MNU_CONTEXT* context);
@@ -74,8 +78,7 @@ void mnu_TableSort(_MNU_CONTEXT* context, int32_t table);
 void mnu_StringsFromBin(_MNU_CONTEXT* context, const char* file_name);
 // The glyph height that serves as a font's line height (0 without a glyph table).
 int32_t mnu_FontLineHeight(const _FONT* font);
-void mnu_TextMeasure(_MNU_CONTEXT* context, const char* font_name, const char* text, int32_t* width,
-                     int32_t* height);
+void mnu_TextMeasure(_MNU_CONTEXT* context, const char* font_name, const char* text, int32_t* width, int32_t* height);
 
 // Windows, images, image areas.
 void mnu_WindowActivate(_MNU_CONTEXT* context, const char* name);

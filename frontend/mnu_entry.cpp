@@ -81,14 +81,12 @@ void place_thumb(_MNU_SCROLL* s) {
   if (steps <= 1) return;
   _MNU_IMAGE_AREA* thumb = thumb_of(s);
   if (!thumb) return;
-  float y = static_cast<float>(s->track_top) +
-            static_cast<float>(s->track_bottom - s->track_top) / static_cast<float>(steps - 1) * static_cast<float>(s->step);
+  float y = static_cast<float>(s->track_top) + static_cast<float>(s->track_bottom - s->track_top) /
+                                                   static_cast<float>(steps - 1) * static_cast<float>(s->step);
   mnu_ScrollThumbMove(s, thumb->x, static_cast<int32_t>(y));
 }
 
-int32_t last_first_line(const _MNU_SCROLL* s) {
-  return std::max(0, s->text->line_count - s->lines_per_step - 1);
-}
+int32_t last_first_line(const _MNU_SCROLL* s) { return std::max(0, s->text->line_count - s->lines_per_step - 1); }
 
 // True while every line of the text fits in its rectangle.
 bool text_fits(_MNU_CONTEXT* c, const _MNU_SCROLL* s) {

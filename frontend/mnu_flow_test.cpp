@@ -10,7 +10,7 @@
 #include "graphics/dd.h"
 #include "platform/plat_video.h"
 #include "platform/plat_window.h"
-#include "shell/state.h"
+#include "shell/screen_chain.h"
 
 namespace {
 
@@ -69,14 +69,18 @@ class MenuFlowTest : public MenuTest {
     file.sections = {
         {"STRINGS", {Rec("RESOURCE", {"NONE.BIN"}), Rec("STRING", {"Back", "{hot}Back"})}},
         {"IMAGES",
-         {Rec("IMAGE", {"BgOne", "ONE.PCX", "0", "1", "0", "0", "0"}), Rec("IMAGE", {"BgTwo", "TWO.PCX", "0", "1", "0", "0", "0"}),
-          Rec("IMAGE", {"Btn", "BTN.PCX", "0", "4", "0", "0", "0"}), Rec("IMAGE", {"CurImage", "CUR.PCX", "0", "1", "0", "0", "1"})}},
+         {Rec("IMAGE", {"BgOne", "ONE.PCX", "0", "1", "0", "0", "0"}),
+          Rec("IMAGE", {"BgTwo", "TWO.PCX", "0", "1", "0", "0", "0"}),
+          Rec("IMAGE", {"Btn", "BTN.PCX", "0", "4", "0", "0", "0"}),
+          Rec("IMAGE", {"CurImage", "CUR.PCX", "0", "1", "0", "0", "1"})}},
         {"SOUNDEVENTS",
          {Rec("SOUNDEVENT", {"TRANSITION_IN", "0", "0", "255", "-1", "0", "0", "0", "1", "3", "0", "0"}),
           Rec("SOUNDEVENT", {"TRANSITION_OUT", "0", "0", "255", "-1", "0", "0", "0", "1", "4", "0", "0"})}},
         {"FONTS", {Rec("FONT", {"Plain", "FONT.PCX"})}},
         {"CURSORS", {Rec("CURSOR", {"Cursor1", "CurImage", "4", "0", "0"})}},
-        {"WINDOWS", {Rec("WND", {"WndOne", "0", "0", "0", "BgOne", "Plain"}), Rec("WND", {"WndTwo", "0", "0", "0", "BgTwo", "Plain"})}},
+        {"WINDOWS",
+         {Rec("WND", {"WndOne", "0", "0", "0", "BgOne", "Plain"}),
+          Rec("WND", {"WndTwo", "0", "0", "0", "BgTwo", "Plain"})}},
         {"BUTTONS",
          {Rec("BUTTON", {"WndOne", "Btn", "ToTwo", "0", "200", "200", "NULL", "NULL", "0", "cbSingle"}),
           Rec("BUTTON", {"WndTwo", "Btn", "ToOne", "0", "200", "300", "Back", "Plain", "128", "cbMulti"})}}};
@@ -137,7 +141,7 @@ TEST_F(MenuFlowTest, AClickPressesRunsTwelveTicksLaterAndMovesThroughATransition
   Step();
   EXPECT_EQ(Shown(270, 220), Frame(1));  // hover
   uint32_t cursor = Rgb(mnu_ImageFind(mnu_Context, "CurImage")->display[0]);
-  EXPECT_EQ(Shown(215, 215), cursor);      // the cursor on the presented frame
+  EXPECT_EQ(Shown(215, 215), cursor);         // the cursor on the presented frame
   EXPECT_EQ(Rgb(Pixel(215, 215)), Frame(1));  // and not in the frame buffer
 
   plat_TestMouseEvent(app_State.main_window, 1, 210, 205);

@@ -42,7 +42,8 @@ TEST_F(MenuLoadTest, TheGrammarAndTheTablesFollowTheLoader) {
   const MNUW_SECTION images = {"IMAGES", {Rec("IMAGE", {"Pic", "PIC.PCX", "0", "2", "0", "0", "0"})}};
   std::vector<LoadCase> cases = {
       {"STRING lines before RESOURCE: the search consumes them, the table's strings stay",
-       {{"STRINGS", {Rec("STRING", {"Early", "Lost"}), Rec("STRING", {"Also", "Lost"}), Rec("RESOURCE", {"MENU.BIN"})}}},
+       {{"STRINGS",
+         {Rec("STRING", {"Early", "Lost"}), Rec("STRING", {"Also", "Lost"}), Rec("RESOURCE", {"MENU.BIN"})}}},
        [] {
          EXPECT_EQ(mnu_StringFind(mnu_Context, "Early"), nullptr);
          EXPECT_EQ(mnu_StringFind(mnu_Context, "Also"), nullptr);
@@ -150,11 +151,11 @@ TEST_F(MenuLoadTest, AnUnreadableFileLeavesTheContextAsItWas) {
 
 TEST_F(MenuLoadTest, TheWriterRefusesWhatTheGrammarCannotHold) {
   const std::vector<MNUW_RECORD> bad = {
-      Rec("WND", {"Wnd A", "0"}),                 // a blank
-      Rec("WND", {"Wnd,A", "0"}),                 // a comma
-      Rec("STRING", {"Id", "one, two"}),          // a comma in a text
+      Rec("WND", {"Wnd A", "0"}),                   // a blank
+      Rec("WND", {"Wnd,A", "0"}),                   // a comma
+      Rec("STRING", {"Id", "one, two"}),            // a comma in a text
       Rec("IMAGE", {"Pic", "LONGER_THAN_15.PCX"}),  // a file name past its field
-      Rec("WND", {std::string(64, 'W')}),         // a name past its field
+      Rec("WND", {std::string(64, 'W')}),           // a name past its field
   };
   for (const MNUW_RECORD& r : bad) {
     std::string text, error;
@@ -162,8 +163,9 @@ TEST_F(MenuLoadTest, TheWriterRefusesWhatTheGrammarCannotHold) {
     EXPECT_FALSE(error.empty());
   }
   std::string text, error;
-  ASSERT_TRUE(mnuw_Build({{{"SOUNDS", {Rec("SOUND", {"A"}), Rec("PWF", {"B.PWF"})}}, {"STRINGS", {Rec("STRING", {"I", " T"})}}}},
-                         &text, &error));
+  ASSERT_TRUE(mnuw_Build(
+      {{{"SOUNDS", {Rec("SOUND", {"A"}), Rec("PWF", {"B.PWF"})}}, {"STRINGS", {Rec("STRING", {"I", " T"})}}}}, &text,
+      &error));
   EXPECT_EQ(text, "[STRINGS]\r\nSTRING=I, T\r\n\r\n[SOUNDS]\r\nPWF=B.PWF\r\nSOUND=A\r\n\r\n");
 }
 
@@ -207,9 +209,10 @@ TEST(MenuRegistryTest, HoldsItsEntriesWithTheirArguments) {
   const struct {
     const char* name;
     intptr_t argument;
-  } rows[] = {{"cbQMSel5", 5},          {"cbOptRemap1", 0},     {"cbHostR11", 265},     {"cbOptPageTogL", -1},
-              {"cbOptMemoryTogR", 65538}, {"cbOptJoyTypeTogL", 263}, {"cbLOZoomOut", 3}, {"cbMapMoveL", 4},
-              {"cbSplashExit", 0},      {"cboptcocktog", 21}};
+  } rows[] = {{"cbQMSel5", 5},       {"cbOptRemap1", 0},         {"cbHostR11", 265},
+              {"cbOptPageTogL", -1}, {"cbOptMemoryTogR", 65538}, {"cbOptJoyTypeTogL", 263},
+              {"cbLOZoomOut", 3},    {"cbMapMoveL", 4},          {"cbSplashExit", 0},
+              {"cboptcocktog", 21}};
   for (const auto& row : rows) {
     _MNU_CALLBACK* entry = mnu_CallbackFind(&context, row.name);
     ASSERT_NE(entry, nullptr) << row.name;

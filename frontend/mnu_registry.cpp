@@ -228,3 +228,22 @@ _MNU_CALLBACK mnu_Callbacks[MNU_CALLBACK_COUNT + 1] = {
     {"cbSplashExit", cbSplashExit, 0},
     {"", nullptr, 0},
 };
+
+namespace {
+
+// The compiled arguments, taken before any scroll area binds its record into an entry.
+intptr_t g_arguments[MNU_CALLBACK_COUNT + 1];
+bool g_kept = false;
+
+}  // namespace
+
+void mnu_CallbacksKeep() {
+  if (g_kept) return;
+  for (int32_t i = 0; i <= MNU_CALLBACK_COUNT; ++i) g_arguments[i] = mnu_Callbacks[i].argument;
+  g_kept = true;
+}
+
+void mnu_CallbacksRestore() {
+  if (!g_kept) return;
+  for (int32_t i = 0; i <= MNU_CALLBACK_COUNT; ++i) mnu_Callbacks[i].argument = g_arguments[i];
+}

@@ -38,8 +38,10 @@ class MenuScreenTest : public MenuTest {
     file.sections = {
         {"STRINGS", {Rec("RESOURCE", {"NONE.BIN"}), Rec("STRING", {"Go", "{hot}Go"})}},
         {"IMAGES",
-         {Rec("IMAGE", {"BgA", "BGA.PCX", "0", "1", "0", "0", "0"}), Rec("IMAGE", {"BgB", "BGB.PCX", "0", "1", "0", "0", "0"}),
-          Rec("IMAGE", {"BgC", "BGC.PCX", "0", "1", "0", "0", "0"}), Rec("IMAGE", {"Btn", "BTN.PCX", "0", "4", "0", "0", "0"}),
+         {Rec("IMAGE", {"BgA", "BGA.PCX", "0", "1", "0", "0", "0"}),
+          Rec("IMAGE", {"BgB", "BGB.PCX", "0", "1", "0", "0", "0"}),
+          Rec("IMAGE", {"BgC", "BGC.PCX", "0", "1", "0", "0", "0"}),
+          Rec("IMAGE", {"Btn", "BTN.PCX", "0", "4", "0", "0", "0"}),
           Rec("IMAGE", {"Exact", "EXACT.PCX", "4", "4", "0", "0", "0"})}},
         {"SOUNDEVENTS", {Rec("SOUNDEVENT", {"Click", "0", "0", "200", "-1", "0", "0", "0", "7", "8", "9", "0"})}},
         {"FONTS", {Rec("FONT", {"Plain", "FONT.PCX"})}},
@@ -49,7 +51,8 @@ class MenuScreenTest : public MenuTest {
         {"BUTTONS",
          {Rec("BUTTON", {"WndA", "Btn", "Held", "0", "10", "10", "NULL", "NULL", "0", "cbSingle"}),
           Rec("BUTTON", {"WndA", "Btn", "Once", "0", "60", "10", "NULL", "NULL", "4096", "cbMulti"}),
-          Rec("BUTTON", {"WndA", "Btn", "Hot", "0", "10", "50", "Go", "Plain", "128", "cbCredits", "NULL", "NULL", "Click"}),
+          Rec("BUTTON",
+              {"WndA", "Btn", "Hot", "0", "10", "50", "Go", "Plain", "128", "cbCredits", "NULL", "NULL", "Click"}),
           Rec("BUTTON", {"WndA", "Exact", "Exact", "0", "120", "10", "NULL", "NULL", "0", "cbSingle"})}}};
     WriteFont("FONT.PCX");
     Load(file);

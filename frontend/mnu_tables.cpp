@@ -145,6 +145,7 @@ bool mnu_PlainFileName(const char* name) {
 void mnu_ContextSetup(_MNU_CONTEXT* context) {
   if (!context) return;
   std::memset(context, 0, sizeof(*context));
+  mnu_CallbacksKeep();
   context->registry = mnu_Callbacks;
 }
 
@@ -171,6 +172,7 @@ void mnu_ContextFree(_MNU_CONTEXT* context) {
   mnu_CursorReset();
   mnu_FontLineBuffer = nullptr;
   snd_FreeTriggerBank(&mnu_MenuSound);
+  mnu_CallbacksRestore();
   if (context->mark) mnu_ReleaseToMark(context->mark);
   context->mark = nullptr;
   context->text_table = nullptr;
@@ -221,9 +223,7 @@ _MNU_SOUNDEVENT* mnu_SoundEventFind(_MNU_CONTEXT* c, const char* n) {
   return c ? table_find(sound_events(c), n) : nullptr;
 }
 _MNU_SCROLL* mnu_ScrollFind(_MNU_CONTEXT* c, const char* n) { return c ? table_find(scrolls(c), n) : nullptr; }
-_MNU_TEXTENTRY* mnu_TextEntryFind(_MNU_CONTEXT* c, const char* n) {
-  return c ? table_find(entries(c), n) : nullptr;
-}
+_MNU_TEXTENTRY* mnu_TextEntryFind(_MNU_CONTEXT* c, const char* n) { return c ? table_find(entries(c), n) : nullptr; }
 
 _MNU_FONT* mnu_FontFindByFile(_MNU_CONTEXT* c, const char* file) {
   if (!c || !file || !file[0]) return nullptr;
@@ -297,9 +297,7 @@ _MNU_TEXTENTRY* mnu_TextEntryAdd(_MNU_CONTEXT* c, const _MNU_TEXTENTRY* r) { ret
 int32_t mnu_RGBAdd(_MNU_CONTEXT* c, const _MNU_RGB* r) { return table_add_replace(colours(c), r); }
 int32_t mnu_ScrollAdd(_MNU_CONTEXT* c, const _MNU_SCROLL* r) { return table_add_replace(scrolls(c), r); }
 int32_t mnu_CursorAdd(_MNU_CONTEXT* c, const _MNU_CURSOR* r) { return table_add_replace(cursors(c), r); }
-int32_t mnu_SoundEventAdd(_MNU_CONTEXT* c, const _MNU_SOUNDEVENT* r) {
-  return table_add_replace(sound_events(c), r);
-}
+int32_t mnu_SoundEventAdd(_MNU_CONTEXT* c, const _MNU_SOUNDEVENT* r) { return table_add_replace(sound_events(c), r); }
 
 void mnu_StringsFromBin(_MNU_CONTEXT* c, const char* file_name) {
   if (!c || !mnu_PlainFileName(file_name)) return;

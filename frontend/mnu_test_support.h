@@ -12,7 +12,9 @@
 #include "graphics/disp.h"
 #include "graphics/draw.h"
 #include "graphics/hw3d.h"
-#include "shell/app.h"
+#include "shell/app/app.h"
+#include "shell/app/wnd.h"
+#include "shell/app_hooks.h"
 #include "shell/file.h"
 #include "shell/testkit_files.h"
 #include "shell/winput.h"
@@ -34,6 +36,7 @@ class MenuTest : public ::testing::Test {
       app_RegisterMainClass();
       ASSERT_EQ(app_CreateGameWindow(), 0);
     }
+    app_Hooks.pump_frame = wnd_PumpFrame;
   }
   void SetUp() override { Start(1); }
   void TearDown() override { Stop(); }

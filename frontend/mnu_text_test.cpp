@@ -25,20 +25,19 @@ class MenuTextTest : public MenuTest {
     WritePicture("ARROW.PCX", 16, 16, 4, [](int32_t, int32_t, int32_t) { return kFixtureGreen; });
     WritePicture("THUMB.PCX", 12, 24, 1, [](int32_t, int32_t, int32_t) { return kFixtureAmber; });
     MNUW_FILE file;
-    file.sections = {
-        {"IMAGES",
-         {Rec("IMAGE", {"Arrow", "ARROW.PCX", "0", "4", "0", "0", "0"}),
-          Rec("IMAGE", {"Thumb", "THUMB.PCX", "0", "1", "0", "0", "0"})}},
-        {"FONTS", {Rec("FONT", {"Plain", "FONT.PCX"})}},
-        {"WINDOWS", {Rec("WND", {"WndT", "0", "0", "0", "NULL", "Plain"})}},
-        {"BUTTONS",
-         {Rec("BUTTON", {"WndT", "Arrow", "Up", "0", "300", "100", "NULL", "NULL", "0", "cbQMUp"}),
-          Rec("BUTTON", {"WndT", "Arrow", "Down", "0", "300", "300", "NULL", "NULL", "0", "cbQMDown"}),
-          Rec("BUTTON", {"WndT", "Arrow", "EditName", "0", "10", "10", "NULL", "NULL", "0", "cbNCEdit"})}},
-        {"TEXT_ENTRY_AREAS", {Rec("TEXTENTRY", {"WndT", "Name", "10", "10", "110", "30", "EditName"})}},
-        {"SCROLL_AREAS",
-         {Rec("SCROLL", {"WndT", "List", "Up", "Down", "Plain", "Thumb", "20", "100", "290", "180", "300", "120",
-                         "316", "296", "2"})}}};
+    file.sections = {{"IMAGES",
+                      {Rec("IMAGE", {"Arrow", "ARROW.PCX", "0", "4", "0", "0", "0"}),
+                       Rec("IMAGE", {"Thumb", "THUMB.PCX", "0", "1", "0", "0", "0"})}},
+                     {"FONTS", {Rec("FONT", {"Plain", "FONT.PCX"})}},
+                     {"WINDOWS", {Rec("WND", {"WndT", "0", "0", "0", "NULL", "Plain"})}},
+                     {"BUTTONS",
+                      {Rec("BUTTON", {"WndT", "Arrow", "Up", "0", "300", "100", "NULL", "NULL", "0", "cbQMUp"}),
+                       Rec("BUTTON", {"WndT", "Arrow", "Down", "0", "300", "300", "NULL", "NULL", "0", "cbQMDown"}),
+                       Rec("BUTTON", {"WndT", "Arrow", "EditName", "0", "10", "10", "NULL", "NULL", "0", "cbNCEdit"})}},
+                     {"TEXT_ENTRY_AREAS", {Rec("TEXTENTRY", {"WndT", "Name", "10", "10", "110", "30", "EditName"})}},
+                     {"SCROLL_AREAS",
+                      {Rec("SCROLL", {"WndT", "List", "Up", "Down", "Plain", "Thumb", "20", "100", "290", "180", "300",
+                                      "120", "316", "296", "2"})}}};
     Load(file);
     mnu_WindowHideAll(mnu_Context);
     mnu_WindowActivate(mnu_Context, "WndT");

@@ -7,7 +7,7 @@
 #include "frontend/mnu_engine.h"
 #include "graphics/disp.h"
 #include "graphics/draw.h"
-#include "shell/app_crash.h"
+#include "shell/app_fatal.h"
 #include "shell/mem.h"
 
 _MNU_TRANSITION mnu_Transition;

@@ -7,11 +7,10 @@
 #include "frontend/mnu_internal.h"
 #include "graphics/draw.h"
 #include "graphics/img.h"
-#include "platform/plat_msgbox.h"
-#include "shell/app.h"
+#include "platform/plat_win.h"
+#include "shell/app_fatal.h"
 #include "shell/mem.h"
 #include "shell/winput.h"
-#include "shell/wnd.h"
 
 namespace {
 
@@ -20,8 +19,7 @@ int32_t g_menus_freeing = 0;
 
 void image_watch_freed(void*) {
   if (g_menus_freeing) return;
-  plat_MessageBox(app_State.main_window, "Image unloaded.", "mnu ImageWatch", MB_OK | MB_ICONERROR);
-  wnd_FatalExit();
+  app_FatalBox("Image unloaded.", "mnu ImageWatch", MB_OK | MB_ICONERROR);
 }
 
 void rect_of_window(const _MNU_WINDOW& w, int32_t* r) {
@@ -180,7 +178,6 @@ void mnu_WindowsDraw(_MNU_CONTEXT* c) {
 }
 
 bool mnu_ImageLoad(_MNU_CONTEXT* c, _MNU_IMAGE* image) {
-  (void)c;
   if (!image || std::strcmp(image->name, "NULL") == 0 || std::strcmp(image->file, "NULL") == 0 || !image->file[0])
     return false;
   if (image->pixels || image->display) mnu_ImageUnload(c, image->name);
@@ -223,6 +220,12 @@ void mnu_ImageConvert(_MNU_IMAGE* image) {
 void mnu_ImageUnload(_MNU_CONTEXT* c, const char* name) {
   _MNU_IMAGE* image = mnu_ImageFind(c, name);
   if (!image) return;
+  // A cursor drawn from this picture stops before its pixels go.
+  if (mnu_Cursor.frame0 && (mnu_Cursor.frame0 == image->display || mnu_Cursor.frame0 == image->pixels)) {
+    mnu_Cursor.active = 0;
+    mnu_Cursor.draw = 0;
+    mnu_Cursor.frame0 = mnu_Cursor.frame = nullptr;
+  }
   mnu_FreeImageBlock(image->pixels);
   mnu_FreeImageBlock(image->display);
   image->pixels = image->display = nullptr;

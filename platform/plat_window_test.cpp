@@ -139,11 +139,10 @@ TEST_F(PlatWindowTest, MousePositionsFollowTheScaledPicture) {
   const struct {
     int32_t client_w, client_h, x, y, want_x, want_y;
   } cases[] = {
-      {640, 480, 17, 33, 17, 33},      // unscaled: client pixels as they are
-      {1280, 960, 640, 480, 320, 240},  // doubled
-      {1280, 960, 1279, 959, 639, 479},
-      {1000, 480, 180 + 320, 100, 320, 100},  // bars left and right
-      {1000, 480, 10, 5, 0, 5},               // on the bar: the image's edge
+      {640, 480, 17, 33, 17, 33},                                               // unscaled: client pixels as they are
+      {1280, 960, 640, 480, 320, 240},                                          // doubled
+      {1280, 960, 1279, 959, 639, 479}, {1000, 480, 180 + 320, 100, 320, 100},  // bars left and right
+      {1000, 480, 10, 5, 0, 5},                                                 // on the bar: the image's edge
       {1000, 480, 990, 470, 639, 470},
   };
   for (const auto& c : cases) {

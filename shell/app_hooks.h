@@ -10,5 +10,8 @@ struct _APP_HOOKS {
   int32_t (*set_loading_progress)(int32_t percent);
   // 1 while the display runs on the renderer plug-in. Null: 0 (the software display).
   int32_t (*display_is_hardware)();
+  // Dispatches the window messages of one tick and polls the mouse and the joystick (the menus'
+  // screens call it first in every update). Null: nothing.
+  void (*pump_frame)();
 };
 extern _APP_HOOKS app_Hooks;

@@ -32,24 +32,25 @@ MNUW_FILE content_DemoMenu() {
                         {rec("PWF", {"ZPHMENU.PWF"}), rec("SOUND", {"MNU_CLICK"}), rec("SOUND", {"MNU_HOVER"}),
                          rec("SOUND", {"MNU_TRANS_IN"}), rec("SOUND", {"MNU_TRANS_OUT"})}});
   // Sound events: name, pitch, pan, volume, channel, flags, distance, (unused), class, event, variant, fourth.
-  f.sections.push_back({"SOUNDEVENTS",
-                        {rec("SOUNDEVENT", {"CLICK", "0", "0", "255", "-1", "0", "0", "0", "1", "1", "0", "0"}),
-                         rec("SOUNDEVENT", {"HOVER", "0", "0", "160", "-1", "0", "0", "0", "1", "2", "0", "0"}),
-                         rec("SOUNDEVENT", {"TRANSITION_IN", "0", "0", "255", "-1", "0", "0", "0", "1", "3", "0", "0"}),
-                         rec("SOUNDEVENT",
-                             {"TRANSITION_OUT", "0", "0", "255", "-1", "0", "0", "0", "1", "4", "0", "0"})}});
+  f.sections.push_back(
+      {"SOUNDEVENTS",
+       {rec("SOUNDEVENT", {"CLICK", "0", "0", "255", "-1", "0", "0", "0", "1", "1", "0", "0"}),
+        rec("SOUNDEVENT", {"HOVER", "0", "0", "160", "-1", "0", "0", "0", "1", "2", "0", "0"}),
+        rec("SOUNDEVENT", {"TRANSITION_IN", "0", "0", "255", "-1", "0", "0", "0", "1", "3", "0", "0"}),
+        rec("SOUNDEVENT", {"TRANSITION_OUT", "0", "0", "255", "-1", "0", "0", "0", "1", "4", "0", "0"})}});
   f.sections.push_back({"RGBS",
                         {rec("RGB", {"Ink", "240", "244", "255"}), rec("RGB", {"InkEdge", "40", "48", "80"}),
                          rec("RGB", {"Hot", "255", "224", "128"}), rec("RGB", {"HotEdge", "80", "56", "16"}),
                          rec("RGB", {"Dim", "128", "128", "136"}), rec("RGB", {"DimEdge", "32", "32", "40"})}});
   // Fonts: name, sheet, then the normal, highlighted and disabled ramps.
-  f.sections.push_back({"FONTS",
-                        {rec("FONT", {"MenuText", "MNUF16.PCX", "Ink", "InkEdge", "Hot", "HotEdge", "Dim", "DimEdge"}),
-                         rec("FONT", {"MenuTitle", "MNUF22.PCX", "Ink", "InkEdge", "Hot", "HotEdge", "Dim",
-                                      "DimEdge"})}});
+  f.sections.push_back(
+      {"FONTS",
+       {rec("FONT", {"MenuText", "MNUF16.PCX", "Ink", "InkEdge", "Hot", "HotEdge", "Dim", "DimEdge"}),
+        rec("FONT", {"MenuTitle", "MNUF22.PCX", "Ink", "InkEdge", "Hot", "HotEdge", "Dim", "DimEdge"})}});
   // Cursors: name, image, ticks per frame, hot spot.
   f.sections.push_back(
-      {"CURSORS", {rec("CURSOR", {"Cursor1", "Cursor1", "3", "0", "0"}), rec("CURSOR", {"Cursor2", "Cursor2", "2", "0", "0"})}});
+      {"CURSORS",
+       {rec("CURSOR", {"Cursor1", "Cursor1", "3", "0", "0"}), rec("CURSOR", {"Cursor2", "Cursor2", "2", "0", "0"})}});
   return f;
 }
 

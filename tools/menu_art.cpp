@@ -37,8 +37,8 @@ void put(MNUART_PICTURE* p, int32_t x, int32_t y, uint8_t colour) {
 }
 
 // A bevelled panel at (x, y) of w x h: light top-left edges, dark bottom-right, a graded face.
-void panel(MNUART_PICTURE* p, int32_t x0, int32_t y0, int32_t w, int32_t h, int32_t first, int32_t count,
-           int32_t base, bool inset) {
+void panel(MNUART_PICTURE* p, int32_t x0, int32_t y0, int32_t w, int32_t h, int32_t first, int32_t count, int32_t base,
+           bool inset) {
   for (int32_t y = 0; y < h; ++y) {
     for (int32_t x = 0; x < w; ++x) {
       int32_t level = base + (h / 2 - y) * 8 / std::max(1, h);
@@ -59,9 +59,11 @@ MNUART_PICTURE background() {
     }
   // A frame and a title bar.
   for (int32_t x = 8; x < 632; ++x)
-    for (int32_t t = 0; t < 2; ++t) put(&p, x, 8 + t, shade(kAmber, 64, 50)), put(&p, x, 470 + t, shade(kAmber, 64, 30));
+    for (int32_t t = 0; t < 2; ++t)
+      put(&p, x, 8 + t, shade(kAmber, 64, 50)), put(&p, x, 470 + t, shade(kAmber, 64, 30));
   for (int32_t y = 8; y < 472; ++y)
-    for (int32_t t = 0; t < 2; ++t) put(&p, 8 + t, y, shade(kAmber, 64, 50)), put(&p, 630 + t, y, shade(kAmber, 64, 30));
+    for (int32_t t = 0; t < 2; ++t)
+      put(&p, 8 + t, y, shade(kAmber, 64, 50)), put(&p, 630 + t, y, shade(kAmber, 64, 30));
   panel(&p, 24, 24, 592, 48, kBlue, 63, 40, false);
   return p;
 }
@@ -143,8 +145,14 @@ void mnuart_Palette(uint8_t* rgb) {
 }
 
 std::vector<MNUART_PICTURE> mnuart_Pictures() {
-  return {background(),           dialog(),      button("MNUBTN.PCX", 192, 32), arrow("MNUARRU.PCX", true),
-          arrow("MNUARRD.PCX", false), cursor_arrow(), cursor_ring(),              thumb()};
+  return {background(),
+          dialog(),
+          button("MNUBTN.PCX", 192, 32),
+          arrow("MNUARRU.PCX", true),
+          arrow("MNUARRD.PCX", false),
+          cursor_arrow(),
+          cursor_ring(),
+          thumb()};
 }
 
 std::vector<uint8_t> mnuart_Pcx(const MNUART_PICTURE& p) {

@@ -7,9 +7,9 @@
 namespace {
 
 // The sections in the order the loader reads them, and the key each one's first record must have.
-const char* const kOrder[] = {"STRINGS",          "IMAGES",       "SOUNDS",     "SOUNDEVENTS", "RGBS",
-                              "FONTS",            "CURSORS",      "WINDOWS",    "BUTTONS",     "TEXT_ENTRY_AREAS",
-                              "SCROLL_AREAS",     "TEXT_AREAS",   "IMAGE_AREAS"};
+const char* const kOrder[] = {"STRINGS",      "IMAGES",     "SOUNDS",     "SOUNDEVENTS", "RGBS",
+                              "FONTS",        "CURSORS",    "WINDOWS",    "BUTTONS",     "TEXT_ENTRY_AREAS",
+                              "SCROLL_AREAS", "TEXT_AREAS", "IMAGE_AREAS"};
 
 int section_rank(const std::string& name) {
   for (size_t i = 0; i < std::size(kOrder); ++i)
@@ -24,9 +24,8 @@ std::string upper(const std::string& s) {
 }
 
 bool name_chars(const std::string& s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-  });
+  return !s.empty() && std::all_of(s.begin(), s.end(),
+                                   [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; });
 }
 
 // Fields that name files: at most 15 characters.

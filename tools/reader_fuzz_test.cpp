@@ -419,10 +419,13 @@ std::string rich_menu() {
   auto r = [](const char* key, std::vector<std::string> fields) { return MNUW_RECORD{key, std::move(fields), false}; };
   MNUW_FILE f;
   f.sections = {
-      {"STRINGS", {r("RESOURCE", {"VRXMENU.BIN"}), r("STRING", {"Pic", "{image}MNUTHUMB.PCX"}), r("STRING", {"T", "{hot}Text"})}},
+      {"STRINGS",
+       {r("RESOURCE", {"VRXMENU.BIN"}), r("STRING", {"Pic", "{image}MNUTHUMB.PCX"}), r("STRING", {"T", "{hot}Text"})}},
       {"IMAGES",
-       {r("IMAGE", {"Bg", "MNUDLG.PCX", "0", "1", "4", "4", "0"}), r("IMAGE", {"Btn", "MNUBTN.PCX", "4", "4", "0", "0", "1"}),
-        r("IMAGE", {"Thumb", "MNUTHUMB.PCX", "0", "1", "0", "0", "0"}), r("IMAGE", {"Cur", "MNUCUR1.PCX", "0", "4", "0", "0", "1"})}},
+       {r("IMAGE", {"Bg", "MNUDLG.PCX", "0", "1", "4", "4", "0"}),
+        r("IMAGE", {"Btn", "MNUBTN.PCX", "4", "4", "0", "0", "1"}),
+        r("IMAGE", {"Thumb", "MNUTHUMB.PCX", "0", "1", "0", "0", "0"}),
+        r("IMAGE", {"Cur", "MNUCUR1.PCX", "0", "4", "0", "0", "1"})}},
       {"SOUNDS", {r("PWF", {"ZPHMENU.PWF"}), r("SOUND", {"MNU_CLICK"})}},
       {"SOUNDEVENTS", {r("SOUNDEVENT", {"CLICK", "0", "0", "255", "-1", "0", "0", "0", "1", "1", "0", "0"})}},
       {"RGBS", {r("RGB", {"Ink", "255", "255", "255"})}},
@@ -430,12 +433,16 @@ std::string rich_menu() {
       {"CURSORS", {r("CURSOR", {"Cursor1", "Cur", "2", "1", "1"})}},
       {"WINDOWS", {r("WND", {"W", "0", "0", "0", "Bg", "F"}), r("WND", {"V", "4", "100", "50", "Thumb", "F"})}},
       {"BUTTONS",
-       {r("BUTTON", {"W", "Btn", "B1", "1", "10", "10", "MAIN_EXIT", "F", "8320", "cbExit", "cbInHover", "cbOutHover", "CLICK"}),
+       {r("BUTTON",
+          {"W", "Btn", "B1", "1", "10", "10", "MAIN_EXIT", "F", "8320", "cbExit", "cbInHover", "cbOutHover", "CLICK"}),
         r("BUTTON", {"W", "NULL", "B2", "1", "100", "10", "T", "F", "512", "cbQMUp"}),
         r("BUTTON", {"W", "Btn", "B3", "0", "300", "10", "NULL", "NULL", "4", "cbQMDown"})}},
       {"TEXT_ENTRY_AREAS", {r("TEXTENTRY", {"W", "E", "10", "100", "200", "120", "B1"})}},
-      {"SCROLL_AREAS", {r("SCROLL", {"W", "S", "B2", "B3", "F", "Thumb", "10", "200", "300", "400", "310", "200", "330", "400", "3"})}},
-      {"TEXT_AREAS", {r("TEXT", {"W", "X", "T", "F", "10", "420", "300", "440", "1024"}), r("TEXT", {"V", "Y", "Pic", "F", "0", "0", "50", "50", "512"})}},
+      {"SCROLL_AREAS",
+       {r("SCROLL", {"W", "S", "B2", "B3", "F", "Thumb", "10", "200", "300", "400", "310", "200", "330", "400", "3"})}},
+      {"TEXT_AREAS",
+       {r("TEXT", {"W", "X", "T", "F", "10", "420", "300", "440", "1024"}),
+        r("TEXT", {"V", "Y", "Pic", "F", "0", "0", "50", "50", "512"})}},
       {"IMAGE_AREAS", {r("IMAGE_AREA", {"W", "A", "Cur", "400", "300", "1", "0", "-1"})}}};
   std::string text, error;
   EXPECT_TRUE(mnuw_Build(f, &text, &error)) << error;
@@ -483,9 +490,8 @@ TEST_F(ReaderFuzz, MenuFilesAreReadWithinTheirTables) {
   testkit_WriteText("rich.mnu", rich_menu());
   for (const char* name : {"zephr.mnu", "rich.mnu"}) {
     Bytes original = read_file(name);
-    fuzz(original, 111 + name[0], 80, {0, static_cast<uint32_t>(original.size())}, [&](const Bytes& mutant) {
-      return with_file(name, original, mutant, [&] { return run_menu(name); });
-    });
+    fuzz(original, 111 + name[0], 80, {0, static_cast<uint32_t>(original.size())},
+         [&](const Bytes& mutant) { return with_file(name, original, mutant, [&] { return run_menu(name); }); });
   }
 }
 

@@ -58,6 +58,7 @@ void post_trigger_event(uint16_t type, uint16_t id, uint16_t code, uint16_t para
 void app_InstallHooks() {
   app_Hooks.set_loading_progress = app_SetLoadingProgress;
   app_Hooks.display_is_hardware = display_is_hardware;
+  app_Hooks.pump_frame = wnd_PumpFrame;
   dcb_Hooks.post_mission_event = post_mission_event;
   dcb_Hooks.queue_server_event = queue_server_event;
   dcb_Hooks.queue_server_text = queue_server_text;
