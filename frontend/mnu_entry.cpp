@@ -1,6 +1,7 @@
 // Menu text entries and scroll areas: editing a caller's buffer from the key ring, and block texts stepped
 // by arrow buttons and a draggable thumb.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 

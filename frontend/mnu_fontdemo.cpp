@@ -1,4 +1,4 @@
-// Stand-in: the main menu's picture; the menu engine (W2-20) and the front-end start (W2-21) replace it.
+// Stand-in: the main menu's picture, until the front-end start (W2-21) builds the main menu.
 // The version text and one line in each font sheet of the installation, drawn through the
 // bitmap-font path.
 #include <cstdint>

@@ -151,7 +151,7 @@ void load_sounds(_MNU_CONTEXT* c) {
     r.flags = static_cast<uint32_t>(f.number(5));
     r.distance = f.number(6);
     for (int32_t k = 0; k < 3; ++k) r.keys[k] = static_cast<uint16_t>(f.number(8 + k));
-    r.fourth = static_cast<uint16_t>(f.number(11));
+    r.fourth_key = static_cast<uint16_t>(f.number(11));
     mnu_SoundEventAdd(c, &event);
   });
   mnu_TableSort(c, MNU_T_SOUND_EVENTS);

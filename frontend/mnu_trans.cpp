@@ -1,6 +1,7 @@
 // Screen transitions: the old picture kept, the new one drawn off-line and revealed pixel by pixel as a
 // rising level passes each pixel's threshold, in the pattern of a kind.
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 

@@ -1,4 +1,4 @@
-// Stand-in: the sound-trigger banks and sound requests, until the bank module replaces them; nothing plays.
+// Stand-in: the sound-trigger banks and the playing of requests, until the bank module (W2-18) replaces them.
 #include "sound/sndtrig.h"
 
 #include <cstring>
