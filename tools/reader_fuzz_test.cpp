@@ -489,7 +489,7 @@ bool run_menu(const char* name) {
 TEST_F(ReaderFuzz, MenuFilesAreReadWithinTheirTables) {
   testkit_WriteText("rich.mnu", rich_menu());
   for (const char* name : {"zephr.mnu", "rich.mnu"}) {
-    Bytes original = read_file(name);
+    Bytes original = testkit_ReadFile(name);
     fuzz(original, 111 + name[0], 50, {0, static_cast<uint32_t>(original.size())},
          [&](const Bytes& mutant) { return with_file(name, original, mutant, [&] { return run_menu(name); }); });
   }
