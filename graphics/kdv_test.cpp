@@ -16,6 +16,8 @@
 #include "platform/plat_video.h"
 #include "shell/file.h"
 #include "shell/winput.h"
+#include "sound/snd_stream.h"
+#include "sound/snd_testkit.h"
 #include "tools/kdv_writer.h"
 
 namespace {
@@ -348,6 +350,31 @@ TEST_F(KdvTest, SoundGoesToTheStreamOneChunkPerFrame) {
   EXPECT_EQ(g_log.levels[2], std::make_pair(3, 3));
   kdv_Close();
   EXPECT_EQ(g_log.resets, 2);
+}
+
+// Through the sound device's own ring, with a device whose output does not move: ten
+// buffers wait, the later chunks are dropped, and closing the movie empties the ring.
+TEST_F(KdvTest, TheDevicesRingHoldsTenOfTheMoviesBuffers) {
+  sndtest_Open();
+  ASSERT_TRUE(snd_SoundOn);
+  kdv_SetStream(nullptr);
+  KDVW_MOVIE movie;
+  kdvw_Begin(&movie, 320, 240, 10, false);
+  std::vector<uint8_t> frame = pattern8(320, 240, 0, 3), left(300, 100), right(300, 160);
+  for (int32_t f = 0; f < 14; ++f) {
+    kdvw_StereoSound(&movie, left.data(), right.data(), 300, 0, 0);
+    kdvw_Frame8(&movie, frame.data());
+  }
+  write(movie);
+  kdv_Open("TEST.KDV");
+  for (int32_t f = 0; f < 14; ++f) {
+    ASSERT_EQ(next_frame(), 1);
+    EXPECT_EQ(snd_StreamQueued(), f < 10 ? f + 1 : 10) << "frame " << f;
+  }
+  kdv_Close();
+  EXPECT_EQ(snd_StreamQueued(), 0);
+  snd_Shutdown();
+  plat_AudioSelectHandDriven(false);
 }
 
 TEST_F(KdvTest, KeysStopOnlyWhenAskedAndEarlierKeysAreDiscarded) {
