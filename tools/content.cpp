@@ -14,6 +14,7 @@
 #include "tools/content_mission.h"
 #include "tools/content_models.h"
 #include "tools/content_movies.h"
+#include "tools/content_sky.h"
 #include "tools/content_text.h"
 #include "tools/font_writer.h"
 #include "tools/kvf_writer.h"
@@ -68,6 +69,8 @@ bool add_font_sheets(std::vector<KVFW_ENTRY>* entries) {
 // archives are complete, which start-up looks for.
 std::vector<KVFW_ENTRY> common_archive() {
   std::vector<KVFW_ENTRY> entries = content_CommonModels();
+  entries.push_back({"sky10.pcx", skyw_CloudPcx()});
+  entries.push_back({"star.pcx", skyw_StarPcx()});
   entries.push_back({"finalkvf.txt", kvfw_Bytes("The archives of this installation are complete.\r\n")});
   return entries;
 }
