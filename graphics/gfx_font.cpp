@@ -81,7 +81,8 @@ uint8_t* gfx_LoadFont(const char* name, _FONT* font, int32_t flags) {
   font->width = font->height = 0;
   font->built = 0;
   font->glyph_count = 0;
-  uint8_t* sheet = name ? static_cast<uint8_t*>(img_LoadImage8(name)) : nullptr;
+  // The sheet is scanned and converted a byte a pixel: a packed picture is no sheet.
+  uint8_t* sheet = name ? static_cast<uint8_t*>(img_LoadUnpacked(name, 8)) : nullptr;
   if (!sheet) return nullptr;
   font->sheet = sheet;
   font->width = img_Info.width;

@@ -10,6 +10,8 @@
 #include "graphics/draw_test_support.h"
 #include "shell/app_state.h"
 #include "shell/mem.h"
+#include "shell/testkit_files.h"
+#include "tools/bmp_writer.h"
 
 namespace {
 
@@ -111,6 +113,29 @@ TEST(FontSheet, MarkersGiveGlyphsBandsBaselineAndSpacing) {
   EXPECT_EQ(px(10, 5), 4);
   EXPECT_EQ(px(1, 2), 9);
   mem_Free(font.glyphs);
+}
+
+// A sheet is scanned, cleared, remapped and greyed a byte a pixel: stored at 4 bits (handed
+// back packed, half that size) it is refused; the same sheet at 8 bits gives its glyphs.
+TEST(FontSheet, APackedSheetIsRefused) {
+  testkit_InitPools();
+  TestFolder folder;
+  BMPW_INDEXED sheet{20, 8, 4, std::vector<uint8_t>(20 * 8, 0), std::vector<uint8_t>(16 * 3, 0)};
+  sheet.indices[7 * 20] = 1;  // the band's end marker
+  for (int32_t y = 1; y < 5; ++y) sheet.indices[y * 20 + 3] = sheet.indices[y * 20 + 4] = 9;
+  testkit_WriteFile("four.bmp", bmpw_BuildIndexed(sheet));
+  sheet.bits = 8;
+  testkit_WriteFile("eight.bmp", bmpw_BuildIndexed(sheet));
+  _FONT font{};
+  EXPECT_EQ(gfx_LoadFont("four.bmp", &font, FONT_BUILD | FONT_REMAP | FONT_GREY), nullptr);
+  EXPECT_EQ(font.sheet, nullptr);
+  EXPECT_EQ(font.glyphs, nullptr);
+  ASSERT_NE(gfx_LoadFont("eight.bmp", &font, FONT_BUILD), nullptr);
+  EXPECT_EQ(font.width, 20);
+  EXPECT_EQ(font.glyph_count, 1);
+  EXPECT_EQ(font.glyphs[0].x, 3);
+  EXPECT_EQ(font.glyphs[0].width, 2);
+  gfx_FreeFont(&font);
 }
 
 TEST(FontSheet, AFontWhoseSheetDidNotLoadDrawsAndMeasuresNothing) {

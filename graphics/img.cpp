@@ -164,6 +164,10 @@ int32_t pack(const _IMAGE_CHANNEL& c, int32_t value) {
   return ((value & 255) >> (8 - bits)) << c.shift;
 }
 
+// The loader behind Pcx_loadimage and img_LoadUnpacked; a packed picture (fewer bits a
+// pixel than asked for) is refused like a bad one unless packed_ok.
+void* load_picture(const char* name, int32_t bits, bool packed_ok);
+
 }  // namespace
 
 bool img_ParseHeader(const uint8_t* head, int32_t head_size, int32_t file_size, int32_t bits, _IMAGE_HEADER* header) {
@@ -203,7 +207,15 @@ void img_ClearResult() {
   img_Info = _IMAGE_INFO{};
 }
 
-void* Pcx_loadimage(const char* name, int32_t bits) {
+void* Pcx_loadimage(const char* name, int32_t bits) { return load_picture(name, bits, true); }
+
+void* img_LoadImage8(const char* name) { return Pcx_loadimage(name, 8); }
+
+void* img_LoadUnpacked(const char* name, int32_t bits) { return load_picture(name, bits, false); }
+
+namespace {
+
+void* load_picture(const char* name, int32_t bits, bool packed_ok) {
   if (!name || (bits != 8 && bits != 16)) return nullptr;
   // Header and size first: the picture's block is taken before the file's working copy.
   if (file_OpenEx(name) <= 0) return nullptr;
@@ -215,7 +227,7 @@ void* Pcx_loadimage(const char* name, int32_t bits) {
   bool ok = head_size > 0 && file_ReadEx(head, head_size) == head_size &&
             img_ParseHeader(head, head_size, file_size, bits, &h);
   file_CloseEx();
-  if (!ok) return nullptr;
+  if (!ok || (!packed_ok && h.delivered_bits != bits)) return nullptr;
 
   void* block = mem_Alloc(uint32_t(h.byte_size), 4, 0, "PCX Image");
   if (!block) {
@@ -247,4 +259,4 @@ void* Pcx_loadimage(const char* name, int32_t bits) {
   return block;
 }
 
-void* img_LoadImage8(const char* name) { return Pcx_loadimage(name, 8); }
+}  // namespace

@@ -51,9 +51,13 @@ bool img_ParseHeader(const uint8_t* head, int32_t head_size, int32_t file_size, 
 bool img_DecodeImage(const uint8_t* file, int32_t file_size, const _IMAGE_HEADER* header, void* out, uint8_t* palette);
 
 // Loads a PCX or BMP by name into a "PCX Image" block of 8-bit indices (bits 8) or 16-bit
-// pixels (bits 16); null when missing, unknown, bad or out of memory ("No Mem" box).
+// pixels (bits 16); null when missing, unknown, bad or out of memory ("No Mem" box). A 1- or
+// 4-bit BMP comes back packed at its own bits (img_Info.byte_size tells the block's size).
 void* Pcx_loadimage(const char* name, int32_t bits);
 void* img_LoadImage8(const char* name);
+// As Pcx_loadimage, for callers that take one value a pixel: a 1- or 4-bit BMP, which the
+// loader hands back packed, is refused (null, no result field changed).
+void* img_LoadUnpacked(const char* name, int32_t bits);
 // Masks, shifts and widths of the 16-bit output.
 void img_SetColourMasks(uint32_t red, uint32_t green, uint32_t blue);
 // The 16-bit pixel of an 8-bit colour through the loader's masks.

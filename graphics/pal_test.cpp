@@ -8,6 +8,7 @@
 #include "graphics/gfx_test_support.h"
 #include "graphics/img.h"
 #include "graphics/rast_tables.h"
+#include "tools/bmp_writer.h"
 
 namespace {
 
@@ -190,6 +191,12 @@ TEST_F(Pal, LoadedReferenceUsesItsRemapFilesOnlyAsACheckedPair) {
   }
   pal_SelectMatchMode(0);
   EXPECT_EQ(pal_LoadPalref("palref_missing.pcx"), nullptr);
+  EXPECT_EQ(test_BlocksInUse(), blocks);
+  // A 4-bit picture's packed bytes are no colour indices: it gives no reference.
+  BMPW_INDEXED packed{8, 2, 4, Bytes(16, 3), Bytes(16 * 3, 60)};
+  test_WriteFile("palref_b.bmp", bmpw_BuildIndexed(packed));
+  EXPECT_EQ(pal_LoadPalref("palref_b.bmp"), nullptr);
+  EXPECT_EQ(pal_PalrefList.count, 0);
   EXPECT_EQ(test_BlocksInUse(), blocks);
 }
 

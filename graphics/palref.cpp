@@ -96,7 +96,8 @@ PALREF* pal_PalrefFromBgra(const uint8_t* bgra1024) {
 }
 
 PALREF* pal_LoadPalref(const char* image_name) {
-  auto* pixels = static_cast<uint8_t*>(img_LoadImage8(image_name));
+  // The used marks are read from colour indices: a packed picture gives none.
+  auto* pixels = static_cast<uint8_t*>(img_LoadUnpacked(image_name, 8));
   if (!pixels) return nullptr;
   PALREF* p = pal_CreatePalref(pal_ImagePalette);
   if (!p) {

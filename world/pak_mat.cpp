@@ -158,7 +158,9 @@ void pak_AddPicture(_PAK_MESH_MATERIAL* material) {
   }
   _PAK_MATERIAL* record = &pak_Materials[pak_MaterialCount];
   std::memset(record, 0, sizeof *record);
-  uint8_t* pixels = safe_picture_name(material->name) ? static_cast<uint8_t*>(img_LoadImage8(material->name)) : nullptr;
+  // A packed picture is converted and drawn as no picture: the check picture stands for it.
+  uint8_t* pixels =
+      safe_picture_name(material->name) ? static_cast<uint8_t*>(img_LoadUnpacked(material->name, 8)) : nullptr;
   uint32_t width = 16, height = 16;
   if (pixels) {
     width = static_cast<uint32_t>(img_Info.width);

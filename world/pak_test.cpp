@@ -12,6 +12,7 @@
 #include "shell/file.h"
 #include "shell/mem.h"
 #include "shell/testkit_files.h"
+#include "tools/bmp_writer.h"
 #include "tools/kvf_writer.h"
 #include "tools/pak_writer.h"
 #include "world/pib.h"
@@ -213,6 +214,35 @@ TEST_F(PakTest, MissingPictureIsLoggedAndReplacedByTheCheckPicture) {
   text << log.rdbuf();
   EXPECT_EQ(text.str(), "copy gone.pcx p:\n");
   mem_Free(m);
+}
+
+// A 4-bit picture comes back packed, half the bytes of its pixels: the material takes the
+// check picture in its place and keeps the check picture's size; the 8-bit picture of the
+// same pixels is the material's own.
+TEST_F(PakTest, APackedMaterialPictureIsReplacedByTheCheckPicture) {
+  BMPW_INDEXED picture{16, 8, 4, std::vector<uint8_t>(16 * 8, 3), std::vector<uint8_t>(16 * 3, 90)};
+  testkit_WriteFile("four.bmp", bmpw_BuildIndexed(picture));
+  picture.bits = 8;
+  testkit_WriteFile("eight.bmp", bmpw_BuildIndexed(picture));
+  for (const char* name : {"four.bmp", "eight.bmp"}) {
+    SetUp();
+    PAKW_MESH mesh = triangles(1);
+    mesh.materials[0].name = name;
+    mesh.materials[0].flags = PAK_MAT_TEXTURED | PAK_MAT_GREY;
+    _PAK_HEADER* m = load("skin.pak", pakw_Build(pakw_SingleMesh("skin", mesh)));
+    ASSERT_NE(m, nullptr) << name;
+    _PAK_MESH_MATERIAL& material = m->lods[0].parts->parts[0].mesh->materials[0];
+    ASSERT_NE(material.texture, nullptr) << name;
+    const bool packed = std::strcmp(name, "four.bmp") == 0;
+    EXPECT_EQ(material.texture->pixels == pak_CheckPicture, packed) << name;
+    EXPECT_EQ(material.texture->width, 16) << name;
+    EXPECT_EQ(material.texture->height, packed ? 16 : 8) << name;
+    EXPECT_EQ(material.log_height, packed ? 4 : 3) << name;
+    EXPECT_EQ(pak_CheckPicture[0], 1);  // never converted
+    mem_Free(m);
+    pak_FlushCache();
+    std::remove("err.txt");
+  }
 }
 
 TEST_F(PakTest, PictureNamesAreCutToTheRecord) {

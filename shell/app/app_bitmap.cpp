@@ -12,11 +12,12 @@ _ZORBIMAGE* app_LoadBitmapImage(const char* name, int32_t bits) {
   // The picture loader delivers 8-bit indices or 16-bit pixels only.
   if (!name || bytes < 1 || bytes > 2) return nullptr;
   img_SetColourMasks(0x7C00, 0x3E0, 0x1F);
-  void* loaded = Pcx_loadimage(name, bytes == 1 ? 8 : 16);
+  // One value a pixel is copied: a packed (1- or 4-bit) picture is refused.
+  void* loaded = img_LoadUnpacked(name, bytes == 1 ? 8 : 16);
   if (!loaded) return nullptr;
   const int64_t count = static_cast<int64_t>(img_Info.width) * img_Info.height * bytes;
   _ZORBIMAGE* picture = nullptr;
-  if (img_Info.width > 0 && img_Info.height > 0 && count < 0x10000000)
+  if (img_Info.width > 0 && img_Info.height > 0 && count == img_Info.byte_size)
     picture = static_cast<_ZORBIMAGE*>(emem_Alloc("_ZORBIMAGE", static_cast<int32_t>(sizeof(_ZORBIMAGE) + count)));
   if (picture) {
     picture->width = img_Info.width;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/testkit_files.h"
+#include "tools/bmp_writer.h"
 
 namespace {
 
@@ -53,4 +54,28 @@ TEST(OverlayPicture, ABmpLoadsAsFiveFiveFivePixels) {
   EXPECT_EQ(p[4], (1 << 10) | (2 << 5) | 3);
   app_FreeBitmapImage(picture);
   app_FreeBitmapImage(nullptr);
+}
+
+// The loader hands 1- and 4-bit pictures back packed; an overlay picture holds one value a
+// pixel, so it refuses them at both sizes. The same logo stored at 8 bits loads.
+TEST(OverlayPicture, APackedPictureIsRefused) {
+  testkit_InitPools();
+  TestFolder folder;
+  BMPW_INDEXED logo{9, 3, 1, {}, {0, 0, 0, 255, 255, 255}};
+  for (int32_t i = 0; i < 27; ++i) logo.indices.push_back(static_cast<uint8_t>(i % 2));
+  testkit_WriteFile("logo1.bmp", bmpw_BuildIndexed(logo));
+  logo.bits = 4;
+  testkit_WriteFile("logo4.bmp", bmpw_BuildIndexed(logo));
+  logo.bits = 8;
+  testkit_WriteFile("logo8.bmp", bmpw_BuildIndexed(logo));
+  for (const char* name : {"logo1.bmp", "logo4.bmp"}) {
+    for (int32_t bits : {8, 15}) EXPECT_EQ(app_LoadBitmapImage(name, bits), nullptr) << name << " at " << bits;
+  }
+  _ZORBIMAGE* picture = app_LoadBitmapImage("logo8.bmp", 8);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->byte_count, 27);
+  EXPECT_EQ(picture->pixels[0], 0);
+  EXPECT_EQ(picture->pixels[26], 0);
+  EXPECT_EQ(picture->pixels[25], 1);
+  app_FreeBitmapImage(picture);
 }
