@@ -125,7 +125,8 @@ int32_t index_of(const std::vector<uint32_t>& list, uint32_t offset) {
 }
 
 // Follows next links from first; a node outside the block, a revisited node or more nodes
-// than the count stop the walk and refuse the file.
+// than the count stop the walk and refuse the file, and so does a count beyond the list's
+// end: the count is what the tables are made for.
 bool walk_list(const Walk& w, uint32_t first, uint32_t count, uint32_t node_size, uint32_t next_field,
                std::vector<uint32_t>* out) {
   for (uint32_t at = first; at != 0; at = bytes_U32(w.data + at + next_field)) {
@@ -133,7 +134,7 @@ bool walk_list(const Walk& w, uint32_t first, uint32_t count, uint32_t node_size
     if (out->size() >= count || index_of(*out, at) >= 0) return false;
     out->push_back(at);
   }
-  return true;
+  return out->size() == count;
 }
 
 bool check_walk(Walk* w) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/efile.h"
+#include "shell/emem.h"
 #include "shell/file.h"
 #include "shell/kvf.h"
 #include "shell/mem.h"
@@ -150,11 +151,30 @@ TEST_F(PibTest, RefusesDamagedInformation) {
       {"link count below the list", layout.details[0] + 24, 1},
       {"link to no name node", layout.links[0] + 16, 3},
       {"link to no detail entry", layout.links[0] + 8, layout.names[0]},
+      // Counts far beyond their lists: the tables are made for the count, so the file is refused.
+      {"name count beyond the list", 24, 0x7FFFFFFF},
+      {"detail count beyond the list", 36, 0x7FFFFFFF},
+      {"link count beyond the list", layout.details[0] + 24, 0x7FFFFFFF},
+      {"name count one beyond the list", 24, 3},
   };
+  int32_t blocks = 0, bytes = 0;
+  emem_GetStats(&blocks, &bytes);
+  const uint32_t pool_blocks = [] {
+    uint32_t count = 0;
+    mem_GetStats(&count, nullptr, nullptr);
+    return count;
+  }();
   for (const Damage& d : damages) {
     std::vector<uint8_t> bad = good;
     kvfw_SetU32(&bad, d.offset, d.value);
     EXPECT_EQ(load(bad), nullptr) << d.what;
+    // The model is given up whole: no part information, table or model block stays.
+    int32_t after_blocks = 0, after_bytes = 0;
+    emem_GetStats(&after_blocks, &after_bytes);
+    EXPECT_EQ(after_blocks, blocks) << d.what;
+    uint32_t after_pool = 0;
+    mem_GetStats(&after_pool, nullptr, nullptr);
+    EXPECT_EQ(after_pool, pool_blocks) << d.what;
   }
   for (size_t cut : {size_t(0), size_t(43), good.size() - 1})
     EXPECT_EQ(load(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(cut))), nullptr) << cut;
