@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/plat_memcheck.h"
 #include "platform/plat_msgbox.h"
 #include "platform/plat_win.h"
 #include "shell/app_state.h"
@@ -19,6 +20,11 @@ _MEM_POOL* g_current = &g_pools[MEMMGR];
 constexpr uint32_t kDefaultPoolSize = 0xF00000;
 // Headers hold pointers, so block data is never aligned below this.
 constexpr uintptr_t kMinAlign = alignof(_MEM_BLOCK) > 8 ? alignof(_MEM_BLOCK) : 8;
+
+// In the sanitizer build every block keeps this many untouchable bytes after its data, and
+// the gaps, the free space and freed blocks are marked untouchable too, so that the address
+// checker reports an overrun of a block where it happens instead of in its neighbour.
+const uintptr_t kGuard = plat_MemCheckActive() ? 16 : 0;
 
 uintptr_t addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 uintptr_t data_of(const _MEM_BLOCK* b) { return addr(b) + MEM_HEADER_SIZE; }
@@ -46,28 +52,30 @@ bool find_place(const _MEM_POOL& pool, uint32_t size, uint32_t alignment, Place*
   const uintptr_t align = alignment < kMinAlign ? kMinAlign : alignment;
   const uintptr_t pool_end = addr(pool.base) + pool.size;
   _MEM_BLOCK* q = pool.first;
-  uintptr_t d = align_up(end_of(q) + MEM_HEADER_SIZE, align);
+  uintptr_t d = align_up(end_of(q) + kGuard + MEM_HEADER_SIZE, align);
   for (;;) {
     if (d > pool_end || size > pool_end - d) return false;
     _MEM_BLOCK* b = block_holding(q, d - MEM_HEADER_SIZE);
-    const bool collides = d - MEM_HEADER_SIZE < end_of(b) || (b->next && d + size > addr(b->next));
+    const bool collides =
+        d - MEM_HEADER_SIZE < end_of(b) + kGuard || (b->next && d + size + kGuard > addr(b->next));
     if (!collides) {
       place->after = b;
       place->data = d;
       return true;
     }
-    _MEM_BLOCK* c = block_holding(b, d + size);
+    _MEM_BLOCK* c = block_holding(b, d + size + kGuard);
     if (c == q) {
       d += align;
     } else {
       q = c;
-      d = align_up(end_of(q) + MEM_HEADER_SIZE, align);
+      d = align_up(end_of(q) + kGuard + MEM_HEADER_SIZE, align);
     }
   }
 }
 
 _MEM_BLOCK* link_block(_MEM_POOL& pool, const Place& place, uint32_t size, const char* label) {
   auto* h = reinterpret_cast<_MEM_BLOCK*>(place.data - MEM_HEADER_SIZE);
+  plat_MemUnpoison(h, MEM_HEADER_SIZE + size);
   h->size = size;
   h->next = place.after->next;
   h->id = pool.next_id++;
@@ -100,6 +108,13 @@ void run_free_callbacks(const _MEM_POOL& pool, void* data) {
 void free_block(_MEM_POOL& pool, _MEM_BLOCK* previous, _MEM_BLOCK* b) {
   previous->next = b->next;
   run_free_callbacks(pool, reinterpret_cast<void*>(data_of(b)));
+  plat_MemPoison(b, MEM_HEADER_SIZE + b->size);
+}
+
+// Everything but the sentinel's header becomes untouchable (the sanitizer build only).
+void poison_pool(const _MEM_POOL& pool) {
+  plat_MemPoison(pool.base, pool.size);
+  plat_MemUnpoison(pool.base, MEM_HEADER_SIZE);
 }
 
 // Frees every block after the sentinel whose id lies in [low, high]; one walk.
@@ -118,6 +133,7 @@ int32_t release_ids(_MEM_POOL& pool, uint32_t low, uint32_t high) {
 }
 
 int32_t init_pool(_MEM_POOL& pool, int32_t configured) {
+  plat_MemUnpoison(pool.base, pool.size);
   std::free(pool.base);
   std::free(pool.callbacks);
   pool = _MEM_POOL{};
@@ -133,6 +149,7 @@ int32_t init_pool(_MEM_POOL& pool, int32_t configured) {
   sentinel->label = "MemMgr Base";
   sentinel->id = pool.next_id++;
   pool.first = sentinel;
+  poison_pool(pool);
   return 0;
 }
 
@@ -146,6 +163,7 @@ unsigned long as_hex(uintptr_t value) { return static_cast<unsigned long>(value)
 
 _MEM_POOL* mem_GetPool(int32_t which) { return which >= MEMMGR && which <= SYSMEM ? &g_pools[which] : nullptr; }
 _MEM_POOL* mem_CurrentPool() { return g_current; }
+uint32_t mem_GuardSize() { return static_cast<uint32_t>(kGuard); }
 
 _MEM_POOL* mem_SelectPool(int32_t which) {
   _MEM_POOL* before = g_current;
@@ -195,8 +213,10 @@ void* mem_Realloc(void* data, uint32_t size, uint32_t alignment) {
   }
   run_free_callbacks(pool, data);
   // The data moves before the new header is written: the header may fall inside the old data.
+  plat_MemUnpoison(reinterpret_cast<void*>(place.data), size);
   if (place.data != addr(data))
     std::memmove(reinterpret_cast<void*>(place.data), data, old_size < size ? old_size : size);
+  plat_MemPoison(b, MEM_HEADER_SIZE + old_size);
   _MEM_BLOCK* h = link_block(pool, place, size, label);
   pool.next_id--;
   h->id = id;
@@ -236,7 +256,9 @@ int32_t mem_TempFree(void* data) {
 }
 
 void mem_TempReset() {
-  if (g_pools[TEMPMEM].first) g_pools[TEMPMEM].first->next = nullptr;
+  if (!g_pools[TEMPMEM].first) return;
+  g_pools[TEMPMEM].first->next = nullptr;
+  poison_pool(g_pools[TEMPMEM]);
 }
 
 void* mem_SysAllocLabelled(uint32_t size, const char* label) {

@@ -84,6 +84,10 @@ int32_t mem_SysFree(void* data);
 // the current pool is freed; answers the table entry, or null when the table is full.
 _MEM_FREE_CALLBACK* mem_AddFreeCallback(void* block, MEM_FREE_ROUTINE routine);
 
+// Bytes kept free after every block's data: 0, or 16 in the sanitizer build, where they,
+// the free space and freed blocks are marked for the address checker as untouchable.
+uint32_t mem_GuardSize();
+
 // Blocks (the sentinel included), the sum of data sizes and the bytes lost in gaps.
 void mem_GetStats(uint32_t* blocks, uint32_t* used, uint32_t* wasted);
 

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/plat_memcheck.h"
 #include "platform/plat_msgbox.h"
 #include "shell/app_state.h"
 
@@ -234,10 +235,11 @@ TEST_F(MemDump, PoolReportListsEveryBlockAndTheTotals) {
                 static_cast<unsigned long>(reinterpret_cast<uintptr_t>(b) + 32));
   EXPECT_NE(text.find(line), std::string::npos) << text;
   EXPECT_NE(text.find("\"MemMgr Base\"\n"), std::string::npos);
-  // Ten bytes of data end six bytes short of the next header at 8-byte alignment.
-  EXPECT_NE(text.find("\nMax Pointers used = 3. Total Memory used = 42 bytes\nBytes Wasted = 6 bytes\n"),
-            std::string::npos)
-      << text;
+  // Ten bytes of data end six bytes short of the next header at 8-byte alignment (and the
+  // sanitizer build keeps its guard bytes after the sentinel and the first block).
+  std::snprintf(line, sizeof(line), "\nMax Pointers used = 3. Total Memory used = 42 bytes\nBytes Wasted = %u bytes\n",
+                6 + 2 * mem_GuardSize());
+  EXPECT_NE(text.find(line), std::string::npos) << text;
   EXPECT_EQ(plat_MsgBoxCount(), 0);
 }
 
@@ -309,3 +311,30 @@ TEST_F(MemDump, UnwritableFileShowsABoxAndWritesNothing) {
 }
 
 }  // namespace
+
+// In the sanitizer build the bytes around and between blocks and every freed block are
+// untouchable, so that an overrun is reported at the block that overran (the address
+// checker calls it a use after poison); a block's own bytes stay usable.
+TEST_F(MemPool, OverrunsAndFreedBlocksAreSeenByTheAddressChecker) {
+  if (!plat_MemCheckActive()) GTEST_SKIP() << "the address checker is not built in";
+  auto* a = static_cast<uint8_t*>(mem_Alloc(6, 4, 0, "A"));
+  auto* b = static_cast<uint8_t*>(mem_Alloc(64, 4, 0, "B"));
+  ASSERT_TRUE(a && b);
+  EXPECT_FALSE(plat_MemIsPoisoned(a + 5));
+  EXPECT_TRUE(plat_MemIsPoisoned(a + 6));
+  EXPECT_TRUE(plat_MemIsPoisoned(b + 64));
+  EXPECT_FALSE(plat_MemIsPoisoned(header(b)));
+  EXPECT_DEATH(a[7] = 1, "use-after-poison");
+  ASSERT_EQ(mem_Free(b), 0);
+  EXPECT_TRUE(plat_MemIsPoisoned(b));
+  EXPECT_DEATH(b[0] = 1, "use-after-poison");
+  // Moved to a larger size, the old place is untouchable and the new one whole.
+  auto* c = static_cast<uint8_t*>(mem_Alloc(8, 4, 0, "C"));
+  auto* moved = static_cast<uint8_t*>(mem_Realloc(a, 200, 4));
+  ASSERT_NE(moved, nullptr);
+  EXPECT_NE(moved, a);
+  EXPECT_TRUE(plat_MemIsPoisoned(a));
+  EXPECT_FALSE(plat_MemIsPoisoned(moved + 199));
+  EXPECT_TRUE(plat_MemIsPoisoned(moved + 200));
+  EXPECT_FALSE(plat_MemIsPoisoned(c + 7));
+}
