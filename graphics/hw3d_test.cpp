@@ -71,6 +71,30 @@ TEST(Hw3dNames, WindowsLibraryNamesBecomeSharedLibraryFiles) {
   EXPECT_FALSE(hw3d_LibraryFileName("HW_GLIDE.DLL", out, 10));
 }
 
+// Two plug-ins of one file name in two program folders are two libraries: each start loads
+// the one of its own folder (the one without the descriptor export is told apart by it).
+TEST(Hw3dNames, APluginOfOneNameInAnotherFolderIsItsOwnLibrary) {
+  namespace fs = std::filesystem;
+  const fs::path here = fs::current_path();
+  const fs::path root = fs::temp_directory_path() / ("zph-plugins-" + std::to_string(getpid()));
+  fs::create_directories(root / "a");
+  fs::create_directories(root / "b");
+  fs::copy_file(plugin("libtp_record.so"), root / "a" / "libhw_same.so", fs::copy_options::overwrite_existing);
+  fs::copy_file(plugin("libtp_nodesc.so"), root / "b" / "libhw_same.so", fs::copy_options::overwrite_existing);
+  fs::current_path(root / "a");
+  PLAT_LIBRARY* first = plat_LoadLibrary("libhw_same.so");
+  fs::current_path(root / "b");
+  PLAT_LIBRARY* second = plat_LoadLibrary("libhw_same.so");
+  fs::current_path(here);
+  ASSERT_TRUE(first && second);
+  EXPECT_NE(plat_GetProcAddress(first, "hw3d_GetDescriptor"), nullptr);
+  EXPECT_EQ(plat_GetProcAddress(second, "hw3d_GetDescriptor"), nullptr);
+  EXPECT_NE(plat_GetProcAddress(second, "hw3d_Describe"), nullptr);
+  plat_FreeLibrary(second);
+  plat_FreeLibrary(first);
+  fs::remove_all(root);
+}
+
 TEST_F(PluginTest, BindingStatusesFromTheTestPlugins) {
   struct Case {
     const char* name;

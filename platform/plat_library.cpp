@@ -2,6 +2,8 @@
 #include "platform/plat_library.h"
 
 #include <dlfcn.h>
+#include <limits.h>
+#include <stdlib.h>
 
 #include <cstdio>
 #include <cstring>
@@ -18,8 +20,11 @@ PLAT_LIBRARY* plat_LoadLibrary(const char* path) {
   if (!path || plat_FindMatches(path, 1, &is_directory) != 1 || is_directory) return nullptr;
   char found[PLAT_PATH_MAX];
   if (!plat_ResolvePath(path, found, sizeof(found))) return nullptr;
-  // A name with a slash is taken as a path: the loader's own search is never used.
-  std::string resolved = std::strchr(found, '/') ? std::string(found) : std::string("./") + found;
+  // The loader knows a library by the name it was opened with: an absolute path keeps two
+  // libraries of one name in different folders apart, and never starts its own search.
+  char absolute[PATH_MAX];
+  if (!::realpath(found, absolute)) return nullptr;
+  std::string resolved = absolute;
   void* handle = ::dlopen(resolved.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     std::fprintf(stderr, "cannot load %s: %s\n", resolved.c_str(), ::dlerror());
