@@ -30,6 +30,7 @@ struct InstanceState {
   std::string socket_path;
   std::thread listener;
   std::atomic<bool> stop{false};
+  int wake_fds[2] = {-1, -1};  // a pipe: a byte written to [1] ends the listener's wait at once
 };
 InstanceState g_instance;
 
@@ -67,8 +68,8 @@ bool slot_held(const std::string& path) {
 
 void listen_loop() {
   while (!g_instance.stop.load()) {
-    pollfd p{g_instance.listen_fd, POLLIN, 0};
-    if (poll(&p, 1, 200) <= 0) continue;
+    pollfd p[2] = {{g_instance.listen_fd, POLLIN, 0}, {g_instance.wake_fds[0], POLLIN, 0}};
+    if (poll(p, 2, -1) <= 0 || !(p[0].revents & POLLIN)) continue;
     int c = accept(g_instance.listen_fd, nullptr, nullptr);
     if (c < 0) continue;
     char buf[16] = {};
@@ -113,7 +114,8 @@ int32_t plat_InstanceRegister(const char* name) {
     sockaddr_un addr;
     int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (s >= 0 && fill_address(&addr, g_instance.socket_path) &&
-        bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 && listen(s, 4) == 0) {
+        bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 && listen(s, 4) == 0 &&
+        pipe2(g_instance.wake_fds, O_CLOEXEC) == 0) {
       g_instance.listen_fd = s;
       g_instance.stop.store(false);
       g_instance.listener = std::thread(listen_loop);
@@ -162,7 +164,12 @@ bool plat_InstanceRaiseRunning(const char* name) {
 void plat_InstanceRelease() {
   if (!g_instance.slot) return;
   g_instance.stop.store(true);
+  if (g_instance.wake_fds[1] >= 0) (void)!write(g_instance.wake_fds[1], "", 1);
   if (g_instance.listener.joinable()) g_instance.listener.join();
+  for (int& fd : g_instance.wake_fds) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
   if (g_instance.listen_fd >= 0) close(g_instance.listen_fd);
   unlink(g_instance.socket_path.c_str());
   if (g_instance.lock_fd >= 0) close(g_instance.lock_fd);
