@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/plat_file.h"
+#include "platform/plat_filesave.h"
 #include "shell/emem.h"
 
 namespace {
@@ -142,11 +143,12 @@ void* efile_LoadWhole(const char* name, int32_t* length) {
 
 int32_t efile_SaveWhole(const char* name, const void* data, int32_t length) {
   if (!name || !data || length <= 0) return -1;
-  _EFILE* f = efile_Open(name, EFILE_WRITE | EFILE_CREATE);
-  if (!f) return -1;
-  int32_t put = efile_Write(f, data, length);
-  int32_t closed = efile_Close(f);
-  return (put == length && closed == 0) ? 0 : -1;
+  return plat_FileReplace(name, data, length, false) ? 0 : -1;
+}
+
+int32_t efile_SaveWholeOwnerOnly(const char* name, const void* data, int32_t length) {
+  if (!name || !data || length <= 0) return -1;
+  return plat_FileReplace(name, data, length, true) ? 0 : -1;
 }
 
 int32_t efile_ExistsSingle(const char* name) {

@@ -47,8 +47,12 @@ int32_t efile_Size(_EFILE* file);
 // The whole file in a named block "EFILE buffer" and its length in length (optional);
 // null for a missing or empty file or when no block can be had.
 void* efile_LoadWhole(const char* name, int32_t* length);
-// Writes data into a new or emptied file: 0, or -1 (also for no name or data or length <= 0).
+// Writes data as the whole file: 0, or -1 (also for no name or data or length <= 0). The
+// bytes go into a new file beside the old one, which replaces it only once complete, so a
+// failed or interrupted save leaves the old file whole; the file keeps its permission bits.
 int32_t efile_SaveWhole(const char* name, const void* data, int32_t length);
+// The same for a file that holds secrets: it ends readable and writable by its owner only.
+int32_t efile_SaveWholeOwnerOnly(const char* name, const void* data, int32_t length);
 // 1 when exactly one directory entry matches name (wildcards allowed, case ignored) and
 // it is not a directory, else 0.
 int32_t efile_ExistsSingle(const char* name);

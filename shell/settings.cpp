@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/plat_fileperm.h"
 #include "shell/app_profile.h"
 #include "shell/cfg.h"
 #include "shell/efile.h"
@@ -183,8 +182,7 @@ void settings_Save() {
   uint8_t bytes[SETTINGS_SIZE];
   settings_Encode(settings_Current, bytes);
   // The record holds the squadron and game passwords as they are: only the owner may read it.
-  if (!plat_FileMakeOwnerOnly(settings_file())) return;
-  efile_SaveWhole(settings_file(), bytes, SETTINGS_SIZE);
+  efile_SaveWholeOwnerOnly(settings_file(), bytes, SETTINGS_SIZE);
 }
 
 void settings_Reset() {

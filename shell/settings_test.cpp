@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/plat_filesave.h"
+#include "shell/app_options.h"
 #include "shell/app_profile.h"
 #include "shell/file.h"
 #include "shell/mem.h"
@@ -121,6 +123,59 @@ TEST_F(SettingsTest, SavedRecordLoadsBackEqualAndOwnerOnly) {
   settings_Save();
   ASSERT_EQ(stat((dir_ / "ZEPHR.SAV").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// A save that stops half-way, on a full disk or because the process was killed, leaves the
+// old record whole (the next start reads the player's settings, not the defaults); the next
+// complete save replaces it and leaves no other file in the folder.
+TEST_F(SettingsTest, ASaveThatStopsHalfWayLeavesTheOldFileWhole) {
+  settings_SetDefaults();
+  settings_Current.resolution = 2;
+  settings_Save();
+  const Bytes old = Read("ZEPHR.SAV");
+  settings_Current.resolution = 3;
+  const Bytes next = Current();
+  for (bool killed : {false, true}) {
+    plat_FileReplaceFailAfter(SETTINGS_SIZE / 2, killed);
+    settings_Save();
+    plat_FileReplaceFailAfter(-1, false);
+    EXPECT_EQ(Read("ZEPHR.SAV"), old) << (killed ? "killed" : "disk full");
+    settings_SetDefaults();
+    settings_Load();
+    EXPECT_EQ(settings_Current.resolution, 2) << (killed ? "killed" : "disk full");
+    settings_Current.resolution = 3;
+  }
+  settings_Save();
+  EXPECT_EQ(Read("ZEPHR.SAV"), next);
+  struct stat st {};
+  ASSERT_EQ(stat((dir_ / "ZEPHR.SAV").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  // Only the killed save's unfinished file is left beside the record.
+  int32_t others = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_))
+    if (entry.path().filename() != "ZEPHR.SAV") others++;
+  EXPECT_EQ(others, 1);
+}
+
+// The start-up file is saved the same way; it keeps the permission bits it had.
+TEST_F(SettingsTest, TheStartupFileIsReplacedWholeAndKeepsItsMode) {
+  WriteText("APP.INI", "VERSION 1\r\nSKIP_16BIT_CHECK 1\r\n");
+  chmod((dir_ / "APP.INI").c_str(), 0640);
+  const Bytes old = Read("APP.INI");
+  app_Ini.skip_16bit_check = 0;
+  plat_FileReplaceFailAfter(10, false);
+  app_WriteIniFile();
+  plat_FileReplaceFailAfter(-1, false);
+  EXPECT_EQ(Read("APP.INI"), old);
+  app_WriteIniFile();
+  const Bytes now = Read("APP.INI");
+  const std::string text(now.begin(), now.end());
+  EXPECT_NE(text.find("SKIP_16BIT_CHECK 0\r\n"), std::string::npos);
+  struct stat st {};
+  ASSERT_EQ(stat((dir_ / "APP.INI").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  app_ReadIniFile();
+  EXPECT_EQ(app_Ini.skip_16bit_check, 0);
 }
 
 TEST_F(SettingsTest, OutOfRangeFieldsAreReset) {

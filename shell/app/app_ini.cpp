@@ -87,19 +87,23 @@ void app_ReadIniFile() {
 }
 
 void app_WriteIniFile() {
-  _EFILE* file = efile_Open(kIniName, EFILE_WRITE | EFILE_CREATE);
-  if (!file) return;
+  // The lines are gathered first and saved whole, so the old file stays until the new one is complete.
+  std::string text;
+  auto put = [&text](const char* line) {
+    text += line;
+    text += "\r\n";
+  };
   char line[64];
-  efile_WriteLine(file, "//############################################");
-  efile_WriteLine(file, "// Quillmark Application Init File");
-  efile_WriteLine(file, "//############################################");
-  efile_WriteLine(file, "");
+  put("//############################################");
+  put("// Quillmark Application Init File");
+  put("//############################################");
+  put("");
   print_Format("VERSION %ld", line, sizeof(line), 1);
-  efile_WriteLine(file, line);
-  efile_WriteLine(file, "");
+  put(line);
+  put("");
   print_Format("SKIP_16BIT_CHECK %ld", line, sizeof(line), app_Ini.skip_16bit_check);
-  efile_WriteLine(file, line);
+  put(line);
   print_Format("SKIP_BAD3DFXDLLS_CHECK %ld", line, sizeof(line), app_Ini.skip_bad3dfxdlls_check);
-  efile_WriteLine(file, line);
-  efile_Close(file);
+  put(line);
+  efile_SaveWhole(kIniName, text.data(), static_cast<int32_t>(text.size()));
 }
