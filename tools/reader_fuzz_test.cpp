@@ -16,11 +16,13 @@
 #include "graphics/draw.h"
 #include "graphics/gfx_font.h"
 #include "graphics/img.h"
+#include "graphics/pal.h"
 #include "graphics/terrain.h"
 #include "platform/plat_file.h"
 #include "platform/plat_keystore.h"
 #include "platform/plat_msgbox.h"
 #include "session/session.h"
+#include "shell/app_bitmap.h"
 #include "shell/bin.h"
 #include "shell/cfg.h"
 #include "shell/efile.h"
@@ -328,6 +330,13 @@ TEST_F(ReaderFuzz, PicturesAreRefusedOrDecodedInsideTheirFiles) {
           }
         }
         if (_EIMAGE2* image = eimage_LoadBmp(name)) eimage_Free(image);
+        // The callers that take one value a pixel, given the same files (the water map
+        // is a 1-bit picture, handed back packed).
+        for (int32_t bits : {8, 15}) app_FreeBitmapImage(app_LoadBitmapImage(name, bits));
+        _FONT font{};
+        if (gfx_LoadFont(name, &font, FONT_BUILD | FONT_GREY)) gfx_MeasureString("Zephr 123", &font);
+        gfx_FreeFont(&font);
+        if (PALREF* reference = pal_LoadPalref(name)) pal_FreePalref(reference);
         return taken;
       });
     });
