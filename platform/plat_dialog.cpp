@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/plat_file.h"
+#include "platform/plat_internal.h"
 #include "platform/plat_window.h"
 
 namespace {
@@ -60,8 +61,11 @@ int32_t plat_CheckDialog(PLAT_CHECK_DIALOG* d) {
     };
     SDL_MessageBoxData data{SDL_MESSAGEBOX_WARNING, nullptr, caption, text.c_str(), 3, buttons, nullptr};
     int chosen = 0;
-    // A dialog the desktop cannot show goes to standard error and answers its default (OK) below.
-    if (SDL_ShowMessageBox(&data, &chosen) != 0) chosen = 0;
+    // A dialog the desktop cannot show, or one that a terminal signal ended, goes to
+    // standard error and answers its default (OK) below.
+    bool shown = false;
+    if (plat_internal_BoxBegin()) shown = SDL_ShowMessageBox(&data, &chosen) == 0;
+    if (plat_internal_BoxEnd() || !shown) chosen = 0;
     if (chosen == 0) {
       std::fprintf(stderr, "[%s] %s\n", caption, text.c_str());
       return 0;

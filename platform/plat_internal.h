@@ -37,3 +37,16 @@ void plat_internal_HandReset();
 // (scaled presents keep the aspect and centre the image), clamped to the image; unchanged while the
 // window shows the image unscaled or nothing has been presented on it.
 void plat_internal_VideoMapPoint(PLAT_WINDOW* window, int32_t* x, int32_t* y);
+
+// Terminal signals: installs their handler and the thread that relays them (once per
+// process). Each signal is a close request; the relay wakes the message wait and ends a
+// desktop box that is up.
+void plat_internal_StartSignalRelay();
+// Takes the pending close requests (true when there were any), or only looks at them.
+bool plat_internal_TakeCloseRequest();
+bool plat_internal_CloseRequested();
+// Bracket a desktop box (which runs in a child process of its own). BoxBegin answers false
+// when a close request is already pending: the box is not shown and answers its default.
+// BoxEnd answers true when a signal ended the box: it answers its default then too.
+bool plat_internal_BoxBegin();
+bool plat_internal_BoxEnd();

@@ -19,9 +19,7 @@ void plat_MemPoison(const void* address, size_t size) {
 void plat_MemUnpoison(const void* address, size_t size) {
   if (address && size) __asan_unpoison_memory_region(address, size);
 }
-bool plat_MemIsPoisoned(const void* address) {
-  return address && __asan_address_is_poisoned(address) != 0;
-}
+bool plat_MemIsPoisoned(const void* address) { return address && __asan_address_is_poisoned(address) != 0; }
 #else
 bool plat_MemCheckActive() { return false; }
 void plat_MemPoison(const void*, size_t) {}

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/plat_internal.h"
+
 namespace {
 
 struct ShownBox {
@@ -72,7 +74,12 @@ int32_t plat_MessageBox(PLAT_HWND, const char* text, const char* caption, uint32
       flags = SDL_MESSAGEBOX_WARNING;
     SDL_MessageBoxData data{flags, nullptr, box.caption.c_str(), box.text.c_str(), count, buttons, nullptr};
     int chosen = 0;
-    if (SDL_ShowMessageBox(&data, &chosen) == 0) return chosen > 0 ? chosen : (count == 2 ? buttons[1].buttonid : IDOK);
+    // A terminal signal before or while the box is up ends it: it answers its default
+    // button, and the signal's close of the main window follows.
+    bool shown = false;
+    if (plat_internal_BoxBegin()) shown = SDL_ShowMessageBox(&data, &chosen) == 0;
+    const bool ended = plat_internal_BoxEnd() || !shown;
+    if (!ended) return chosen > 0 ? chosen : (count == 2 ? buttons[1].buttonid : IDOK);
   }
   std::fprintf(stderr, "[%s] %s\n", box.caption.c_str(), box.text.c_str());
   return default_answer(style);

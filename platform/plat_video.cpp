@@ -34,6 +34,12 @@ struct VideoState {
   int32_t last_w = 0, last_h = 0, last_pitch = 0;
   PLAT_PIXEL_FORMAT last_format{};
   std::vector<uint32_t> last_rgb;
+  // True while last_rgb does not yet hold last_source: without a window to show it in, the
+  // frame is converted only when it is read back.
+  bool rgb_stale = false;
+  // True colour of every 16-bit pixel of lut_format (built when the format changes).
+  std::vector<uint32_t> lut16;
+  PLAT_PIXEL_FORMAT lut_format{};
 };
 VideoState g_video;
 
@@ -53,29 +59,45 @@ uint32_t channel(uint32_t pixel, uint32_t mask) {
   return (value * 255u + max / 2) / max;
 }
 
+uint32_t true_colour(uint32_t p, const PLAT_PIXEL_FORMAT& f) {
+  return (channel(p, f.red_mask) << 16) | (channel(p, f.green_mask) << 8) | channel(p, f.blue_mask);
+}
+
+// Every 16-bit pixel's true colour, built once per format: a frame converts by lookups.
+const uint32_t* table16(const PLAT_PIXEL_FORMAT& f);
+
 void convert(const uint8_t* source, int32_t w, int32_t h, int32_t pitch, const PLAT_PIXEL_FORMAT& f,
              std::vector<uint32_t>& out) {
   out.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+  uint32_t colours[256];
+  for (int32_t i = 0; f.bits == 8 && i < 256; ++i) {
+    const uint8_t* e = g_palette + i * 3;
+    colours[i] = (uint32_t{e[0]} << 16) | (uint32_t{e[1]} << 8) | e[2];
+  }
+  const uint32_t* table = f.bits == 16 ? table16(f) : nullptr;
   for (int32_t y = 0; y < h; ++y) {
     const uint8_t* row = source + static_cast<size_t>(y) * static_cast<size_t>(pitch);
     uint32_t* dst = out.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
-    for (int32_t x = 0; x < w; ++x) {
-      if (f.bits == 8) {
-        const uint8_t* e = g_palette + row[x] * 3;
-        dst[x] = (uint32_t{e[0]} << 16) | (uint32_t{e[1]} << 8) | e[2];
-        continue;
-      }
-      uint32_t p;
-      if (f.bits == 16) {
-        uint16_t v;
-        std::memcpy(&v, row + x * 2, 2);
-        p = v;
-      } else {
+    if (f.bits == 8) {
+      for (int32_t x = 0; x < w; ++x) dst[x] = colours[row[x]];
+    } else if (f.bits == 16) {
+      for (int32_t x = 0; x < w; ++x) dst[x] = table[row[x * 2] | (row[x * 2 + 1] << 8)];
+    } else {
+      for (int32_t x = 0; x < w; ++x) {
+        uint32_t p;
         std::memcpy(&p, row + x * 4, 4);
+        dst[x] = true_colour(p, f);
       }
-      dst[x] = (channel(p, f.red_mask) << 16) | (channel(p, f.green_mask) << 8) | channel(p, f.blue_mask);
     }
   }
+}
+
+// The kept frame in true colour, converted now if it was put off.
+void bring_rgb_up_to_date() {
+  if (!g_video.rgb_stale) return;
+  convert(g_video.last_source.data(), g_video.last_w, g_video.last_h, g_video.last_pitch, g_video.last_format,
+          g_video.last_rgb);
+  g_video.rgb_stale = false;
 }
 
 void drop_renderer() {
@@ -100,7 +122,9 @@ bool ensure_renderer() {
 
 // Draws the kept true-colour frame onto the window, centred and scaled keeping its aspect.
 void show_last() {
-  if (g_video.last_rgb.empty() || !ensure_renderer()) return;
+  if (g_video.last_source.empty() || !ensure_renderer()) return;
+  bring_rgb_up_to_date();
+  if (g_video.last_rgb.empty()) return;
   if (!g_video.texture || g_video.texture_w != g_video.last_w || g_video.texture_h != g_video.last_h) {
     if (g_video.texture) SDL_DestroyTexture(g_video.texture);
     g_video.texture = SDL_CreateTexture(g_video.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
@@ -271,7 +295,7 @@ void plat_VideoPresentImage(const void* pixels, int32_t width, int32_t height, i
   g_video.last_h = height;
   g_video.last_pitch = pitch;
   g_video.last_format = *format;
-  convert(g_video.last_source.data(), width, height, pitch, *format, g_video.last_rgb);
+  g_video.rgb_stale = true;
   show_last();
 }
 
@@ -280,12 +304,26 @@ void plat_VideoPresentSurface(PLAT_SURFACE* surface) {
   plat_VideoPresentImage(surface->pixels.data(), surface->width, surface->height, surface->pitch, &surface->format);
 }
 
+namespace {
+
+const uint32_t* table16(const PLAT_PIXEL_FORMAT& f) {
+  const PLAT_PIXEL_FORMAT& had = g_video.lut_format;
+  if (g_video.lut16.empty() || had.red_mask != f.red_mask || had.green_mask != f.green_mask ||
+      had.blue_mask != f.blue_mask) {
+    g_video.lut16.resize(65536);
+    for (uint32_t p = 0; p < 65536; ++p) g_video.lut16[p] = true_colour(p, f);
+    g_video.lut_format = f;
+  }
+  return g_video.lut16.data();
+}
+
+}  // namespace
+
 bool plat_VideoSetPalette(const uint8_t rgb[768]) {
   if (!rgb) return false;
   std::memcpy(g_palette, rgb, sizeof(g_palette));
   if (!g_video.last_source.empty() && g_video.last_format.bits == 8) {
-    convert(g_video.last_source.data(), g_video.last_w, g_video.last_h, g_video.last_pitch, g_video.last_format,
-            g_video.last_rgb);
+    g_video.rgb_stale = true;
     show_last();
   }
   return plat_IsWindow(g_video.window);
@@ -296,6 +334,7 @@ void plat_VideoGetPalette(uint8_t rgb[768]) {
 }
 
 bool plat_VideoLastFrame(uint32_t* pixels, int32_t capacity, int32_t* width, int32_t* height) {
+  bring_rgb_up_to_date();
   size_t count = g_video.last_rgb.size();
   if (count == 0 || !pixels || capacity < 0 || static_cast<size_t>(capacity) < count) return false;
   std::memcpy(pixels, g_video.last_rgb.data(), count * 4);

@@ -3,7 +3,6 @@
 #include "platform/plat_window.h"
 
 #include <SDL.h>
-#include <signal.h>
 
 #include <atomic>
 #include <chrono>
@@ -63,8 +62,9 @@ std::deque<PLAT_MSG> g_queue;
 int32_t g_video_generation = 0;
 
 // Requests raised outside the window thread (signals, the instance socket).
-std::atomic<int32_t> g_close_requests{0};
 std::atomic<bool> g_raise_request{false};
+// Counts the wakes of message waits (plat_WakeMessageWait); written under the queue's lock.
+std::atomic<uint32_t> g_wakes{0};
 
 void enqueue(const PLAT_MSG& msg) {
   {
@@ -92,16 +92,6 @@ PLAT_HWND focus_window() {
   SDL_Window* kb = g_layer.video ? SDL_GetKeyboardFocus() : nullptr;
   if (kb) return window_from_sdl(SDL_GetWindowID(kb));
   return nullptr;
-}
-
-void on_signal(int) {
-  // Two unanswered requests are enough: a third ends the process the default way.
-  if (g_close_requests.fetch_add(1) >= 2) {
-    signal(SIGINT, SIG_DFL);
-    signal(SIGTERM, SIG_DFL);
-    signal(SIGHUP, SIG_DFL);
-    raise(SIGTERM);
-  }
 }
 
 void activate(PLAT_HWND w, bool active) {
@@ -257,11 +247,8 @@ void translate_window_event(const SDL_WindowEvent& e) {
 }
 
 void pump_system_events() {
-  int32_t close = g_close_requests.load();
-  if (close > 0 && g_layer.close_target && g_layer.close_target->alive) {
-    g_close_requests.store(0);
+  if (g_layer.close_target && g_layer.close_target->alive && plat_internal_TakeCloseRequest())
     post(g_layer.close_target, WM_SYSCOMMAND, SC_CLOSE, 0);
-  }
   if (g_raise_request.exchange(false) && g_layer.raise_target && g_layer.raise_target->alive) {
     plat_ShowWindow(g_layer.raise_target, SW_RESTORE);
     plat_SetForegroundWindow(g_layer.raise_target);
@@ -292,7 +279,7 @@ void pump_system_events() {
 
 void plat_internal_RequestRaise() {
   g_raise_request.store(true);
-  g_queue_signal.notify_all();
+  plat_WakeMessageWait();
 }
 
 bool plat_Init() {
@@ -309,12 +296,7 @@ bool plat_Init() {
   const char* driver = SDL_GetCurrentVideoDriver();
   g_layer.headless = driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
   SDL_StartTextInput();
-  struct sigaction sa {};
-  sa.sa_handler = on_signal;
-  sigemptyset(&sa.sa_mask);
-  sigaction(SIGINT, &sa, nullptr);
-  sigaction(SIGTERM, &sa, nullptr);
-  sigaction(SIGHUP, &sa, nullptr);
+  plat_internal_StartSignalRelay();
   return true;
 }
 
@@ -522,15 +504,32 @@ bool plat_PeekMessage(PLAT_MSG* message, uint32_t first, uint32_t last, bool rem
   return false;
 }
 
-void plat_WaitMessage(int32_t timeout_ms) {
+void plat_WaitMessage(int32_t timeout_ms) { plat_WaitMessageSince(g_wakes.load(), timeout_ms); }
+
+void plat_WaitMessageSince(uint32_t wakes, int32_t timeout_ms) {
   auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms < 0 ? 1000000000 : timeout_ms);
   for (;;) {
     pump_system_events();
     std::unique_lock<std::mutex> hold(g_queue_lock);
-    if (!g_queue.empty() || std::chrono::steady_clock::now() >= until) return;
-    // System events do not wake the condition: look at them again shortly.
-    g_queue_signal.wait_for(hold, std::chrono::milliseconds(5));
+    const auto now = std::chrono::steady_clock::now();
+    if (!g_queue.empty() || g_wakes.load() != wakes || now >= until) return;
+    // A display's events do not wake the condition: look at them again shortly. Without a
+    // display every event is made by this thread (signals and other threads wake the wait).
+    if (g_layer.video && !g_layer.headless)
+      g_queue_signal.wait_for(hold, std::chrono::milliseconds(5));
+    else
+      g_queue_signal.wait_until(hold, until);
   }
+}
+
+uint32_t plat_MessageWakeCount() { return g_wakes.load(); }
+
+void plat_WakeMessageWait() {
+  {
+    std::lock_guard<std::mutex> hold(g_queue_lock);
+    g_wakes.fetch_add(1);
+  }
+  g_queue_signal.notify_all();
 }
 
 void plat_TranslateMessage(const PLAT_MSG*) {
@@ -600,8 +599,6 @@ void plat_GetDesktopMode(int32_t* width, int32_t* height, int32_t* bits_per_pixe
 }
 
 void plat_SetCloseTarget(PLAT_HWND window) { g_layer.close_target = window; }
-
-void plat_RaiseCloseRequest() { g_close_requests.fetch_add(1); }
 
 void plat_InstanceSetRaiseTarget(PLAT_WINDOW* window) { g_layer.raise_target = window; }
 

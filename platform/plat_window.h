@@ -67,8 +67,16 @@ void plat_ReleaseCapture();
 // (0, 0: any), after turning pending system events into messages. Safe only on the
 // window thread.
 bool plat_PeekMessage(PLAT_MSG* message, uint32_t first, uint32_t last, bool remove);
-// Blocks until a message is queued or timeout_ms has passed (-1: no limit).
+// Blocks until a message is queued, a wake arrives or timeout_ms has passed (-1: no limit).
 void plat_WaitMessage(int32_t timeout_ms);
+// The same, also returning at once when a wake has come since plat_MessageWakeCount()
+// answered wakes: a caller reads the count, tests its own condition, then waits, and a wake
+// between the test and the wait is not lost.
+void plat_WaitMessageSince(uint32_t wakes, int32_t timeout_ms);
+uint32_t plat_MessageWakeCount();
+// Wakes the window thread's message wait; safe from any thread (the periodic timer calls
+// it on every tick, a signal's close request and the instance socket's raise request too).
+void plat_WakeMessageWait();
 void plat_TranslateMessage(const PLAT_MSG* message);
 intptr_t plat_DispatchMessage(const PLAT_MSG* message);
 // Calls the window's procedure directly.

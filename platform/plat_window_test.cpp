@@ -3,8 +3,11 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "platform/plat_internal.h"
@@ -167,3 +170,30 @@ TEST_F(PlatWindowTest, MousePositionsFollowTheScaledPicture) {
 }
 
 }  // namespace
+
+// The message wait sleeps until something comes: a wake from another thread (the timer's
+// tick), a wake that came after the caller read the count (so it is not lost), a message, or
+// a terminal signal, which becomes the close of the close target.
+TEST_F(PlatWindowTest, WaitsEndOnWakesMessagesAndSignals) {
+  uint32_t wakes = plat_MessageWakeCount();
+  plat_WakeMessageWait();
+  plat_WaitMessageSince(wakes, -1);  // returns at once: the wake came after the count was read
+  std::thread timer([] { plat_WakeMessageWait(); });
+  plat_WaitMessageSince(wakes + 1, -1);
+  timer.join();
+  std::thread poster([this] { plat_PostMessage(window_, WM_PAINT, 0, 0); });
+  poster.join();
+  plat_WaitMessage(-1);
+  auto msgs = Drain();
+  ASSERT_EQ(msgs.size(), 1u);
+  EXPECT_EQ(msgs[0].message, WM_PAINT);
+  plat_SetCloseTarget(window_);
+  std::thread signal_sender([] { kill(getpid(), SIGTERM); });
+  signal_sender.join();
+  plat_WaitMessage(-1);
+  msgs = Drain();
+  plat_SetCloseTarget(nullptr);
+  ASSERT_EQ(msgs.size(), 1u);
+  EXPECT_EQ(msgs[0].message, WM_SYSCOMMAND);
+  EXPECT_EQ(msgs[0].wParam, SC_CLOSE);
+}

@@ -56,8 +56,7 @@ bool find_place(const _MEM_POOL& pool, uint32_t size, uint32_t alignment, Place*
   for (;;) {
     if (d > pool_end || size > pool_end - d) return false;
     _MEM_BLOCK* b = block_holding(q, d - MEM_HEADER_SIZE);
-    const bool collides =
-        d - MEM_HEADER_SIZE < end_of(b) + kGuard || (b->next && d + size + kGuard > addr(b->next));
+    const bool collides = d - MEM_HEADER_SIZE < end_of(b) + kGuard || (b->next && d + size + kGuard > addr(b->next));
     if (!collides) {
       place->after = b;
       place->data = d;

@@ -78,6 +78,8 @@ void app_TimerTick(uint32_t, uintptr_t) {
   if (app_State.focus.load() || app_State.keep_clock_running.load()) {
     app_TickCount.fetch_add(static_cast<uint32_t>(frame_TimeCompression.load()));
     app_RealTimeClock.fetch_add(g_clock.real_time_step.load());
+    // A state loop waiting for this tick goes on at once.
+    plat_WakeMessageWait();
   }
 }
 

@@ -55,6 +55,9 @@ void state_RunFixedTicks(const _SCREEN_DESC* record) {
     if (!behind_clock()) {
       wnd_PumpFrame();
       if (wnd_QuitFlag) return;
+      // Nothing to update until the next tick: sleep until it or a message comes.
+      const uint32_t wakes = wnd_WakeCount();
+      if (!behind_clock() && !state_Chain.abort) wnd_WaitForMessageOrTick(wakes);
     } else {
       g_loop.batch = 0;
       do {

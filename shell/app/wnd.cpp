@@ -168,6 +168,14 @@ void wnd_PumpFrame() {
   ejoy_Update();
 }
 
+uint32_t wnd_WakeCount() { return plat_MessageWakeCount(); }
+
+void wnd_WaitForMessageOrTick(uint32_t wakes) {
+  if (!app_TimerRunning()) return;
+  const int32_t period = app_State.timer_period_ms > 0 ? app_State.timer_period_ms : 25;
+  plat_WaitMessageSince(wakes, period);
+}
+
 int32_t wnd_PumpMessages() {
   PLAT_MSG msg;
   while (plat_PeekMessage(&msg, 0, 0, true)) {

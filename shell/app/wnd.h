@@ -10,6 +10,12 @@ extern std::atomic<int32_t> wnd_QuitFlag;
 
 intptr_t wnd_MainProc(PLAT_HWND window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 void wnd_PumpFrame();
+// The count to hand to wnd_WaitForMessageOrTick, read before testing whether to wait.
+uint32_t wnd_WakeCount();
+// While the game clock's timer runs: sleeps until a message is queued or the timer's next
+// tick (at most one timer period), unless a tick has come since wakes was read. Without the
+// timer (a hand-driven clock) nothing would tick, and it returns at once.
+void wnd_WaitForMessageOrTick(uint32_t wakes);
 int32_t wnd_PumpMessages();
 void wnd_PumpMouseMessages();
 void wnd_BeginStateInput();

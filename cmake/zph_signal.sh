@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Sends a terminate signal while the start-up's "no sound" box is up and expects the game to
+# answer the box with its default, close its window and end with 0 within a second.
+# Usage: zph_signal.sh <zph> <zph_content_build> headless|window
+#   window: a real window (SDL's X11 driver, started under xvfb-run -a), where the box is the
+#   desktop's own and waits for a click; headless, the box is written to standard error.
+# The box is forced by naming an audio driver that does not exist, so the sound device
+# cannot open (the start-up then always shows the box), whatever the machine offers.
+set -u
+zph=$(realpath "$1")
+build=$(realpath "$2")
+mode=$3
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+mkdir -m 700 "$dir/run" "$dir/config"
+"$build" "$dir/game" >/dev/null || exit 1
+cd "$dir/game"
+export SDL_AUDIODRIVER=zph-no-such-driver XDG_RUNTIME_DIR="$dir/run" XDG_CONFIG_HOME="$dir/config"
+unset ZPH_MSGBOX
+if [ "$mode" = window ]; then export SDL_VIDEODRIVER=x11; else export SDL_VIDEODRIVER=dummy; fi
+box="No sound device could be opened."
+
+fail() { echo "FAILED ($mode): $*"; echo "--- messages:"; cat "$dir/err" 2>/dev/null; exit 1; }
+
+"$zph" 2>"$dir/err" &
+pid=$!
+# Up: headless, when its text is on standard error; in a window, when the desktop's box
+# (a child process of the game) has been there for a moment.
+up=0
+for _ in $(seq 300); do
+  kill -0 "$pid" 2>/dev/null || fail "the game ended before the box"
+  if [ "$mode" = window ]; then
+    if [ -n "$(cat /proc/"$pid"/task/*/children 2>/dev/null)" ]; then
+      sleep 0.5
+      up=1
+      break
+    fi
+  elif grep -qF "$box" "$dir/err"; then
+    up=1
+    break
+  fi
+  sleep 0.05
+done
+[ "$up" = 1 ] || { kill -KILL "$pid"; fail "the box never came up"; }
+if [ "$mode" = window ]; then grep -qF "$box" "$dir/err" && fail "the box was not shown on the desktop"; fi
+
+start=$(date +%s%N)
+kill -TERM "$pid"
+# Waits at most 1 s; a game still running then is ended and the test fails.
+for _ in $(seq 100); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.01
+done
+if kill -0 "$pid" 2>/dev/null; then
+  kill -KILL "$pid"
+  wait "$pid"
+  fail "still running 1 s after the signal"
+fi
+wait "$pid"
+code=$?
+elapsed=$((($(date +%s%N) - start) / 1000000))
+[ "$code" -eq 0 ] || fail "exit code $code"
+# The ended box answered its default and was written out as a box that cannot be shown.
+grep -qF "$box" "$dir/err" || fail "the box's text was never written"
+echo "$mode: ended with 0, $elapsed ms after the signal"
