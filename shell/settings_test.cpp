@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "platform/plat_filesave.h"
-#include "shell/app_options.h"
 #include "shell/app_profile.h"
 #include "shell/file.h"
 #include "shell/mem.h"
@@ -155,27 +154,6 @@ TEST_F(SettingsTest, ASaveThatStopsHalfWayLeavesTheOldFileWhole) {
   for (const auto& entry : std::filesystem::directory_iterator(dir_))
     if (entry.path().filename() != "ZEPHR.SAV") others++;
   EXPECT_EQ(others, 1);
-}
-
-// The start-up file is saved the same way; it keeps the permission bits it had.
-TEST_F(SettingsTest, TheStartupFileIsReplacedWholeAndKeepsItsMode) {
-  WriteText("APP.INI", "VERSION 1\r\nSKIP_16BIT_CHECK 1\r\n");
-  chmod((dir_ / "APP.INI").c_str(), 0640);
-  const Bytes old = Read("APP.INI");
-  app_Ini.skip_16bit_check = 0;
-  plat_FileReplaceFailAfter(10, false);
-  app_WriteIniFile();
-  plat_FileReplaceFailAfter(-1, false);
-  EXPECT_EQ(Read("APP.INI"), old);
-  app_WriteIniFile();
-  const Bytes now = Read("APP.INI");
-  const std::string text(now.begin(), now.end());
-  EXPECT_NE(text.find("SKIP_16BIT_CHECK 0\r\n"), std::string::npos);
-  struct stat st {};
-  ASSERT_EQ(stat((dir_ / "APP.INI").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0640u);
-  app_ReadIniFile();
-  EXPECT_EQ(app_Ini.skip_16bit_check, 0);
 }
 
 TEST_F(SettingsTest, OutOfRangeFieldsAreReset) {

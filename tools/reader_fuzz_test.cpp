@@ -22,7 +22,7 @@
 #include "platform/plat_keystore.h"
 #include "platform/plat_msgbox.h"
 #include "session/session.h"
-#include "shell/app_bitmap.h"
+#include "shell/app/app_bitmap.h"
 #include "shell/bin.h"
 #include "shell/cfg.h"
 #include "shell/efile.h"

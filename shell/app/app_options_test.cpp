@@ -2,6 +2,7 @@
 #include "shell/app/app_options.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/plat_filesave.h"
 #include "platform/plat_msgbox.h"
 #include "shell/app/app.h"
 #include "shell/app/app_run.h"
@@ -205,6 +207,25 @@ TEST_F(AppIniTest, WrittenValuesReadBack) {
   app_ReadIniFile();
   EXPECT_EQ(app_Ini.skip_16bit_check, 1);
   EXPECT_EQ(app_Ini.skip_bad3dfxdlls_check, 7);
+}
+
+// The file is saved whole: a write that fails half-way leaves the old one as it was; the
+// next save replaces it and keeps the permission bits it had.
+TEST_F(AppIniTest, AFailedSaveLeavesTheOldFileAndTheModeIsKept) {
+  Write("VERSION 1\r\nSKIP_16BIT_CHECK 1\r\n");
+  chmod((dir_ / "APP.INI").c_str(), 0640);
+  const std::string old = Read();
+  app_Ini = {0, 0};
+  plat_FileReplaceFailAfter(10, false);
+  app_WriteIniFile();
+  plat_FileReplaceFailAfter(-1, false);
+  EXPECT_EQ(Read(), old);
+  app_WriteIniFile();
+  EXPECT_NE(Read().find("SKIP_16BIT_CHECK 0\r\n"), std::string::npos);
+  struct stat st {};
+  ASSERT_EQ(stat((dir_ / "APP.INI").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()), 1);
 }
 
 TEST_F(AppIniTest, VersionGatesTheSkipKeys) {
