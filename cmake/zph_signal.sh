@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Sends a terminate signal while the start-up's "no sound" box is up and expects the game to
 # answer the box with its default, close its window and end with 0 within a second.
-# Usage: zph_signal.sh <zph> <zph_content_build> headless|window
+# Usage: zph_signal.sh <zph> <zph_content_build> headless|window [limit-ms]
 #   window: a real window (SDL's X11 driver, started under xvfb-run -a), where the box is the
 #   desktop's own and waits for a click; headless, the box is written to standard error.
 # The box is forced by naming an audio driver that does not exist, so the sound device
 # cannot open (the start-up then always shows the box), whatever the machine offers.
+# limit-ms (default 1000) is the time allowed from the signal to the end of the process; the
+# sanitizer build, several times slower, is given more.
 set -u
 zph=$(realpath "$1")
 build=$(realpath "$2")
 mode=$3
+limit=${4:-1000}
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 mkdir -m 700 "$dir/run" "$dir/config"
@@ -44,22 +47,21 @@ done
 [ "$up" = 1 ] || { kill -KILL "$pid"; fail "the box never came up"; }
 if [ "$mode" = window ]; then grep -qF "$box" "$dir/err" && fail "the box was not shown on the desktop"; fi
 
-start=$(date +%s%N)
+ms() { echo $(($(date +%s%N) / 1000000)); }
+start=$(ms)
 kill -TERM "$pid"
-# Waits at most 1 s; a game still running then is ended and the test fails.
-for _ in $(seq 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.01
-done
+# A game still running after the limit is ended and the test fails.
+while kill -0 "$pid" 2>/dev/null && [ $(($(ms) - start)) -le "$limit" ]; do sleep 0.01; done
 if kill -0 "$pid" 2>/dev/null; then
   kill -KILL "$pid"
   wait "$pid"
-  fail "still running 1 s after the signal"
+  fail "still running $limit ms after the signal"
 fi
 wait "$pid"
 code=$?
-elapsed=$((($(date +%s%N) - start) / 1000000))
+elapsed=$(($(ms) - start))
 [ "$code" -eq 0 ] || fail "exit code $code"
+[ "$elapsed" -le "$limit" ] || fail "ended $elapsed ms after the signal (limit $limit ms)"
 # The ended box answered its default and was written out as a box that cannot be shown.
 grep -qF "$box" "$dir/err" || fail "the box's text was never written"
 echo "$mode: ended with 0, $elapsed ms after the signal"
