@@ -5,7 +5,7 @@
 
 #include "graphics/draw_view.h"
 #include "graphics/gfx_font.h"
-#include "sound/sndtrig.h"
+#include "sound/snd_bank.h"
 
 struct _CLICK_REGION;
 struct _TEXT_RESOURCE;

@@ -1,12 +1,12 @@
-// Stand-in: the sound banks' end routine and the window thread's end of a tracked bank sound; the sound-trigger
-// banks (W2-18) replace them.
+// The sound banks' end routine, and what reached the window thread's end of tracked sounds.
 #pragma once
 #include <cstdint>
 
 #include "sound/snd_samp.h"
 
-// The end routine every later trigger-bank load installs in the mixer (value, sample).
+// The end routine every trigger-bank load installs in the mixer (value, sample); start-up
+// replaces the default with the frame's sound-event sink.
 extern SND_END_ROUTINE snd_BankEndRoutine;
-// The values that reached the window thread's end (no bank releases anything yet), and the last.
+// The values that reached the window thread's end, and the last one.
 int32_t snd_EndOfSoundCount();
 uint32_t snd_LastEndOfSound();

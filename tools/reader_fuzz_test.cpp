@@ -33,9 +33,12 @@
 #include "shell/settings.h"
 #include "shell/testkit_files.h"
 #include "shell/winput.h"
+#include "sound/snd_bank.h"
+#include "tools/bank_writer.h"
 #include "tools/content.h"
 #include "tools/content_test_support.h"
 #include "tools/mnu_writer.h"
+#include "tools/wav_writer.h"
 #include "world/level_pending.h"
 #include "world/orf.h"
 #include "world/pak.h"
@@ -502,6 +505,39 @@ TEST_F(ReaderFuzz, MenuFilesAreReadWithinTheirTables) {
     fuzz(original, 111 + name[0], 50, {0, static_cast<uint32_t>(original.size())},
          [&](const Bytes& mutant) { return with_file(name, original, mutant, [&] { return run_menu(name); }); });
   }
+TEST_F(ReaderFuzz, SoundBanksAreRefusedOrPlayedAndFreed) {
+  BANKW_BANK b;
+  bankw_AddSound(&b, "ONE", wavw_Build(wavw_Tone(22050, 16, 200, 300, 9000)));
+  bankw_AddSound(&b, "TWO", wavw_Build(wavw_Tone(22050, 8, 100, 500, 9000)));
+  BANKW_LAYER layer;
+  layer.flags = 0x17;
+  layer.range = 50;
+  layer.members = {{0}, {1}};
+  BANKW_SET set;
+  set.layers = {layer, layer};
+  b.sets = {set};
+  b.triggers = {{{1, 0, 0}, 0, 0}, {{1, 1, 0}, 0, 1}, {{2, 0, 0}, 1, 0}};
+  Bytes original = bankw_Build(b);
+  fuzz(original, 113, kMutants, {0, 24 + 2 * 52 + 3 * 12 + 20 + 80 + 2 * 48 + 4 * 28}, [&](const Bytes& mutant) {
+    return with_file("FUZZ.PWF", original, mutant, [&] {
+      _SNDTRIG_BANK bank;
+      bool taken = snd_LoadTriggerBank("FUZZ.PWF", &bank) == 1;
+      if (taken) {
+        for (uint32_t i = 0; i < bank.header[3]; ++i) {
+          _SOUND_REQUEST r{};
+          r.volume = 255;
+          r.channel = -1;
+          std::memcpy(r.keys, bank.triggers[i].keys, sizeof r.keys);
+          snd_PlayTrigger(&r, &bank);
+        }
+        for (uint32_t i = 0; i < bank.header[2]; ++i) snd_GetSampleByName(bank.sounds[i].name, &bank);
+        snd_FreeTriggerBank(&bank);
+      } else {
+        EXPECT_EQ(bank.sounds, nullptr);
+      }
+      return taken;
+    });
+  });
 }
 
 }  // namespace
