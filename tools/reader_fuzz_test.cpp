@@ -505,6 +505,8 @@ TEST_F(ReaderFuzz, MenuFilesAreReadWithinTheirTables) {
     fuzz(original, 111 + name[0], 50, {0, static_cast<uint32_t>(original.size())},
          [&](const Bytes& mutant) { return with_file(name, original, mutant, [&] { return run_menu(name); }); });
   }
+}
+
 TEST_F(ReaderFuzz, SoundBanksAreRefusedOrPlayedAndFreed) {
   BANKW_BANK b;
   bankw_AddSound(&b, "ONE", wavw_Build(wavw_Tone(22050, 16, 200, 300, 9000)));
