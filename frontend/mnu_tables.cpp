@@ -11,7 +11,7 @@
 #include "graphics/draw.h"
 #include "shell/bin.h"
 #include "shell/mem.h"
-#include "world/level_colours.h"
+#include "world/flight/level_load.h"
 
 namespace {
 

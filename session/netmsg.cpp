@@ -6,7 +6,7 @@
 #include "session/net.h"
 #include "session/net/gamemode.h"
 #include "shell/session_flags.h"
-#include "world/plane.h"
+#include "world/flight/plane.h"
 
 _NETSTUFF_MESSAGE* netmsg_ReceivedLog = nullptr;
 

@@ -10,6 +10,7 @@
 #include "tools/bin_writer.h"
 #include "tools/bmp_writer.h"
 #include "tools/content_art.h"
+#include "tools/content_flight.h"
 #include "tools/content_menu.h"
 #include "tools/content_mission.h"
 #include "tools/content_models.h"
@@ -28,15 +29,20 @@ bool fail(const std::string& why) {
 }
 
 // A text table compiled from its source in tools/text.
-bool write_text_table(const std::string& folder, const char* source_name, const char* file_name) {
+bool text_table(const char* source_name, std::vector<uint8_t>* bytes) {
   const char* source = content_TextSource(source_name);
   if (!source) return fail(std::string("no text source ") + source_name);
   BINW_TABLE table;
+  std::string error;
+  if (!binw_Compile(source, &table, &error) || !binw_Build(table, bytes, &error))
+    return fail(std::string(source_name) + ": " + error);
+  return true;
+}
+
+bool write_text_table(const std::string& folder, const char* source_name, const char* file_name) {
   std::vector<uint8_t> bytes;
   std::string error;
-  if (!binw_Compile(source, &table, &error) || !binw_Build(table, &bytes, &error))
-    return fail(std::string(source_name) + ": " + error);
-  return kvfw_WriteFile(folder + "/" + file_name, bytes, &error) || fail(error);
+  return text_table(source_name, &bytes) && (kvfw_WriteFile(folder + "/" + file_name, bytes, &error) || fail(error));
 }
 
 // The update archive: empty until an update adds to it.
@@ -45,12 +51,16 @@ std::vector<KVFW_ENTRY> updated_archive() { return {}; }
 // The product archive: the files of this product.
 std::vector<KVFW_ENTRY> product_archive() {
   std::vector<KVFW_ENTRY> entries = content_ProductModels();
+  for (KVFW_ENTRY& e : content_FlightModels()) entries.push_back(e);
   std::string error;
   if (!content_AddDemoMission(&entries, &error)) fail(error);
   // The front end's movies.
   entries.push_back({"ZPHINTRO.KDV", content_IntroMovie().movie.bytes});
   entries.push_back({"ZPHOVER.KDV", content_OverviewMovie().movie.bytes});
   if (!content_AddMenuFiles(&entries, &error)) fail(error);
+  if (!content_AddQuickMissions(&entries, &error)) fail(error);
+  std::vector<uint8_t> game_text;
+  if (text_table("akgame.txt", &game_text)) entries.push_back({"AKGAME.BIN", game_text});
   return entries;
 }
 
@@ -86,7 +96,8 @@ bool write_pictures(const std::string& folder) {
   std::string error;
   if (!bmpw_Write(folder + "/INIT.BMP", art_Splash(), &error) ||
       !bmpw_Write(folder + "/logo.bmp", art_MakerLogo(), &error) ||
-      !bmpw_Write(folder + "/logozep.bmp", art_ProductLogo(), &error))
+      !bmpw_Write(folder + "/logozep.bmp", art_ProductLogo(), &error) ||
+      !bmpw_Write(folder + "/ZEPHR_SB.BMP", art_LoadingPicture(), &error))
     return fail(error);
   art_DefaultPalette(pal_ImagePalette);
   std::vector<uint8_t> pixels = art_DefaultPalettePicture(&img_Info.width, &img_Info.height);

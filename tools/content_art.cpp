@@ -186,6 +186,11 @@ BMPW_PICTURE art_ProductLogo() {
   return c.p;
 }
 
+namespace {
+const uint8_t kHudGreens[7][3] = {{0, 0, 0},     {0, 63, 0},      {7, 127, 7},    {31, 191, 31},
+                                  {63, 255, 63}, {127, 255, 127}, {187, 255, 187}};
+}  // namespace
+
 void art_DefaultPalette(uint8_t* p) {
   std::memset(p, 0, 768);
   for (int i = 0; i < 216; ++i) {
@@ -198,6 +203,8 @@ void art_DefaultPalette(uint8_t* p) {
     p[(217 + i) * 3] = uint8_t(s.r), p[(217 + i) * 3 + 1] = uint8_t(s.g), p[(217 + i) * 3 + 2] = uint8_t(s.b);
   }
   for (int i = 0; i < 16; ++i) std::memset(p + (240 + i) * 3, i * 17, 3);
+  // The HUD's greens, which the level's fixed interface colours name by index.
+  for (int i = 0; i < 7; ++i) std::memcpy(p + (16 + i) * 3, kHudGreens[i], 3);
 }
 
 std::vector<uint8_t> art_DefaultPalettePicture(int32_t* width, int32_t* height) {
@@ -210,6 +217,8 @@ std::vector<uint8_t> art_DefaultPalettePicture(int32_t* width, int32_t* height) 
         pixels[size_t(y) * w + x] = 255;
       else if (y >= 24 && y < 40 && x >= 0)
         pixels[size_t(y) * w + x] = uint8_t(240 + x / 4);
+      else if (y >= 44 && y < 52 && x >= 4 && x < 60)
+        pixels[size_t(y) * w + x] = uint8_t(16 + (x - 4) / 8);  // the HUD's greens, kept by the tint
     }
   *width = w;
   *height = h;

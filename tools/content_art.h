@@ -16,8 +16,8 @@ void art_DrawTitle(BMPW_PICTURE* picture);
 BMPW_PICTURE art_MakerLogo();
 BMPW_PICTURE art_ProductLogo();
 
-// The default palette: 0 black, 1-216 a 6 x 6 x 6 colour cube, 217-239 a sky ramp,
-// 240-255 the interface greys.
+// The default palette: 0 black, 1-216 a 6 x 6 x 6 colour cube with the HUD's greens at 16-22,
+// 217-239 a sky ramp, 240-255 the interface greys.
 void art_DefaultPalette(uint8_t* palette768);
 // The default palette's picture (width x height indices): a frame and swatches of the
 // interface greys only, so that the tint, which keeps the colours a picture uses, keeps

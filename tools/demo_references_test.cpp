@@ -2,17 +2,26 @@
 // found through the archives and loaded by the game's own readers.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
+#include "graphics/img.h"
+#include "graphics/pal.h"
+#include "shell/bin.h"
+#include "shell/bytes.h"
 #include "shell/efile.h"
 #include "shell/file.h"
 #include "shell/kvf.h"
 #include "shell/mem.h"
 #include "shell/testkit_files.h"
 #include "tools/content.h"
-#include "world/level_pending.h"
+#include "tools/content_flight.h"
+#include "tools/terrain_art.h"
+#include "world/level.h"
 #include "world/orf.h"
 #include "world/pak.h"
+#include "world/pib.h"
 
 namespace {
 
@@ -21,22 +30,43 @@ std::string header_name(int32_t offset) {
   return std::string(p, strnlen(p, ORF_NAME_FIELD));
 }
 
-TEST(DemoInstallation, MissionModelsAndTerrainArtAreAllThere) {
-  testkit_InitPools();
-  TestFolder folder;
-  ASSERT_EQ(content_WriteDemoInstallation(folder.path() + "/demo"), 0);
-  ASSERT_EQ(efile_SetCurrentDirectory("demo"), 0);
-  file_ResetState();
-  char dir[1024];
-  ASSERT_EQ(efile_GetCurrentDirectory(dir, sizeof dir), 0);
-  for (const char* name : {"UPDATED.KVF", "ZEPHR.KVF", "COMMON.KVF"}) {
-    _KVF_STRUCT* archive = kvf_Open((std::string(dir) + "\\" + name).c_str());
-    ASSERT_NE(archive, nullptr) << name;
-    kvf_AddToSlot(archive);
+// The installation written once, its archives mounted as start-up mounts them.
+class DemoReferences : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    testkit_InitPools();
+    folder_ = new TestFolder;
+    ASSERT_EQ(content_WriteDemoInstallation(folder_->path() + "/demo"), 0);
   }
-  file_SetDiskOnly(1);  // as start-up does: loose files first, then the archives
-  void* mark = mem_Alloc(0, 4, 0, "demo references mark");
+  static void TearDownTestSuite() {
+    delete folder_;
+    folder_ = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_EQ(efile_SetCurrentDirectory((folder_->path() + "/demo").c_str()), 0);
+    file_ResetState();
+    char dir[1024];
+    ASSERT_EQ(efile_GetCurrentDirectory(dir, sizeof dir), 0);
+    for (const char* name : {"UPDATED.KVF", "ZEPHR.KVF", "COMMON.KVF"}) {
+      _KVF_STRUCT* archive = kvf_Open((std::string(dir) + "\\" + name).c_str());
+      ASSERT_NE(archive, nullptr) << name;
+      kvf_AddToSlot(archive);
+    }
+    file_SetDiskOnly(1);  // as start-up does: loose files first, then the archives
+    mark_ = mem_Alloc(0, 4, 0, "demo references mark");
+  }
+  void TearDown() override {
+    pak_FlushCache();
+    pak_ClearMaterials();  // the table points into the released models
+    pal_FreeAllPalrefs();  // so do the models' palette references
+    mem_ReleaseFrom(mark_);
+  }
+  static TestFolder* folder_;
+  void* mark_ = nullptr;
+};
+TestFolder* DemoReferences::folder_ = nullptr;
 
+TEST_F(DemoReferences, MissionModelsAndTerrainArtAreAllThere) {
   ASSERT_EQ(orf_Load("DEMO.ORF", 0), 0);
   ASSERT_GT(Level.mission.model_name_count, 0);
   for (int32_t i = 0; i < Level.mission.model_name_count; ++i) {
@@ -58,7 +88,118 @@ TEST(DemoInstallation, MissionModelsAndTerrainArtAreAllThere) {
   EXPECT_NE(jet->part_info, nullptr);
   pak_Release("zephr_b.pak");
   orf_Free();
-  mem_ReleaseFrom(mark);
+}
+
+TEST_F(DemoReferences, TheGameTextTableHoldsTheFlightsTexts) {
+  _TEXT_RESOURCE* texts = bin_Load("AKGAME.BIN");
+  ASSERT_NE(texts, nullptr);
+  std::vector<int32_t> wanted = {27, 28, 157, 158, 327, 773, 774, 775};
+  for (int32_t id = 0x2f0; id <= 0x302; ++id)
+    if (id != 0x2f2 && id != 0x2f9 && id != 0x2fb && id != 0x301) wanted.push_back(id);
+  for (int32_t id : wanted) {
+    const _TEXT_RESOURCE_ENTRY* e = bin_GetEntry(texts, id);
+    ASSERT_NE(e, nullptr) << id;
+    EXPECT_GT(std::strlen(e->data), 0u) << id;
+  }
+  EXPECT_NE(std::strstr(bin_GetEntry(texts, 327)->data, "%ld"), nullptr) << "formatted with the factor";
+  bin_Free(texts);
+}
+
+TEST_F(DemoReferences, TheFirstQuickMissionStartsOnTheRunwayBesideItsBase) {
+  EXPECT_EQ(file_ExistsEx("zcamp29.bin"), 1);
+  ASSERT_EQ(orf_Load("z29m1.orf", 0), 0);
+  const uint8_t* h = Level.mission.header;
+  EXPECT_EQ(h[ORF_HDR_REGION], 1) << "the quick-mission screen disables region 0";
+  EXPECT_EQ(h[ORF_HDR_TIME_OF_DAY], 1) << "by day";
+  EXPECT_EQ(bytes_S32(h + ORF_HDR_MISSION_NUMBER), 0) << "one below the file's mission number";
+  ASSERT_NE(Level.mission.text, nullptr);
+  EXPECT_NE(bin_FindEntry(Level.mission.text, "MISS 1 HEADERS", "TITLE"), nullptr);
+  EXPECT_NE(bin_FindEntry(Level.mission.text, "MISS 1 HEADERS", "DESCRIPTION"), nullptr);
+  EXPECT_NE(bin_FindEntry(Level.mission.text, "MISS 1 BRIEF", "LINE 1"), nullptr);
+
+  TARTW_REGION region;
+  tartw_MakeRegion(1, &region);
+  const uint8_t* start = nullptr;
+  int32_t friendly_table = 0;
+  for (int32_t i = 0; i < Level.mission.object_count; ++i) {
+    const uint8_t* o = orf_ObjectRecord(i);
+    if (o[LOBJ_SIDE_FLAGS] == 0x02) start = o;
+  }
+  ASSERT_NE(start, nullptr);
+  uint32_t sx = static_cast<uint32_t>(bytes_S32(start + LOBJ_X)), sz = static_cast<uint32_t>(bytes_S32(start + LOBJ_Z));
+  EXPECT_EQ(static_cast<int32_t>(sx >> 25), region.airfield_column);
+  EXPECT_EQ(static_cast<int32_t>(sz >> 25), region.airfield_row) << "on the runway's southern block";
+  EXPECT_LT(sz - (static_cast<uint32_t>(region.airfield_row) << 25), 1000u * 4096) << "at its threshold";
+  EXPECT_EQ(start[LOBJ_HEADING], 0) << "facing north along it";
+  EXPECT_EQ(start[LOBJ_START_SLOT], 0);
+  for (int32_t i = 0; i < Level.mission.object_count; ++i) {
+    const uint8_t* o = orf_ObjectRecord(i);
+    if (!(o[LOBJ_SIDE_FLAGS] & 0x08) || !(o[LOBJ_LIST_BITS] & 0x08)) continue;
+    int32_t dx = static_cast<int32_t>(static_cast<uint32_t>(bytes_S32(o + LOBJ_X)) - sx);
+    int32_t dz = static_cast<int32_t>(static_cast<uint32_t>(bytes_S32(o + LOBJ_Z)) - sz);
+    EXPECT_LT(static_cast<int64_t>(dx) * dx + static_cast<int64_t>(dz) * dz, int64_t{6400 * 4096} * (6400 * 4096));
+    ++friendly_table;
+  }
+  EXPECT_EQ(friendly_table, 3) << "a tower and two hangars";
+  for (int32_t i = 0; i < Level.mission.model_name_count; ++i) {
+    _PAK_HEADER* pak = pak_Load(orf_ModelName(i));
+    EXPECT_NE(pak, nullptr) << orf_ModelName(i);
+  }
+  pak_FlushCache();
+  orf_Free();
+}
+
+TEST_F(DemoReferences, CockpitModelsNameTheirCameraPoints) {
+  for (const char* name : {"zphvrtc.pak", "zphvrtcn.pak", "zphglass.pak"}) {
+    _PAK_HEADER* pak = pak_Load(name);
+    ASSERT_NE(pak, nullptr) << name;
+    ASSERT_NE(pak->part_info, nullptr) << name;
+    _PAK_INFO_DETAIL* detail = pak_FindInfoEntry(pak->part_info, 0);
+    ASSERT_NE(detail, nullptr) << name;
+    for (const std::string& camera : content_CockpitCameraNames()) {
+      _PAK_INFO_LINK* link = pak_FindInfoPart(detail, camera.c_str());
+      ASSERT_NE(link, nullptr) << name << " " << camera;
+      _FIX_VECTOR point;
+      EXPECT_EQ(pak_GetPartPoint(pak, 0, link->part_index, &point), 0) << name << " " << camera;
+    }
+    EXPECT_GE(content_CockpitCameraNames().size(), 20u);
+  }
+  pak_FlushCache();
+}
+
+TEST_F(DemoReferences, ChuteShapesCursorsLoadingPictureAndTheHudGreens) {
+  int32_t vertices = -1;
+  for (const char* name : {"zeppar_x.pak", "zeppar_1.pak", "zeppar_2.pak", "zeppar_3.pak", "zeppar_4.pak",
+                           "zeppar_5.pak", "zeppar_6.pak", "zeppar_7.pak", "zeppar_8.pak"}) {
+    _PAK_HEADER* pak = pak_Load(name);
+    ASSERT_NE(pak, nullptr) << name;
+    int32_t n = pak->lods[0].parts->parts[0].mesh->vertex_count;
+    if (vertices < 0) vertices = n;
+    EXPECT_EQ(n, vertices) << name << ": the shapes morph into one another";
+  }
+  pak_FlushCache();
+  for (const char* name : {"VCURSOR1.PCX", "VCURSOR2.PCX", "VCURSOR3.PCX"}) {
+    void* cursor = Pcx_loadimage(name, 8);
+    ASSERT_NE(cursor, nullptr) << name;
+    mem_Free(cursor);
+  }
+  img_SetColourMasks(0xF800, 0x07E0, 0x001F);
+  void* picture = Pcx_loadimage("ZEPHR_SB.BMP", 16);
+  img_SetColourMasks(0x7C00, 0x03E0, 0x001F);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_LE(img_Info.width, 640);
+  EXPECT_LE(img_Info.height, 480);
+  mem_Free(picture);
+  pal_Init();
+  PALREF* genpak = pal_LoadPalref("genpak.pcx");
+  ASSERT_NE(genpak, nullptr);
+  const uint8_t greens[7][3] = {{0, 0, 0},     {0, 63, 0},      {7, 127, 7},    {31, 191, 31},
+                                {63, 255, 63}, {127, 255, 127}, {187, 255, 187}};
+  for (int32_t i = 0; i < 7; ++i) {
+    EXPECT_EQ(std::memcmp(genpak->palette + (16 + i) * 3, greens[i], 3), 0) << 16 + i;
+    EXPECT_EQ(genpak->used[16 + i], 1) << "the tint keeps index " << 16 + i;
+  }
+  pal_FreeAllPalrefs();
 }
 
 }  // namespace

@@ -83,6 +83,8 @@ bool orfw_Build(const ORFW_MISSION& m, std::vector<uint8_t>* out, std::string* e
     put_u8(out, at + 44, o.also_neutral);
     put_u8(out, at + 64, o.start_slot);
     put_u16(out, at + 68, o.model_index);
+    put_u8(out, at + 70, o.list_bits);
+    put_u8(out, at + 71, o.list_bits2);
     kvfw_SetU32(out, at + 72, o.static_index);
   }
   put_shares(out, m.groups);
@@ -102,5 +104,18 @@ bool orfw_BuildText(int32_t mission_number, const std::string& goals, const std:
   group.items.push_back({key + " GOALS", goals, {0, 0, 0}});
   group.items.push_back({key + " TEXT", text, {0, 0, 0}});
   table.groups.push_back(group);
+  return binw_Build(table, out, error);
+}
+
+bool orfw_BuildGroupedText(
+    const std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>>& groups,
+    std::vector<uint8_t>* out, std::string* error) {
+  BINW_TABLE table;
+  for (const auto& g : groups) {
+    BINW_GROUP group;
+    group.name = g.first;
+    for (const auto& item : g.second) group.items.push_back({item.first, item.second, {0, 0, 0}});
+    table.groups.push_back(group);
+  }
   return binw_Build(table, out, error);
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // One level object record (76 bytes); the fields the game reads, the rest written as 0.
@@ -22,6 +23,8 @@ struct ORFW_OBJECT {
   uint8_t also_neutral = 0;
   uint8_t start_slot = 0;
   uint16_t model_index = 0;
+  uint8_t list_bits = 0;   // byte 70: the kind lists the object enters (0x08 the object table)
+  uint8_t list_bits2 = 0;  // byte 71
   uint32_t static_index = 0;
 };
 
@@ -44,6 +47,11 @@ struct ORFW_MISSION {
 // The file's bytes (magic "MISS", version 2). Answers false for a name longer than its
 // 16-byte field (15 characters and the NUL).
 bool orfw_Build(const ORFW_MISSION& mission, std::vector<uint8_t>* out, std::string* error);
+
+// A text table of named groups, each of named items ("MISS 1 HEADERS" with TITLE and DESCRIPTION, ...).
+bool orfw_BuildGroupedText(
+    const std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>>& groups,
+    std::vector<uint8_t>* out, std::string* error);
 
 // The companion text table ("RTXT"): entries "MISS n GOALS" and "MISS n TEXT" for mission
 // number + 1 = n, in one unnamed group.

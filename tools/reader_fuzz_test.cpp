@@ -39,7 +39,7 @@
 #include "tools/content_test_support.h"
 #include "tools/mnu_writer.h"
 #include "tools/wav_writer.h"
-#include "world/level_pending.h"
+#include "world/level.h"
 #include "world/orf.h"
 #include "world/pak.h"
 #include "world/pib.h"

@@ -5,7 +5,7 @@
 #include "shell/print.h"
 #include "world/dcb.h"
 #include "world/dcb_hooks.h"
-#include "world/level_pending.h"
+#include "world/level.h"
 #include "world/objq.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "shell/session_flags.h"
 #include "shell/testkit_files.h"
 #include "world/dcb.h"
-#include "world/level_pending.h"
+#include "world/level.h"
 
 namespace {
 

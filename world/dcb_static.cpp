@@ -5,7 +5,7 @@
 #include "shell/session_flags.h"
 #include "world/dcb.h"
 #include "world/dcb_hooks.h"
-#include "world/level_pending.h"
+#include "world/level.h"
 #include "world/pib.h"
 
 uint32_t dcb_ClientSerial = 0;

@@ -11,7 +11,7 @@
 #include "shell/app/app_run.h"
 #include "shell/mem.h"
 #include "shell/testkit_files.h"
-#include "world/level_pending.h"
+#include "world/level.h"
 #include "world/objq.h"
 
 namespace {

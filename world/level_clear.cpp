@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "graphics/terrain.h"
-#include "world/level_pending.h"
+#include "world/level.h"
 
 void level_ClearTerrainTables() {
   if (terrain_BlockObjects) std::memset(terrain_BlockObjects, 0, TERRAIN_BLOCK_ENTRIES * sizeof(DCB*));

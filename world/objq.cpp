@@ -7,7 +7,7 @@
 #include "shell/bin.h"
 #include "shell/print.h"
 #include "shell/session_flags.h"
-#include "world/level_pending.h"
+#include "world/level.h"
 #include "world/objq_state.h"
 
 _OBJQ_TARGET_LIST objq_TargetList;

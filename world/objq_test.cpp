@@ -10,7 +10,7 @@
 #include "session/session.h"
 #include "shell/mem.h"
 #include "shell/testkit_files.h"
-#include "world/level_pending.h"
+#include "world/level.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "shell/mem.h"
 #include "shell/print.h"
 #include "shell/session_flags.h"
-#include "world/level_pending.h"
+#include "world/level.h"
 
 namespace {
 
@@ -162,11 +162,11 @@ int32_t orf_Load(const char* file_name, int32_t flags) {
   }
 
   if (session_IsMission) {
-    if (Level.region == -1) {
-      Level.region = m.header[ORF_HDR_REGION];
-      Level.time_of_day = m.header[ORF_HDR_TIME_OF_DAY] - 1;
+    if (level_Region == -1) {
+      level_Region = m.header[ORF_HDR_REGION];
+      level_TimeOfDay = m.header[ORF_HDR_TIME_OF_DAY] - 1;
     }
-    if (app_Descriptor.time_of_day != -1) Level.time_of_day = app_Descriptor.time_of_day;
+    if (app_Descriptor.time_of_day != -1) level_TimeOfDay = app_Descriptor.time_of_day;
   }
   return 0;
 }

@@ -59,6 +59,8 @@ enum : int32_t {
   LOBJ_ALSO_NEUTRAL = 44,
   LOBJ_START_SLOT = 64,
   LOBJ_MODEL_INDEX = 68,
+  LOBJ_LIST_BITS = 70,  // the kind lists of the object (0x08 the object table), and a second byte
+  LOBJ_LIST_BITS2 = 71,
   LOBJ_STATIC_INDEX = 72,
 };
 

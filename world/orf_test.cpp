@@ -14,7 +14,7 @@
 #include "tools/content_mission.h"
 #include "tools/kvf_writer.h"
 #include "tools/orf_writer.h"
-#include "world/level_pending.h"
+#include "world/level.h"
 
 namespace {
 
@@ -107,7 +107,7 @@ TEST_F(MissionFiles, RoundTripThroughTheWriter) {
   ASSERT_NE(goals, nullptr);
   EXPECT_STREQ(goals->data, "Destroy the huts");
   // Outside mission mode the region is left alone.
-  EXPECT_EQ(Level.region, -1);
+  EXPECT_EQ(level_Region, -1);
 
   orf_NeutraliseStatics();
   EXPECT_EQ(orf_ObjectRecord(0)[LOBJ_SIDE_FLAGS], 0x10);
@@ -238,23 +238,23 @@ TEST_F(MissionFiles, RegionAndTimeOfDayInMissionMode) {
   write("r.orf", m);
   session_IsMission = 1;
   ASSERT_EQ(orf_Load("r.orf", 0), 0);
-  EXPECT_EQ(Level.region, 4);
-  EXPECT_EQ(Level.time_of_day, 1);
+  EXPECT_EQ(level_Region, 4);
+  EXPECT_EQ(level_TimeOfDay, 1);
   orf_Free();
 
   // A region already chosen stays, but the command line's time of day always wins.
-  Level.region = 7;
-  Level.time_of_day = 0;
+  level_Region = 7;
+  level_TimeOfDay = 0;
   app_Descriptor.time_of_day = 4;
   ASSERT_EQ(orf_Load("r.orf", 0), 0);
-  EXPECT_EQ(Level.region, 7);
-  EXPECT_EQ(Level.time_of_day, 4);
+  EXPECT_EQ(level_Region, 7);
+  EXPECT_EQ(level_TimeOfDay, 4);
   orf_Free();
 
-  Level.region = -1;
+  level_Region = -1;
   ASSERT_EQ(orf_Load("r.orf", 0), 0);
-  EXPECT_EQ(Level.region, 4);
-  EXPECT_EQ(Level.time_of_day, 4);
+  EXPECT_EQ(level_Region, 4);
+  EXPECT_EQ(level_TimeOfDay, 4);
 }
 
 TEST_F(MissionFiles, FatalModeEndsTheProgram) {
@@ -275,8 +275,8 @@ TEST_F(MissionFiles, TheDemoMissionLoads) {
   for (const KVFW_ENTRY& e : entries) testkit_WriteFile(e.name, e.data);
   session_IsMission = 1;
   ASSERT_EQ(orf_Load("DEMO.ORF", ORF_FATAL), 0);
-  EXPECT_EQ(Level.region, 0);
-  EXPECT_EQ(Level.time_of_day, 0);
+  EXPECT_EQ(level_Region, 0);
+  EXPECT_EQ(level_TimeOfDay, 0);
   EXPECT_STREQ(reinterpret_cast<const char*>(Level.mission.header + ORF_HDR_HEIGHT_MAP), "depth01.pcx");
   EXPECT_STREQ(orf_ModelName(0), "boo.pak");
   ASSERT_EQ(Level.mission.object_count, 5);

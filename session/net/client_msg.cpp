@@ -8,8 +8,8 @@
 #include "shell/mem.h"
 #include "shell/settings.h"
 #include "world/dcb.h"
+#include "world/flight/plane.h"
 #include "world/flight/player.h"
-#include "world/plane.h"
 
 _CLIENT Client;
 

@@ -11,8 +11,8 @@
 #include "shell/session_flags.h"
 #include "shell/settings.h"
 #include "world/dcb.h"
+#include "world/flight/plane.h"
 #include "world/flight/player.h"
-#include "world/plane.h"
 
 namespace {
 
@@ -161,7 +161,8 @@ TEST_F(ClientRecords, EverySenderWritesItsRecordFieldByField) {
        [&] {
          weap_Launching = &missile;
          stores_StandInLoad(1, &release, 0);
-         Plane.sight_hit = {1, 2, 3, 1};
+         Plane.sight_hit = {1, 2, 3};
+         Plane.sight_hit_flag = 1;
          aircraft_.weapon_mode = 4;
          client_QueueLaunchBomb(&aircraft_);
        },

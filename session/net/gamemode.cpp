@@ -11,8 +11,8 @@
 #include "shell/emem.h"
 #include "shell/mem.h"
 #include "shell/session_flags.h"
-#include "world/level_dymod.h"
-#include "world/plane.h"
+#include "world/flight/level_load.h"
+#include "world/flight/plane.h"
 
 _BRIDGE Bridge;
 

@@ -14,7 +14,7 @@
 #include "shell/app/wnd.h"
 #include "shell/app/wnd_test_support.h"
 #include "shell/session_flags.h"
-#include "world/plane.h"
+#include "world/flight/plane.h"
 
 namespace {
 

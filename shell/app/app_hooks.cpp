@@ -2,9 +2,12 @@
 // before anything runs.
 #include "shell/app_hooks.h"
 
+#include "cockpit/pit.h"
 #include "cockpit/pit_views.h"
+#include "cockpit/vcur.h"
 #include "combat/ai.h"
 #include "combat/trig.h"
+#include "debug/dbg.h"
 #include "debug/dbg_view.h"
 #include "graphics/disp.h"
 #include "graphics/frame_hooks.h"
@@ -17,6 +20,9 @@
 #include "shell/app/loading.h"
 #include "shell/app/wnd.h"
 #include "world/dcb_hooks.h"
+#include "world/flight/level_load.h"
+#include "world/level.h"
+#include "world/pak.h"
 
 namespace {
 
@@ -53,6 +59,19 @@ void post_trigger_event(uint16_t type, uint16_t id, uint16_t code, uint16_t para
   trig_PostEvent();
 }
 
+int32_t cockpit_second_remap() { return pit_SecondRemap; }
+PALREF* cockpit_palette() { return pit_CockpitModel ? pit_CockpitModel->palette : nullptr; }
+
+void clear_console_toggles(bool frame_rate) {
+  dbg_ClearToggles();
+  if (frame_rate) dbg_Toggles.frame_rate = 1;
+}
+
+bool pump_frame() {
+  wnd_PumpFrame();
+  return !wnd_QuitFlag.load();
+}
+
 }  // namespace
 
 void app_InstallHooks() {
@@ -68,11 +87,18 @@ void app_InstallHooks() {
   dcb_Hooks.replace_viewed = view_ReplaceViewedObject;
   dbg_InstallCameraHooks();
   pit_InstallViewHooks();
-  // The screen services and the movie player. The timed messages, the stick's dead zone,
-  // the cockpit cursor and the level's colours arrive with the cockpit and level modules;
-  // until then their slots stay empty.
+  view_Hooks.cockpit_model = &pit_CockpitModel;
+  // The screen services and the movie player. The timed messages, the stick's dead zone and
+  // the cockpit cursor arrive with the cockpit modules; until then their slots stay empty.
   frame_Hooks = _FRAME_HOOKS{};
   frame_Hooks.pump_messages = wnd_PumpMessages;
   frame_Hooks.post_external_event = app_PostExternalEvent;
   frame_Hooks.post_mission_event = post_trigger_event;
+  frame_Hooks.apply_colour_mode = level_ApplyColourMode;
+  level_Hooks.create_cursor = vcur_Create;
+  level_Hooks.free_cursor = vcur_Free;
+  level_Hooks.second_remap = cockpit_second_remap;
+  level_Hooks.cockpit_palette = cockpit_palette;
+  level_Hooks.clear_console_toggles = clear_console_toggles;
+  level_Hooks.pump_frame = pump_frame;
 }

@@ -42,7 +42,7 @@
 #include "shell/settings.h"
 #include "shell/winput.h"
 #include "sound/snd.h"
-#include "world/plane.h"
+#include "world/flight/plane.h"
 
 namespace {
 

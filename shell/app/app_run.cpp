@@ -12,6 +12,7 @@
 #include <cpuid.h>
 #endif
 
+#include "combat/acft.h"
 #include "combat/ai.h"
 #include "graphics/disp.h"
 #include "graphics/frame.h"
@@ -30,7 +31,8 @@
 #include "shell/emem.h"
 #include "shell/emouse.h"
 #include "shell/ereg.h"
-#include "world/plane.h"
+#include "world/flight/plane.h"
+#include "world/pak.h"
 
 _APP_DIRECTORIES app_Directories;
 int32_t app_GameTag = 0;
@@ -266,6 +268,7 @@ int32_t app_Run() {
   if (!app_CheckDisplayDepth()) return -1;
   frame_InstallSoundEventHook();
   app_GameTag = emem_NextTag();
+  pak_SetInfoTag(app_GameTag);  // part information goes with the game's named blocks
 
   app_ClearState();
   app_State.title = app_Descriptor.title;
@@ -335,6 +338,7 @@ int32_t WinMain(void* instance, void* previous, const char* command_line, int32_
   app_LoadStringTable();
   app_ReadIniFile();
   app_BuildVersionString();
+  acft_InstallBuiltIns();
   plane_RegistryInit();
   int32_t result = app_ParseOptions(g_start.command_line);
   plane_RegistryShutdown();

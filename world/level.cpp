@@ -1,14 +1,23 @@
-// Stand-in: the level globals that the level loader owns; level loading (W2-06) replaces it.
-// The globals are held here, cleared, until level loading fills them.
-#include "world/level_pending.h"
+// The level's shared records.
+#include "world/level.h"
 
 #include <cstring>
 
 _LEVEL Level;
+int32_t level_Region = -1;
+int32_t level_TimeOfDay = 0;
+int32_t level_Night = 0;
+char level_MissionFile[LEVEL_FILE_NAME];
+char level_RefFile[LEVEL_FILE_NAME];
+char level_StartupMission[LEVEL_FILE_NAME];
+uint32_t level_LoadDuration = 0;
+_TEXT_RESOURCE* bin_GameStrings2 = nullptr;
 
 void level_ResetGlobals() {
   std::memset(&Level, 0, sizeof Level);
-  Level.region = -1;
+  level_Region = -1;
+  level_TimeOfDay = 0;
+  level_Night = 0;
   Level.sam_list.capacity = 128;
   Level.bomb_target_list.capacity = 128;
   Level.object_table.capacity = 256;

@@ -1,0 +1,25 @@
+// Stand-in: the loadout-entry builders and the ordnance manager's life, until the stores and ordnance manager module
+// replaces them.
+#pragma once
+#include <cstdint>
+
+struct _PLAYER_DESCRIPTION;
+struct _LOADOUT_PANEL_DESC;
+struct _LOADOUT_MOUNT_DESC;
+
+// Entry fillers (nothing for a missing entry). Without the weapon table a -1 count, initial count or
+// re-fire interval stays -1, and a mount entry has no model file, fuel or weight.
+void ord_FillDescPanel(_LOADOUT_PANEL_DESC* entry, int32_t type, int32_t count, int32_t initial, int32_t refire);
+void ord_FillDescMount(_LOADOUT_MOUNT_DESC* entry, int32_t station, int32_t type, int32_t count, int32_t flag);
+void ord_FillDescRack(_LOADOUT_MOUNT_DESC* entry, int32_t station, const char* model_file, float weight);
+// Builders: each fills the next entry while fewer than 8 panels (24 mounts) are used; answers the number of entries.
+int32_t ord_DescAddPanel(_PLAYER_DESCRIPTION* description, int32_t type, int32_t count, int32_t initial,
+                         int32_t refire);
+int32_t ord_DescAddMountByPak(_PLAYER_DESCRIPTION* description, int32_t station, const char* model_file, float weight);
+int32_t ord_DescAddMount(_PLAYER_DESCRIPTION* description, int32_t station, int32_t type, int32_t count, int32_t flag);
+// A store with its panel along a list of station codes ended by -1; answers the cursor.
+const int32_t* ord_DescAddMountAndPanel(_PLAYER_DESCRIPTION* description, const int32_t* positions, int32_t type,
+                                        int32_t count, int32_t flag);
+
+// The current ordnance manager: none exists until the manager module arrives.
+void ord_DestroyManager();

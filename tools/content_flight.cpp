@@ -1,0 +1,229 @@
+// The demo installation's flight content: the first quick mission over the second region's airfield, the cockpit
+// and glass with their camera points, the chute shapes, the tower and hangar, the cursors and the loading picture.
+#include "tools/content_flight.h"
+
+#include <cstdint>
+
+#include "tools/content_art.h"
+#include "tools/orf_writer.h"
+#include "tools/pak_writer.h"
+#include "tools/pib_writer.h"
+#include "tools/terrain_art.h"
+
+namespace {
+
+constexpr int32_t kModelFoot = 8192;  // model units
+constexpr int32_t kWorldFoot = 4096;  // world units
+constexpr int32_t kBlock = 1 << 25;   // world units of a terrain block
+
+uint32_t rgb(uint8_t r, uint8_t g, uint8_t b) { return r | (g << 8) | (b << 16); }
+
+PAKW_MATERIAL colour(uint32_t value) {
+  PAKW_MATERIAL m;
+  m.colour = value;
+  return m;
+}
+
+int32_t feet(double f) { return static_cast<int32_t>(f * kModelFoot); }
+
+void box(PAKW_MESH* mesh, double x0, double y0, double z0, double x1, double y1, double z1, uint32_t material) {
+  pakw_AddBox(mesh, {feet(x0), feet(y0), feet(z0)}, {feet(x1), feet(y1), feet(z1)}, material);
+}
+
+KVFW_ENTRY model_entry(const std::string& file, const PAKW_MODEL& model) { return {file, pakw_Build(model)}; }
+
+// The camera points of the cockpit, in feet (x right, y forward, z up), in point-number order.
+struct CameraPoint {
+  const char* name;
+  double x, y, z;
+};
+const CameraPoint kCameraPoints[] = {
+    {"Camera POV", 0, 0, 3.0},
+    {"Camera Hud", 0, 1.2, 3.2},
+    {"Camera Panel Upper Left", -0.8, 0.4, 2.6},
+    {"Camera Panel Upper Center", 0, 0.4, 2.6},
+    {"Camera Panel Upper Right", 0.8, 0.4, 2.6},
+    {"Camera Panel Center Left", -0.8, 0.4, 2.2},
+    {"Camera Panel Center Center", 0, 0.4, 2.2},
+    {"Camera Panel Center Right", 0.8, 0.4, 2.2},
+    {"Camera Panel Lower Left", -0.8, 0.4, 1.8},
+    {"Camera Panel Lower Center", 0, 0.4, 1.8},
+    {"Camera Panel Lower Right", 0.8, 0.4, 1.8},
+    {"Camera Hand Left", -0.9, -0.2, 1.6},
+    {"Camera Hand Right", 0.9, -0.2, 1.6},
+    {"Camera Lap", 0, -0.2, 1.4},
+    {"Camera Over Shoulder Left", -0.6, -1.2, 3.4},
+    {"Camera Over Shoulder Right", 0.6, -1.2, 3.4},
+    {"Camera Over Hud", 0, 0.6, 3.6},
+    {"Camera Up", 0, 0, 3.4},
+    {"Camera Left", -0.4, 0, 3.0},
+    {"Camera Right", 0.4, 0, 3.0},
+};
+
+// A cockpit shell: the tub, the panel and the seat, with the camera points and their part information.
+std::vector<KVFW_ENTRY> cockpit(const std::string& base, uint32_t panel_colour, bool glass) {
+  PAKW_MESH mesh;
+  mesh.materials = {colour(rgb(60, 64, 70)), colour(panel_colour), colour(rgb(40, 40, 44))};
+  if (glass) {
+    box(&mesh, -1.2, 1.0, 3.0, 1.2, 1.05, 3.6, 1);  // the combiner glass
+  } else {
+    box(&mesh, -1.6, -2.0, 0.0, -1.4, 3.0, 2.6, 0);  // left wall
+    box(&mesh, 1.4, -2.0, 0.0, 1.6, 3.0, 2.6, 0);    // right wall
+    box(&mesh, -1.4, 0.6, 1.4, 1.4, 0.8, 2.8, 1);    // the instrument panel
+    box(&mesh, -0.6, -1.4, 0.0, 0.6, -0.8, 2.8, 2);  // the seat
+  }
+  for (const CameraPoint& p : kCameraPoints) mesh.points.push_back({feet(p.x), feet(p.y), feet(p.z)});
+  pakw_FitRadius(&mesh);
+  PAKW_MODEL model = pakw_SingleMesh(base, mesh);
+  model.size = 8 * kModelFoot;
+  std::vector<PIBW_LINK> links;
+  uint32_t number = 1;
+  for (const CameraPoint& p : kCameraPoints) links.push_back({number++, p.name});
+  return {model_entry(base + ".pak", model), {base + ".PIB", pibw_Build({{0, links}})}};
+}
+
+// A chute shape: every one of the nine holds one box, so all have the same vertex count.
+PAKW_MODEL chute(const std::string& name, double size) {
+  PAKW_MESH mesh;
+  mesh.materials.push_back(colour(rgb(230, 230, 220)));
+  box(&mesh, -size, -size, 0.5 * size, size, size, 1.2 * size, 0);
+  pakw_FitRadius(&mesh);
+  return pakw_SingleMesh(name, mesh);
+}
+
+PAKW_MODEL building(const std::string& name, double half_x, double half_y, double height, uint32_t value) {
+  PAKW_MESH mesh;
+  mesh.materials.push_back(colour(value));
+  box(&mesh, -half_x, -half_y, 0, half_x, half_y, height, 0);
+  pakw_FitRadius(&mesh);
+  PAKW_MODEL model = pakw_SingleMesh(name, mesh);
+  model.size = static_cast<uint32_t>(2 * (half_x > half_y ? half_x : half_y) * kModelFoot);
+  return model;
+}
+
+// A cursor picture of 16 x 16 in the default palette: an arrow (1), a hand (2) or a cross (3).
+std::vector<uint8_t> cursor_picture(int32_t kind) {
+  std::vector<uint8_t> palette(768);
+  art_DefaultPalette(palette.data());
+  std::vector<uint8_t> pixels(16 * 16, 0);
+  for (int32_t y = 0; y < 16; ++y)
+    for (int32_t x = 0; x < 16; ++x) {
+      bool on = kind == 1 ? (x <= y && x < 10) : kind == 2 ? (x >= 4 && x < 12 && y >= 2) : (x == 7 || y == 7);
+      if (on) pixels[y * 16 + x] = 255;
+    }
+  return pakw_BuildPcx(16, 16, pixels, palette);
+}
+
+ORFW_OBJECT on_ground(uint32_t x, uint32_t z, uint8_t side, uint8_t heading) {
+  ORFW_OBJECT o;
+  o.x = static_cast<int32_t>(x);
+  o.z = static_cast<int32_t>(z);
+  o.altitude = -1;
+  o.side_flags = side;
+  o.heading = heading;
+  return o;
+}
+
+}  // namespace
+
+const std::vector<std::string>& content_CockpitCameraNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> out;
+    for (const CameraPoint& p : kCameraPoints) out.push_back(p.name);
+    return out;
+  }();
+  return names;
+}
+
+bool content_AddQuickMissions(std::vector<KVFW_ENTRY>* entries, std::string* error) {
+  // Campaign 29 is always unlocked; only its presence file's existence matters.
+  entries->push_back({"zcamp29.bin", kvfw_Bytes("Quick missions.\r\n")});
+
+  // Region byte 1: the second region's terrain art, whose runway runs north over two blocks.
+  TARTW_REGION region;
+  tartw_MakeRegion(1, &region);
+  uint32_t runway_x = static_cast<uint32_t>(region.airfield_column) * kBlock + kBlock / 2;
+  uint32_t runway_z = static_cast<uint32_t>(region.airfield_row) * kBlock;
+
+  ORFW_MISSION m;
+  m.mission_number = 0;  // one below the file's mission number
+  m.region = 1;
+  m.time_of_day = 1;  // day
+  m.text_file = "Z29M1.TXT";
+  m.height_map = "depth02.pcx";
+  m.water_map = "water02.bmp";
+  m.shadow_map = "shadow02.pcx";
+  m.tile_set = "bmp02.bms";
+  m.tile_map = "AKDM02.REF";
+  m.sky = "skymono.pcx";
+  m.model_names = {"tower.pak", "hangar.pak"};
+
+  // The player's start slot on the runway threshold, facing north along it.
+  ORFW_OBJECT start = on_ground(runway_x, runway_z + 200 * kWorldFoot, 0x02, 0);
+  start.create_kind = 1;
+  start.category = 0;
+  start.start_slot = 0;
+  m.objects.push_back(start);
+  // A friendly tower and two hangars beside the runway, in the level's object table.
+  uint32_t east = runway_x + 1500u * kWorldFoot;
+  ORFW_OBJECT tower = on_ground(east, runway_z + 2000u * kWorldFoot, 0x09, 192);
+  tower.category = 2;
+  tower.model_index = 0;
+  tower.list_bits = 0x08;
+  tower.static_index = 0;
+  m.objects.push_back(tower);
+  for (uint32_t i = 0; i < 2; ++i) {
+    ORFW_OBJECT hangar = on_ground(east + 400u * kWorldFoot, runway_z + (1000u + 600u * i) * kWorldFoot, 0x09, 192);
+    hangar.category = 2;
+    hangar.model_index = 1;
+    hangar.list_bits = 0x08;
+    hangar.static_index = 1 + i;
+    m.objects.push_back(hangar);
+  }
+
+  std::vector<uint8_t> file, text;
+  if (!orfw_Build(m, &file, error)) return false;
+  if (!orfw_BuildGroupedText({{"MISS 1 HEADERS",
+                               {{"TITLE", "First Flight"},
+                                {"DESCRIPTION", "Take off from the coastal airfield, fly a circuit and land."}}},
+                              {"MISS 1 BRIEF",
+                               {{"LINE 1", "Your aircraft waits on the runway threshold, facing north."},
+                                {"LINE 2", "Take off, fly a circuit over the coast and land on the same runway."}}}},
+                             &text, error))
+    return false;
+  entries->push_back({"z29m1.orf", file});
+  entries->push_back({"Z29M1.TXT", text});
+  return true;
+}
+
+std::vector<KVFW_ENTRY> content_FlightModels() {
+  std::vector<KVFW_ENTRY> out;
+  for (auto& e : cockpit("zphvrtc", rgb(70, 76, 84), false)) out.push_back(e);
+  for (auto& e : cockpit("zphvrtcn", rgb(30, 36, 60), false)) out.push_back(e);
+  for (auto& e : cockpit("zphglass", rgb(60, 160, 90), true)) out.push_back(e);
+  out.push_back(model_entry("zeppar_x.pak", chute("zeppar_x", 0.5)));
+  for (int32_t i = 1; i <= 8; ++i) {
+    std::string name = "zeppar_" + std::to_string(i);
+    out.push_back(model_entry(name + ".pak", chute(name, 0.5 + i * 1.5)));
+  }
+  out.push_back(model_entry("tower.pak", building("tower", 12, 12, 60, rgb(200, 190, 170))));
+  out.push_back(model_entry("hangar.pak", building("hangar", 60, 40, 30, rgb(120, 124, 130))));
+  for (int32_t i = 1; i <= 3; ++i) out.push_back({"VCURSOR" + std::to_string(i) + ".PCX", cursor_picture(i)});
+  return out;
+}
+
+BMPW_PICTURE art_LoadingPicture() {
+  BMPW_PICTURE p;
+  p.width = 400;
+  p.height = 300;
+  p.rgb.resize(static_cast<size_t>(p.width) * p.height * 3);
+  for (int32_t y = 0; y < p.height; ++y)
+    for (int32_t x = 0; x < p.width; ++x) {
+      uint8_t* px = &p.rgb[(static_cast<size_t>(y) * p.width + x) * 3];
+      bool stripe = y >= 140 && y < 160;
+      px[0] = stripe ? 240 : static_cast<uint8_t>(20 + y / 3);
+      px[1] = stripe ? 240 : static_cast<uint8_t>(40 + y / 3);
+      px[2] = stripe ? 240 : static_cast<uint8_t>(90 + y / 4);
+    }
+  return p;
+}

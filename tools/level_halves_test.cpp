@@ -1,0 +1,246 @@
+// Both halves of the first quick mission load from the demo installation as a host's server and client would load
+// them, headless, and releasing the level leaves the pools as they were.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cockpit/pit.h"
+#include "cockpit/pit_views.h"
+#include "cockpit/vcur.h"
+#include "combat/acft.h"
+#include "graphics/cam.h"
+#include "graphics/disp.h"
+#include "graphics/draw_view.h"
+#include "graphics/gfx_colour.h"
+#include "graphics/hw3d.h"
+#include "graphics/img.h"
+#include "graphics/pal.h"
+#include "graphics/terrain.h"
+#include "graphics/tri.h"
+#include "graphics/view/cam_flight.h"
+#include "graphics/view/view.h"
+#include "shell/app/app.h"
+#include "shell/app_profile.h"
+#include "shell/app_state.h"
+#include "shell/bin.h"
+#include "shell/cfg.h"
+#include "shell/clock.h"
+#include "shell/efile.h"
+#include "shell/emem.h"
+#include "shell/file.h"
+#include "shell/kvf.h"
+#include "shell/mem.h"
+#include "shell/session_flags.h"
+#include "shell/settings.h"
+#include "shell/testkit_files.h"
+#include "tools/content.h"
+#include "world/dcb.h"
+#include "world/flight/level_load.h"
+#include "world/flight/plane.h"
+#include "world/pak.h"
+
+namespace {
+
+struct PoolFigures {
+  uint32_t blocks = 0, used = 0, wasted = 0;
+  int32_t named_blocks = 0, named_bytes = 0;
+  bool operator==(const PoolFigures&) const = default;
+};
+PoolFigures figures() {
+  PoolFigures f;
+  mem_GetStats(&f.blocks, &f.used, &f.wasted);
+  emem_GetStats(&f.named_blocks, &f.named_bytes);
+  return f;
+}
+
+class HostLevel : public ::testing::Test {
+ protected:
+  // The demo installation is written once for the suite.
+  static void SetUpTestSuite() {
+    testkit_InitPools();
+    if (!app_State.main_window) {
+      ASSERT_EQ(app_RegisterMainClass(), 0);
+      ASSERT_EQ(app_CreateGameWindow(), 0);
+    }
+    folder_ = new TestFolder;
+    ASSERT_EQ(content_WriteDemoInstallation(folder_->path() + "/demo"), 0);
+  }
+  static void TearDownTestSuite() {
+    delete folder_;
+    folder_ = nullptr;
+  }
+  void SetUp() override {
+    app_State.focus = 1;
+    ASSERT_EQ(efile_SetCurrentDirectory((folder_->path() + "/demo").c_str()), 0);
+    file_ResetState();
+    char dir[1024];
+    ASSERT_EQ(efile_GetCurrentDirectory(dir, sizeof dir), 0);
+    for (const char* name : {"UPDATED.KVF", "ZEPHR.KVF", "COMMON.KVF"}) {
+      _KVF_STRUCT* archive = kvf_Open((std::string(dir) + "\\" + name).c_str());
+      ASSERT_NE(archive, nullptr) << name;
+      kvf_AddToSlot(archive);
+    }
+    file_SetDiskOnly(1);
+    app_FillProductProfile();
+    hw3d_Unload();
+    disp_SetDesktopSize(1024, 768);
+    ASSERT_EQ(disp_Init(640, 480, 2, 1, 0), 0);
+    settings_SetDefaults();
+    settings_Current.screen_size = 0;  // a window
+    settings_Current.hardware_3d = 0;
+    session_IsServer = session_IsLocal = session_IsMission = session_HasLocalPlayer = 1;
+    level_ResetGlobals();
+    Level.quick_mission = 1;
+    std::snprintf(level_StartupMission, sizeof level_StartupMission, "z29m1.orf");
+    acft_InstallBuiltIns();
+    plane_RegistryInit();
+    acft_ZephrDescribeChoice(&PlayerDescription, 1);
+    level_Hooks = {};
+    level_Hooks.create_cursor = vcur_Create;
+    level_Hooks.free_cursor = vcur_Free;
+    pit_AssignViewSlots();
+    tag_ = emem_NextTag();
+    pak_SetInfoTag(tag_);
+  }
+  void TearDown() override {
+    plane_RegistryShutdown();
+    level_Hooks = {};
+    disp_Shutdown();
+    session_IsServer = session_IsLocal = session_IsMission = 0;
+    level_StartupMission[0] = 0;
+  }
+
+  // Both halves, as host mode runs them: the server's first, then the client's with the names the server's slots
+  // hold from the mission's first slot on.
+  void load_both_halves() {
+    level_LoadServer();
+    std::vector<uint8_t> packed;
+    int32_t count = Level.mission.model_name_count;
+    for (int32_t i = 0; i < count; ++i) {
+      const char* name = Level.model_names[Level.first_mission_slot + i];
+      packed.insert(packed.end(), name, name + std::strlen(name) + 1);
+    }
+    level_LoadTerrain(packed.data(), static_cast<int32_t>(packed.size()), count);
+  }
+
+  // What the game-mode code does at the end of a game.
+  void release_level() {
+    cam_FreeStandardCameras();
+    plane_ReleaseInstance();
+    level_FreeCursorArt();
+    level_FreeFonts();
+    level_ClosePaletteRefs();
+    if (bin_GameStrings) bin_Free(bin_GameStrings);
+    bin_GameStrings = nullptr;
+    orf_Free();
+    emem_FreeTagged(tag_);
+    mem_ReleaseFrom(level_ServerMark);
+    mem_TempReset();
+    pak_FlushCache();
+    dcb_ClearWorlds();
+    terrain_Reset();
+  }
+
+  static TestFolder* folder_;
+  int32_t tag_ = 0;
+};
+TestFolder* HostLevel::folder_ = nullptr;
+
+TEST_F(HostLevel, BothHalvesOfTheFirstQuickMissionLoad) {
+  load_both_halves();
+  // The slot table: the placeholder first, the effect models low, the mission's models after the pylons.
+  EXPECT_EQ(Level.effect_models[LEVEL_FX_PAPER].slot, 0);
+  EXPECT_STREQ(Level.model_names[LEVEL_FX_SEATS], "zseat.pak") << "mission mode loads the product's seats";
+  EXPECT_STREQ(Level.model_names[LEVEL_FX_SKY_BODY], "sun.pak");
+  EXPECT_EQ(Level.first_mission_slot, 36);
+  EXPECT_STREQ(Level.model_names[36], "tower.pak");
+  EXPECT_STREQ(Level.model_names[37], "hangar.pak");
+  EXPECT_STREQ(Level.model_names[38], "zeppar_x.pak") << "the class's pylons follow in mission mode";
+  EXPECT_STREQ(Level.model_names[46], "zeppar_8.pak");
+  _PAK_HEADER* placeholder = Level.model_slots[255];
+  ASSERT_NE(placeholder, nullptr);
+  EXPECT_EQ(Level.model_slots[100], placeholder);
+  for (int32_t i = 0; i < 47; ++i) EXPECT_NE(Level.model_slots[i], nullptr) << i;
+
+  // The region's day colours, as the art configuration gives them.
+  EXPECT_EQ(level_Region, 1);
+  EXPECT_EQ(level_TimeOfDay, 0);
+  EXPECT_EQ(level_Night, 0);
+  ASSERT_EQ(cfg_Open("ART.CFG"), 1);
+  char text[64];
+  ASSERT_EQ(cfg_GetValue("REG2_TOD1", "haze_rgb", text, sizeof text, nullptr), 1);
+  cfg_Close();
+  int32_t r = -1, g = -1, b = -1;
+  ASSERT_EQ(std::sscanf(text, "%d,%d,%d", &r, &g, &b), 3) << text;
+  EXPECT_EQ(level_Colours.colours[LEVEL_HAZE].red, r);
+  EXPECT_EQ(level_Colours.colours[LEVEL_HAZE].green, g);
+  EXPECT_EQ(level_Colours.colours[LEVEL_HAZE].blue, b);
+
+  // The terrain, the worlds, the aircraft and the text table.
+  EXPECT_NE(terrain_Heights, nullptr);
+  EXPECT_NE(terrain_TileMap, nullptr);
+  EXPECT_EQ(std::string(level_RefFile), "AKDM02.REF");
+  EXPECT_NE(dcb_ServerWorld.pools[DCB_POOL_STATIC].elements, nullptr);
+  EXPECT_NE(dcb_ClientWorld.pools[DCB_POOL_PLAYERS].elements, nullptr);
+  ASSERT_NE(Plane.instance, nullptr);
+  EXPECT_EQ(Plane.instance->plane_class, &acft_ClassZephr);
+  EXPECT_STREQ(Plane.current_class.name, "ZEPHR");
+  EXPECT_NE(level_PlayersPlane, nullptr);
+  EXPECT_NE(pit_CockpitModel, nullptr);
+  EXPECT_NE(pit_GlassModel, nullptr);
+  EXPECT_NE(vcur_Pictures[2], nullptr);
+  ASSERT_NE(bin_GameStrings, nullptr);
+  const _TEXT_RESOURCE_ENTRY* compression = bin_GetEntry(bin_GameStrings, 327);
+  ASSERT_NE(compression, nullptr);
+  EXPECT_EQ(tri_TextureDistance, settings_Current.visibility << 23);
+  // The standard cameras, and the player's view slots with their standard offsets.
+  EXPECT_NE(cam_Outside, nullptr);
+  EXPECT_NE(cam_CockpitLook, nullptr);
+  for (const _VIEW_SLOT* slot : view_Slots) {
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->yaw, -0x280000);
+    EXPECT_EQ(slot->pitch, 0x140000);
+    EXPECT_EQ(slot->distance, 0x50000);
+  }
+
+  // The loading picture, centred on the 640 x 480 screen.
+  img_SetColourMasks(0xF800, 0x07E0, 0x001F);
+  auto* picture = static_cast<uint16_t*>(Pcx_loadimage(app_Profile.product_bitmap, 16));
+  img_SetColourMasks(0x7C00, 0x03E0, 0x001F);
+  ASSERT_NE(picture, nullptr);
+  int32_t w = img_Info.width, h = img_Info.height;
+  uint16_t centre = picture[(h / 2) * w + w / 2];
+  mem_Free(picture);
+  ASSERT_TRUE(level_ShowLoadingPicture());
+  disp_Lock();
+  ASSERT_NE(disp_ScreenView.pixels, nullptr);
+  const uint8_t* row = disp_ScreenView.pixels + (240 - h / 2 + h / 2) * disp_ScreenView.pitch;
+  uint16_t shown;
+  std::memcpy(&shown, row + (320 - w / 2 + w / 2) * 2, 2);
+  disp_Unlock();
+  EXPECT_EQ(shown, centre);
+  release_level();
+}
+
+TEST_F(HostLevel, LoadingAndReleasingThreeTimesLeavesThePoolsAsTheyWere) {
+  PoolFigures before = figures();
+  for (int32_t round = 0; round < 3; ++round) {
+    load_both_halves();
+    release_level();
+    EXPECT_EQ(figures(), before) << "round " << round;
+  }
+}
+
+TEST_F(HostLevel, ATimeOfDayOfFiveIsDay) {
+  int32_t saved = app_Descriptor.time_of_day;
+  app_Descriptor.time_of_day = 5;
+  level_LoadServer();
+  EXPECT_EQ(level_TimeOfDay, 0);
+  EXPECT_STREQ(Level.model_names[LEVEL_FX_SKY_BODY], "sun.pak");
+  app_Descriptor.time_of_day = saved;
+  release_level();
+}
+
+}  // namespace
