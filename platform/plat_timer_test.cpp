@@ -16,7 +16,8 @@ TEST(PlatTimer, TicksUntilKilled) {
   g_ticks = 0;
   uint32_t id = plat_TimeSetEvent(2, count_tick, 0);
   ASSERT_NE(id, 0u);
-  plat_Sleep(60);
+  // A loaded machine may start the timer's thread late: wait for the ticks, not a fixed time.
+  for (uint32_t start = plat_TimeGetTime(); g_ticks < 5 && plat_TimeGetTime() - start < 3000;) plat_Sleep(5);
   EXPECT_EQ(plat_TimeKillEvent(id), TIMERR_NOERROR);
   int seen = g_ticks;
   EXPECT_GE(seen, 5);
