@@ -6,8 +6,8 @@
 #   desktop's own and waits for a click; headless, the box is written to standard error.
 # The box is forced by naming an audio driver that does not exist, so the sound device
 # cannot open (the start-up then always shows the box), whatever the machine offers.
-# limit-ms (default 1000) is the time allowed from the signal to the end of the process; the
-# sanitizer build, several times slower, is given more.
+# limit-ms (default 1000) guards against a game that never ends; the time taken is printed. The
+# build passes a generous limit, since a loaded machine or the sanitizer build is much slower.
 set -u
 zph=$(realpath "$1")
 build=$(realpath "$2")
