@@ -11,11 +11,16 @@
 _NETSTUFF_MESSAGE* netmsg_ReceivedLog = nullptr;
 
 void netmsg_ResetPlayerDescription(const _PLANE_CLASS* plane_class) {
-  if (plane_class && plane_class->describe) {
+  if (!plane_class) return;
+  if (plane_class->describe) {
     plane_class->describe(plane_class);
     return;
   }
   std::memset(&PlayerDescription, 0, sizeof(PlayerDescription));
+}
+
+int32_t netmsg_CreateLocalPlayer(const char* name, int32_t server_flag) {
+  return net_CreatePlayer(name, server_flag, &PlayerDescription, PLANE_DESC_WIRE_SIZE);
 }
 
 const uint8_t* netmsg_Receive(int32_t side, uint32_t* length, uint32_t* sender) {

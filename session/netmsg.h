@@ -18,6 +18,8 @@ extern _NETSTUFF_MESSAGE* netmsg_ReceivedLog;
 
 // The class's description routine fills the local PlayerDescription; without one it is cleared.
 void netmsg_ResetPlayerDescription(const _PLANE_CLASS* plane_class);
+// Creates the local player in the network session with the local description: 0 created, 1 failure.
+int32_t netmsg_CreateLocalPlayer(const char* name, int32_t server_flag);
 
 // The next received packet of side 0 (the server) or 1 (the client), or null when nothing
 // waits: first the network driver's (not in a single-player mission), then the loopback slot of that side in host mode,

@@ -6,3 +6,4 @@ _SERVER_EVENT_ARGS Server_EventArgs;
 
 void Server_QueueEvent() {}
 void Server_QueueText() {}
+void Server_QueueDynamicModel(const _DYMOD*, uint32_t) {}

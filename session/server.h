@@ -18,3 +18,6 @@ extern _SERVER_EVENT_ARGS Server_EventArgs;
 // Queue a general event (24-byte record) or a text line from Server_EventArgs.
 void Server_QueueEvent();
 void Server_QueueText();
+// Queue the dynamic-model event for a record of the registry: 0 added, 1 removed.
+struct _DYMOD;
+void Server_QueueDynamicModel(const _DYMOD* model, uint32_t removed);
