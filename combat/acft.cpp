@@ -8,6 +8,7 @@
 #include "combat/ord.h"
 #include "shell/app_profile.h"
 #include "shell/settings.h"
+#include "world/flight/fm.h"
 #include "world/flight/fm_class.h"
 #include "world/flight/fm_zephr.h"
 
@@ -134,13 +135,13 @@ _PLANE_CLASS acft_ClassZephr = {
         fm_ClassLoadModels,  // models
         fm_ClassInit,        // init
         ord_DestroyManager,  // shutdown: the ordnance manager goes with the instance
-        nullptr,             // reset: the flight model's class reset
+        fm_ClassReset,       // reset
         nullptr,             // flight step
         nullptr,             // debug axes
         nullptr,             // debug page
         nullptr,             // pose parts
         nullptr,             // refuel
-        nullptr,             // repair
+        fm_Repair,           // repair
         nullptr,             // flight data page
         fm_SetCanopy,        // canopy
         nullptr,             // autopilot text

@@ -16,3 +16,7 @@ void acft_InstallBuiltIns();
 void acft_ZephrDescribe(const _PLANE_CLASS* plane_class);
 // The same for a given choice (0 empty, 1, 2) into a given description.
 void acft_ZephrDescribeChoice(_PLAYER_DESCRIPTION* description, int32_t choice);
+
+// Fills the flight model's hook record (fm_Hooks) with the ordnance manager, the stores' fuel, the weapon types' hit
+// counts and the client's notices.
+void acft_InstallFlightHooks();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "shell/emem.h"
 #include "world/flight/plane.h"
 
 void ord_FillDescPanel(_LOADOUT_PANEL_DESC* entry, int32_t type, int32_t count, int32_t initial, int32_t refire) {
@@ -77,4 +78,28 @@ const int32_t* ord_DescAddMountAndPanel(_PLAYER_DESCRIPTION* d, const int32_t* p
   return positions;
 }
 
-void ord_DestroyManager() {}
+_ORDNANCE_MANAGER* ord_Current = nullptr;
+
+_ORDNANCE_MANAGER* ord_CreateManager() {
+  ord_DestroyManager();
+  auto* m = static_cast<_ORDNANCE_MANAGER*>(emem_Alloc("_ORDNANCE_MANAGER", sizeof(_ORDNANCE_MANAGER)));
+  if (!m) return nullptr;
+  *m = _ORDNANCE_MANAGER{};
+  ord_Current = m;
+  return m;
+}
+
+void ord_DestroyManager() {
+  if (!ord_Current) return;
+  emem_Free(ord_Current);
+  ord_Current = nullptr;
+}
+
+void ord_AddPanel(int32_t, int32_t, int32_t, int32_t) {}
+void ord_LoadPlayerLoadout() {}
+
+void ord_FinishLoadout(float fuel) {
+  if (!ord_Current) return;
+  ord_Current->fuel_capacity = fuel;
+  ord_Current->fuel = fuel;
+}

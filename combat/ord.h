@@ -1,5 +1,5 @@
-// Stand-in: the loadout-entry builders and the ordnance manager's life, until the stores and ordnance manager module
-// replaces them.
+// Stand-in: the loadout-entry builders and the ordnance manager's life (fuel only), until the stores and ordnance
+// manager module replaces them.
 #pragma once
 #include <cstdint>
 
@@ -21,5 +21,19 @@ int32_t ord_DescAddMount(_PLAYER_DESCRIPTION* description, int32_t station, int3
 const int32_t* ord_DescAddMountAndPanel(_PLAYER_DESCRIPTION* description, const int32_t* positions, int32_t type,
                                         int32_t count, int32_t flag);
 
-// The current ordnance manager: none exists until the manager module arrives.
+// The current ordnance manager ("_ORDNANCE_MANAGER"): the stand-in keeps only the fuel. It carries no stores (mass
+// and imbalance 0); panels, loadouts and reloads change nothing.
+struct _ORDNANCE_MANAGER {
+  float fuel_capacity;  // kg
+  float fuel;           // kg remaining
+  float stores_mass;    // kg
+  float imbalance;
+};
+extern _ORDNANCE_MANAGER* ord_Current;
+// Creates the manager, destroying a previous one; null when the block cannot be had.
+_ORDNANCE_MANAGER* ord_CreateManager();
 void ord_DestroyManager();
+void ord_AddPanel(int32_t type, int32_t count, int32_t initial, int32_t refire);
+void ord_LoadPlayerLoadout();
+// Finishes the loadout, with capacity and fuel the given amount.
+void ord_FinishLoadout(float fuel);

@@ -1,6 +1,8 @@
 // Stand-in: the player's stores as a count of identical rounds; the aircraft stores work replaces it.
 #include "combat/stores.h"
 
+#include "combat/ord.h"
+
 _FIX_VECTOR stores_ReleaseOffset;
 int32_t stores_ReleaseMountFlag = 0;
 
@@ -28,4 +30,16 @@ void stores_StandInLoad(int32_t count, const _FIX_VECTOR* offset, int32_t mount_
   g_stores.count = count > 0 ? count : 0;
   g_stores.offset = offset ? *offset : _FIX_VECTOR{};
   g_stores.mount_flag = mount_flag;
+}
+
+void stores_UseFuel(float kg) {
+  if (!ord_Current) return;
+  ord_Current->fuel -= kg;
+  if (ord_Current->fuel < 0) ord_Current->fuel = 0;
+}
+
+void stores_Reload() {}
+
+void stores_Refuel() {
+  if (ord_Current) ord_Current->fuel = ord_Current->fuel_capacity;
 }

@@ -1,4 +1,5 @@
-// Stand-in: releasing one store of the current weapon type; the aircraft stores work replaces it.
+// Stand-in: releasing one store of the current weapon type, the fuel taken and the refills; the aircraft stores work
+// replaces it.
 #pragma once
 #include <cstdint>
 
@@ -14,3 +15,9 @@ extern int32_t stores_ReleaseMountFlag;
 // The stand-in carries no stores until it is given rounds: count rounds that each leave
 // this release point and mount flag (0 empties it).
 void stores_StandInLoad(int32_t count, const _FIX_VECTOR* offset, int32_t mount_flag);
+
+// Takes fuel from the current ordnance manager's tanks (never below 0).
+void stores_UseFuel(float kg);
+// Refills the stores (the stand-in carries none) and fills the tanks to their capacity.
+void stores_Reload();
+void stores_Refuel();

@@ -1,4 +1,5 @@
-// Stand-in: the weapon type being launched and the player's weapon type index; the weapon types work replaces it.
+// Stand-in: the weapon type being launched, the player's weapon type index and the types' hit counts; the weapon types
+// work replaces it.
 #pragma once
 #include <cstdint>
 
@@ -13,3 +14,8 @@ struct _WEAPON_TYPE {
 extern const _WEAPON_TYPE* weap_Launching;
 // The player's current weapon type index, -1 for none.
 extern int32_t weap_PlayerTypeIndex;
+
+// The hit count of each of the 39 types for random damage (all 0 until a test sets them).
+extern int32_t weap_TypeHitCounts[39];
+// 0 for a type outside 0..38.
+int32_t weap_HitCount(int32_t type);

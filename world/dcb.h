@@ -122,9 +122,24 @@ struct _CLIENT_DCB : DCB {
   uint8_t weapon_mode;  // 0 none, 1 tracking, 2 locked, 3 locked with bomb reach, 4 laser spot
 };
 
-// Player aircraft: controls, weapon and autopilot modes (the aircraft code's fields).
+// Player aircraft: the aircraft code's fields.
 struct _PLAYER_DCB : _CLIENT_DCB {
-  uint8_t aircraft[90];
+  uint8_t state;             // 1 airborne, 2 on the ground
+  uint8_t on_ground;         // 1 while in ground contact
+  uint8_t frames_on_ground;  // 0..200
+  uint8_t gear_up;           // 0x40 while the gear is up (weapons fire only then)
+  uint8_t autopilot_mode;    // 0 off, 1 auto-level, 2 autopilot
+  uint8_t radar;             // 1 on
+  uint8_t padlock;
+  uint8_t release_ready;  // follows mode flag 0x20000 of the instance
+  uint8_t level;          // a level byte ramped by level_step each tick (0..32)
+  int8_t level_step;
+  uint8_t ammunition[2];
+  int32_t shake[3];      // 16.16
+  DCB* wingman;          // the attached wingman, or null
+  int32_t emitter;       // engine-sound emitter handle, -1 none
+  int32_t sound_id;      // the emitter's current sound
+  int32_t range_factor;  // sensor range, 16.16
 };
 // Effects and debris.
 struct _COMMON_DCB : _CLIENT_DCB {

@@ -5,6 +5,7 @@
 #include "cockpit/pit.h"
 #include "cockpit/pit_views.h"
 #include "cockpit/vcur.h"
+#include "combat/acft.h"
 #include "combat/ai.h"
 #include "combat/trig.h"
 #include "debug/dbg.h"
@@ -101,4 +102,6 @@ void app_InstallHooks() {
   level_Hooks.cockpit_palette = cockpit_palette;
   level_Hooks.clear_console_toggles = clear_console_toggles;
   level_Hooks.pump_frame = pump_frame;
+  // The flight model reaches the ordnance manager, the stores and the client's notices.
+  acft_InstallFlightHooks();
 }

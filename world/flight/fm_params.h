@@ -200,6 +200,7 @@ enum : uint32_t {
   FM_GEAR_COMMANDED = 0x4000,
   FM_WHEEL_BRAKES = 0x8000,
   FM_PARKING_BRAKE = 0x10000,
+  FM_RELEASE_READY = 0x20000,
   FM_IR_ON = 0x40000,
   FM_GEAR_RETRACTED = 0x80000,
   FM_CRASHED = 0x100000,
@@ -256,6 +257,8 @@ struct _PLANE {
   int32_t vapour_frame;
   float spin_rate, spin_acceleration;
   int32_t stress;
+  int32_t vapour_level;          // 16.16, with the vapour frame
+  int32_t self_destruct_queued;  // the break-up was asked for since the last reset
 };
 
 // The instance size that a class asks for; the record above must fit in it.

@@ -1,0 +1,39 @@
+// The flight model's routines of the play layer: the ordnance manager, the fuel, the hit counts and the notices.
+#include "combat/acft.h"
+#include "combat/ord.h"
+#include "combat/stores.h"
+#include "combat/weap_types.h"
+#include "session/client.h"
+#include "world/flight/fm.h"
+
+namespace {
+
+void create_manager(int32_t gun_type) {
+  if (ord_CreateManager()) ord_AddPanel(gun_type, -1, -1, -1);
+}
+int32_t has_manager() { return ord_Current ? 1 : 0; }
+float fuel() { return ord_Current ? ord_Current->fuel : 0.0f; }
+float fuel_capacity() { return ord_Current ? ord_Current->fuel_capacity : 0.0f; }
+float stores_mass() { return ord_Current ? ord_Current->stores_mass : 0.0f; }
+float store_imbalance() { return ord_Current ? ord_Current->imbalance : 0.0f; }
+
+}  // namespace
+
+void acft_InstallFlightHooks() {
+  fm_Hooks = _FM_HOOKS{};
+  fm_Hooks.create_manager = create_manager;
+  fm_Hooks.add_panel = ord_AddPanel;
+  fm_Hooks.load_loadout = ord_LoadPlayerLoadout;
+  fm_Hooks.finish_loadout = ord_FinishLoadout;
+  fm_Hooks.has_manager = has_manager;
+  fm_Hooks.fuel = fuel;
+  fm_Hooks.fuel_capacity = fuel_capacity;
+  fm_Hooks.stores_mass = stores_mass;
+  fm_Hooks.store_imbalance = store_imbalance;
+  fm_Hooks.use_fuel = stores_UseFuel;
+  fm_Hooks.reload_stores = stores_Reload;
+  fm_Hooks.refuel = stores_Refuel;
+  fm_Hooks.hit_count = weap_HitCount;
+  fm_Hooks.queue_self_destruct = client_QueueSelfDestruct;
+  fm_Hooks.queue_player_trigger = client_QueuePlayerTrigger;
+}

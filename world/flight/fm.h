@@ -1,0 +1,101 @@
+// The flight model: the class reset, the physics step, the engines, the air, the damage model and the routines of the
+// play layer that the aircraft code calls.
+#pragma once
+#include <cstdint>
+
+#include "world/flight/fm_params.h"
+
+// The routines of the play layer that the flight model and the aircraft code call, filled in by start-up. A null
+// slot does nothing and answers 0.
+struct _FM_HOOKS {
+  // The ordnance manager: creates it (replacing one that exists) with a gun panel of the weapon type.
+  void (*create_manager)(int32_t gun_type);
+  // Adds a panel of the weapon type with its counts and re-fire interval.
+  void (*add_panel)(int32_t type, int32_t count, int32_t initial, int32_t refire);
+  // Loads the player's loadout description into the manager.
+  void (*load_loadout)();
+  // Finishes the loadout, sets the fuel capacity and the fuel to the amount and recounts the stores.
+  void (*finish_loadout)(float fuel);
+  // 1 while a manager exists.
+  int32_t (*has_manager)();
+  // Fuel remaining, kg.
+  float (*fuel)();
+  // The fuel capacity, kg.
+  float (*fuel_capacity)();
+  // The mass of the stores carried, kg.
+  float (*stores_mass)();
+  // The store imbalance (the unbalance curve's x).
+  float (*store_imbalance)();
+  // Takes fuel from the tanks, kg.
+  void (*use_fuel)(float kg);
+  // Refills the stores; fills the tanks.
+  void (*reload_stores)();
+  void (*refuel)();
+  // The hit count of a weapon type for random damage (0 outside 0..38).
+  int32_t (*hit_count)(int32_t weapon_type);
+  // The session's notices about the player's aircraft.
+  void (*queue_self_destruct)();
+  void (*queue_player_trigger)(uint16_t kind, uint16_t value);
+  // The cockpit: its display mode, and the repair of its damage display and warnings.
+  void (*display_mode_set)(int32_t mode, int32_t value);
+  void (*cockpit_repaired)();
+};
+extern _FM_HOOKS fm_Hooks;
+
+// The stress for the cockpit's read-out, 0..1.
+extern float fm_StressReadout;
+// Blackouts for this session (the start-up message's option); 0 turns them off.
+extern int32_t fm_SessionBlackouts;
+// Vapour trails are enabled (the VAPOR word or the console), and forced on by the TOGGLE_VAPOR action.
+extern int32_t fm_VapourEnabled;
+extern int32_t fm_VapourForced;
+
+// Gravity, metres per frame per frame.
+constexpr float FM_GRAVITY = 0.006125f;
+
+// The class's reset: prepares Plane.instance for a new flight.
+void fm_ClassReset();
+// One tick of physics on Plane.instance.
+void fm_PhysicsStep();
+// One engine's tick.
+void fm_EngineStep(_FM_ENGINE* engine, const _FM_ENGINE_PARAMS* parameters);
+// The air: density ratio from (0, 1), (12192, 0.25), (24384, 0.0625), (36578, 0); density = ratio x 1.225 kg/m3.
+float fm_AirDensityRatio(float altitude);
+float fm_AirDensity(float altitude);
+// Mach at an altitude in metres for a speed in metres per frame.
+float fm_MachNumber(float altitude, float speed);
+// Turns the instance into the relative wind.
+void fm_Weathervane();
+// Sets the aileron, elevator and rudder targets from the stick (InputPacket).
+void fm_ManualControls();
+
+// Plays entry (a, b) of one of the class's sound sets (0 explosions and engine events, 1 cockpit warnings, 2 radio
+// calls) through the game's bank at the volume.
+void fm_PlaySetEntry(int32_t set, uint16_t a, uint16_t b, int32_t volume);
+
+// The damage model. Aircraft systems 0..18; the mask of the current class says which can fail.
+constexpr int32_t FM_SYSTEMS = 19;
+enum : int32_t {
+  FM_SYS_RADAR = 1,
+  FM_SYS_FLAPS = 2,
+  FM_SYS_RUDDER = 3,
+  FM_SYS_AILERONS = 4,
+  FM_SYS_ELEVATORS = 5,
+  FM_SYS_LEFT_ENGINE = 6,
+  FM_SYS_RIGHT_ENGINE = 7,
+  FM_SYS_HUD = 9,
+  FM_SYS_FUEL_LEAK = 10,
+  FM_SYS_AIR_BRAKES = 11,
+  FM_SYS_COUNTERMEASURES = 13,
+  FM_SYS_RELEASE = 15,
+  FM_SYS_INFRARED = 16,
+  FM_SYS_GEAR = 17,
+  FM_SYS_GUN = 18,
+};
+// True while system n has failed.
+bool fm_Failed(int32_t n);
+void player_FailSystem(int32_t n);
+void player_FailSystemC(int32_t n);
+void player_RandomDamage(int32_t weapon_type);
+// The class's repair slot: clears every failure.
+void fm_Repair();
