@@ -27,6 +27,8 @@ const char* const sky_ColourNames[SKY_COLOUR_COUNT] = {"r1_start", "r1_end",   "
                                                        "r3_end",   "r4_start", "r4_end",   "cloud_start", "cloud_end",
                                                        "haze",     "smoke",    "space"};
 const uint8_t* sky_CurrentColours[SKY_COLOUR_COUNT] = {};
+// The level's current colours as the sky keeps them; rewritten at every level start.
+static uint8_t sky_ColourStore[SKY_COLOUR_COUNT][3];
 
 _SKY_RAMP sky_CloudRamp;
 _SKY_RAMP sky_SkyBelowRamp;
@@ -133,6 +135,14 @@ void sky_BuildColourRamps() {
 }
 
 void sky_RebuildColourRamps() { sky_BuildColourRamps(); }
+
+void sky_SetCurrentColour(int32_t name, int32_t red, int32_t green, int32_t blue) {
+  if (name < 0 || name >= SKY_COLOUR_COUNT) return;
+  const int32_t rgb[3] = {red, green, blue};
+  for (int32_t c = 0; c < 3; ++c)
+    sky_ColourStore[name][c] = static_cast<uint8_t>(rgb[c] < 0 ? 0 : (rgb[c] > 255 ? 255 : rgb[c]));
+  sky_CurrentColours[name] = sky_ColourStore[name];
+}
 
 void sky_SetWhiteColour() {
   const uint8_t* entry = pal_CurrentPalette + 3 * (sky_WhiteIndex & 0xFF);

@@ -47,6 +47,8 @@ enum : int32_t {
 extern const char* const sky_ColourNames[SKY_COLOUR_COUNT];
 // For each name the RGB triple of the current region and time of day (level loading sets them).
 extern const uint8_t* sky_CurrentColours[SKY_COLOUR_COUNT];
+// Stores the level's current triple of a name in the sky's own copy and points at it.
+void sky_SetCurrentColour(int32_t name, int32_t red, int32_t green, int32_t blue);
 
 // The colour ramps: 16-bit pixel pairs (low half step i, high half three quarters of a step
 // further) and, for 8-bit targets, the nearest palette indices of the same two colours.
@@ -147,6 +149,13 @@ extern const _SKY_FLARE_ELEMENT sky_FlareTable[SKY_FLARE_COUNT];
 // The view-space position of each element for a sun at view-space position sun.
 void sky_FlarePositions(const _FIX_VECTOR* sun, _FIX_VECTOR out[SKY_FLARE_COUNT]);
 
-// The hardware sky: bands, then the cloud layer.
+// The hardware sky: bands, then the cloud layer (level loading fills the cloud texture).
 extern _HW3D_TEXTURE sky_HwCloudTexture;
 void sky_DrawSkyHw();
+void sky_DrawCloudLayerHw();
+// Clips the polygon of count corners in first (a clip buffer of 8) to the clip window, projects
+// it back onto the deck and draws it as a fan, untextured and then textured.
+struct _CLIP_VERTEX;
+void sky_DrawCloudPolygonHw(_CLIP_VERTEX* first, int32_t count);
+// The deck vertex's alpha in the top byte: fading from 66,000 ft to 327,680 ft out.
+uint32_t sky_CloudVertexAlpha(int32_t u, int32_t v);

@@ -334,10 +334,10 @@ TEST_F(SkyTest, HorizonSplitsSkyAndGroundAndTiltsWithRoll) {
   auto in = [](const std::vector<uint16_t>& set, uint16_t p) {
     return std::find(set.begin(), set.end(), p) != set.end();
   };
-  for (int32_t roll_deg : {0, 30}) {
+  for (int32_t roll_deg : {0, 30, 90, 180, -60, 135, -100}) {
     Target t(640, 480, 2);
     draw_CurrentView = t.view;
-    view_CameraAngles = {0, 0, roll_deg * 0x2000000 / 360};
+    view_CameraAngles = {0, 0, int32_t(int64_t(roll_deg) * 0x2000000 / 360)};
     view_RebuildCameraMatrix();
     sky_DrawPlaneSw();
     double r = roll_deg * M_PI / 180.0;

@@ -1,10 +1,13 @@
 // A renderer plug-in for the binding tests: fills the descriptor with slots that record
 // their calls in a text log, with answers the tests can set.
+#include "graphics/testdata/test_plugin.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "graphics/hw3d_descriptor.h"
+#include "graphics/tri.h"
 
 namespace {
 
@@ -14,6 +17,26 @@ uint16_t g_frame[1024 * 768];
 int32_t g_open_result = 0;
 int32_t g_mode_results[2] = {0, 0};  // with and without a depth buffer
 int32_t g_fits_result = 0;
+// The polygons since the last reset (tp_Polygons), apart from the text log.
+TP_POLYGON g_polygons[TP_POLYGON_CAPACITY];
+int32_t g_polygon_count = 0;
+
+void record_polygon(int32_t textured, const _POLY_VERTEX* a, const _POLY_VERTEX* b, const _POLY_VERTEX* c,
+                    uint32_t colour, uint32_t flags, int32_t last, const _HW3D_TEXTURE* texture) {
+  if (g_polygon_count < TP_POLYGON_CAPACITY) {
+    TP_POLYGON& p = g_polygons[g_polygon_count];
+    p.textured = textured;
+    const _POLY_VERTEX* v[3] = {a, b, c};
+    for (int32_t i = 0; i < 3; ++i)
+      p.vertex[i] = {v[i]->screen_x, v[i]->screen_y, v[i]->depth, v[i]->u, v[i]->v, v[i]->light};
+    p.colour = colour;
+    p.flags = flags;
+    p.last = last;
+    p.texture = texture;
+    p.locked = g_settings.locked;
+  }
+  ++g_polygon_count;
+}
 
 void note(const char* text) {
   g_log += text;
@@ -67,9 +90,14 @@ void set_pair(int32_t s, int32_t t) {
   g_settings.s_offset = s;
   g_settings.t_offset = t;
 }
-void colour_polygon(const _POLY_VERTEX*, const _POLY_VERTEX*, const _POLY_VERTEX*, uint32_t, uint32_t, int32_t) {}
-void textured_polygon(const _POLY_VERTEX*, const _POLY_VERTEX*, const _POLY_VERTEX*, _HW3D_TEXTURE*, uint32_t,
-                      uint32_t) {}
+void colour_polygon(const _POLY_VERTEX* a, const _POLY_VERTEX* b, const _POLY_VERTEX* c, uint32_t colour,
+                    uint32_t flags, int32_t shading) {
+  record_polygon(0, a, b, c, colour, flags, shading, nullptr);
+}
+void textured_polygon(const _POLY_VERTEX* a, const _POLY_VERTEX* b, const _POLY_VERTEX* c, _HW3D_TEXTURE* texture,
+                      uint32_t flags, uint32_t value) {
+  record_polygon(1, a, b, c, 0, flags, static_cast<int32_t>(value), texture);
+}
 // Records the line slot's calls: the vertex record is eleven 32-bit words, depth the sixth,
 // screen x and y the seventh and eighth, the light word the last.
 void draw_line(const _POLY_VERTEX* a, const _POLY_VERTEX* b, uint32_t colour, uint32_t flags) {
@@ -165,11 +193,18 @@ __attribute__((visibility("default"))) int32_t hw3d_InitOnce() {
 }
 #endif
 
+// The polygons recorded since the last reset: the records (up to the capacity) and their count.
+__attribute__((visibility("default"))) const TP_POLYGON* tp_Polygons(int32_t* count) {
+  *count = g_polygon_count;
+  return g_polygons;
+}
+
 // Test controls: the call log, and the answers of the open, set-mode and mode-fits slots.
 __attribute__((visibility("default"))) const char* tp_Log() { return g_log.c_str(); }
 __attribute__((visibility("default"))) void tp_Reset(int32_t open_result, int32_t mode_depth, int32_t mode_plain,
                                                      int32_t fits) {
   g_log.clear();
+  g_polygon_count = 0;
   g_open_result = open_result;
   g_mode_results[0] = mode_depth;
   g_mode_results[1] = mode_plain;

@@ -10,9 +10,11 @@
 #include "graphics/hw3d.h"
 #include "graphics/pal.h"
 #include "graphics/sky.h"
+#include "graphics/view/sky_sun.h"
 #include "shell/cfg.h"
 #include "shell/session_flags.h"
 #include "world/flight/level_load.h"
+#include "world/level.h"
 
 _LEVEL_ART level_Art;
 _LEVEL_CURRENT_COLOURS level_Colours;
@@ -66,6 +68,25 @@ void read_colour(const char* section, const char* name, _LEVEL_RGB* out) {
 // The region and time of day the tables are read at (0 for one outside them).
 int32_t region_index() { return level_Region >= 0 && level_Region < ORF_REGIONS ? level_Region : 0; }
 int32_t time_index() { return level_TimeOfDay >= 0 && level_TimeOfDay < ORF_TIMES_OF_DAY ? level_TimeOfDay : 0; }
+
+// The sky's view of the level: the current colours (in the sky's order, which is the file's),
+// the fills, the near-white entry, the night flag, the sun or moon and the hardware deck texture.
+void connect_sky() {
+  for (int32_t c = 0; c < LEVEL_COLOURS && c < SKY_COLOUR_COUNT; ++c) {
+    const _LEVEL_RGB& rgb = level_Colours.colours[c];
+    sky_SetCurrentColour(c, rgb.red, rgb.green, rgb.blue);
+  }
+  sky_CloudFill = level_CloudFill;
+  sky_SpaceFill = level_SpaceFill;
+  sky_WhiteIndex = level_CloudIndex;
+  sky_SetWhiteColour();
+  sky_NightFlag = level_Night;
+  sky_SunModel = Level.effect_models[LEVEL_FX_SKY_BODY].model;
+  sky_HwCloudTexture = {};
+  sky_HwCloudTexture.texels = level_SkyPicture;
+  sky_HwCloudTexture.log2_width = 8;
+  sky_HwCloudTexture.log2_height = 8;
+}
 
 uint32_t fill_word(int32_t red, int32_t green, int32_t blue) {
   if (disp_ScreenView.bytes == 1) {
@@ -125,9 +146,10 @@ void level_BuildColourTables() {
   const int32_t* b = level_Colours.brighten;
   if (b[0] || b[1] || b[2] || b[3] || b[4]) pal_SetTint(b[0], b[1], b[2], b[3], b[4]);
   gfx_RebuildColourTables();
-  sky_LoadLevelSky();
   const _LEVEL_RGB& space = level_Colours.colours[LEVEL_SPACE];
   level_SpaceFill = fill_word(space.red, space.green, space.blue);
+  connect_sky();
+  sky_LoadLevelSky();
   // The depth shade table towards the haze colour; the lit one towards the smoke colour.
   const _LEVEL_RGB& haze = level_Colours.colours[LEVEL_HAZE];
   const _LEVEL_RGB& smoke = level_Colours.colours[LEVEL_SMOKE];
@@ -143,6 +165,8 @@ void level_ApplyColourMode() {
   if (disp_ScreenView.bytes == 1) {
     level_CloudFill = fill_word(239, 239, 239);
     level_SpaceFill = fill_word(space.red, space.green, space.blue);
+    connect_sky();
+    sky_RebuildColourRamps();
     return;
   }
   gfx_RebuildColourTables();
@@ -151,6 +175,7 @@ void level_ApplyColourMode() {
   level_SpaceFill = fill_word(space.red, space.green, space.blue);
   const int32_t* b = level_Colours.brighten;
   if (b[0] || b[1] || b[2] || b[3] || b[4]) pal_TintAllPalrefs(b[0], b[1], b[2], b[3], b[4]);
+  connect_sky();
   sky_RebuildColourRamps();
   level_SetPaletteColours();
 }
