@@ -55,6 +55,9 @@ function(zph_layer name)
   set_property(GLOBAL APPEND PROPERTY ZPH_LAYERS ${name})
   # The link check: the whole layer linked with only the layers below it, every symbol
   # resolved, so that a call that climbs the layers fails the build.
+  if(NOT ZPH_LINK_CHECKS)
+    return()
+  endif()
   set(stub ${CMAKE_BINARY_DIR}/layers/link_check.cpp)
   if(NOT EXISTS ${stub})
     file(WRITE ${stub} "// The layer link checks hold nothing of their own.\n")

@@ -25,7 +25,7 @@ fi
 
 if [ "$what" = sanitize ]; then
   echo "== configuring and building with the memory checkers in build-asan/"
-  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZPH_SANITIZE=ON >/dev/null
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZPH_SANITIZE=ON -DZPH_BENCH=OFF -DZPH_LINK_CHECKS=OFF >/dev/null
   ninja -C build-asan
   echo "== running the tests under the memory checkers"
   cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
