@@ -15,7 +15,7 @@
 // Makes MEMMGR and SYSMEM once per test program.
 inline void testkit_InitPools() {
   static const bool made = [] {
-    app_State.pool_main_size = 0x400000;
+    app_State.pool_main_size = 0x1000000;
     app_State.pool_sys_size = 0x400000;  // room for the largest windowed frame (1024 x 768 x 2)
     return mem_InitMainPool() == 0 && mem_InitSysPool() == 0;
   }();

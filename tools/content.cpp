@@ -16,6 +16,7 @@
 #include "tools/content_models.h"
 #include "tools/content_movies.h"
 #include "tools/content_sky.h"
+#include "tools/content_sounds.h"
 #include "tools/content_text.h"
 #include "tools/font_writer.h"
 #include "tools/kvf_writer.h"
@@ -59,6 +60,7 @@ std::vector<KVFW_ENTRY> product_archive() {
   entries.push_back({"ZPHOVER.KDV", content_OverviewMovie().movie.bytes});
   if (!content_AddMenuFiles(&entries, &error)) fail(error);
   if (!content_AddQuickMissions(&entries, &error)) fail(error);
+  content_AddSoundBanks(&entries);
   std::vector<uint8_t> game_text;
   if (text_table("akgame.txt", &game_text)) entries.push_back({"AKGAME.BIN", game_text});
   return entries;

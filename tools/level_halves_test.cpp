@@ -35,9 +35,11 @@
 #include "shell/session_flags.h"
 #include "shell/settings.h"
 #include "shell/testkit_files.h"
+#include "sound/snd_bank.h"
 #include "tools/content.h"
 #include "world/dcb.h"
 #include "world/flight/level_load.h"
+#include "world/flight/level_sounds.h"
 #include "world/flight/plane.h"
 #include "world/pak.h"
 
@@ -127,20 +129,9 @@ class HostLevel : public ::testing::Test {
 
   // What the game-mode code does at the end of a game.
   void release_level() {
-    cam_FreeStandardCameras();
-    plane_ReleaseInstance();
-    level_FreeCursorArt();
-    level_FreeFonts();
-    level_ClosePaletteRefs();
-    if (bin_GameStrings) bin_Free(bin_GameStrings);
-    bin_GameStrings = nullptr;
-    orf_Free();
+    level_ReleaseLevel();
     emem_FreeTagged(tag_);
     mem_ReleaseFrom(level_ServerMark);
-    mem_TempReset();
-    pak_FlushCache();
-    dcb_ClearWorlds();
-    terrain_Reset();
   }
 
   static TestFolder* folder_;
@@ -204,6 +195,14 @@ TEST_F(HostLevel, BothHalvesOfTheFirstQuickMissionLoad) {
     EXPECT_EQ(slot->pitch, 0x140000);
     EXPECT_EQ(slot->distance, 0x50000);
   }
+
+  // The game bank, with its voice limit and minimum volume, and the level's two sound lists.
+  EXPECT_GT(snd_GameBank.header[2], 0u) << "AIRCORE.PWF loaded";
+  EXPECT_EQ(snd_GameBank.voice_limit, 3u);
+  EXPECT_EQ(snd_GameBank.min_volume, 32u);
+  for (SND_SAMP* s : level_EngineSounds) EXPECT_NE(s, nullptr);
+  EXPECT_NE(level_LoopSounds[LEVEL_SND_WIND], nullptr);
+  EXPECT_EQ(level_LoopSounds[LEVEL_SND_NONE], nullptr);
 
   // The loading picture, centred on the 640 x 480 screen.
   img_SetColourMasks(0xF800, 0x07E0, 0x001F);

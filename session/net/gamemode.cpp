@@ -101,6 +101,8 @@ void client_HostShutdown() {
     // The client's shutdown would have chosen where to go back.
     state_Chain.next = state_Chain.return_to;
   }
+  // The level's resources go before its memory, which was allocated after the loopback buffers.
+  level_ReleaseLevel();
   if (Bridge.server_buffer) mem_ReleaseFrom(Bridge.server_buffer);
   Bridge = {};
   level_FreeDynamicList(&level_ServerDynamicModels);

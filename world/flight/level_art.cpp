@@ -26,12 +26,14 @@
 #include "shell/settings.h"
 #include "sound/snd_bank.h"
 #include "world/flight/level_load.h"
+#include "world/flight/level_sounds.h"
 
 _FONT level_Fonts[LEVEL_FONTS];
 PALREF* level_DefaultPalette = nullptr;
 PALREF* level_TerrainPalette = nullptr;
 uint8_t* level_SkyPicture = nullptr;
-_SNDTRIG_BANK level_GameBanks[2];
+SND_SAMP* level_EngineSounds[LEVEL_ENGINE_SOUNDS];
+SND_SAMP* level_LoopSounds[LEVEL_LOOP_SOUNDS];
 
 namespace {
 
@@ -256,9 +258,22 @@ void level_FadeIn(const uint8_t* palette, int32_t step) { fade(palette, 0, 256, 
 
 void level_LoadSoundBank() {
   // A missing or unreadable bank stays empty; the flight goes on silent.
-  snd_LoadTriggerBank(app_Profile.product_file, &level_GameBanks[0]);
-  snd_SetSampleVoiceLimit(3, &level_GameBanks[0]);
-  snd_SetMinimumVolume(32, &level_GameBanks[0]);
+  snd_LoadTriggerBank(app_Profile.product_file, &snd_GameBank);
+  snd_SetSampleVoiceLimit(3, &snd_GameBank);
+  snd_SetMinimumVolume(32, &snd_GameBank);
+  for (int32_t i = 0; i < LEVEL_ENGINE_SOUNDS; ++i)
+    level_EngineSounds[i] =
+        level_EngineSoundNames[i] ? snd_GetSampleByName(level_EngineSoundNames[i], &snd_GameBank) : nullptr;
+  for (int32_t i = 0; i < LEVEL_LOOP_SOUNDS; ++i)
+    level_LoopSounds[i] =
+        level_LoopSoundNames[i] ? snd_GetSampleByName(level_LoopSoundNames[i], &snd_GameBank) : nullptr;
+}
+
+void level_FreeSoundBank() {
+  // Stops every voice that still plays one of the bank's samples before its memory goes.
+  snd_FreeTriggerBank(&snd_GameBank);
+  std::memset(level_EngineSounds, 0, sizeof level_EngineSounds);
+  std::memset(level_LoopSounds, 0, sizeof level_LoopSounds);
 }
 
 void level_LoadWorldState() {

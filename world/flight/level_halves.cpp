@@ -7,6 +7,7 @@
 #include "graphics/draw_view.h"
 #include "graphics/hw3d.h"
 #include "graphics/pal.h"
+#include "graphics/terrain.h"
 #include "graphics/tri.h"
 #include "graphics/view/cam_flight.h"
 #include "graphics/view/view.h"
@@ -79,7 +80,6 @@ void level_LoadServer() {
   level_FlushPaks();
   pak_ClearMaterials();  // the last level's pictures went with its memory
   level_OpenPaletteRefs();
-  std::memset(level_GameBanks, 0, sizeof level_GameBanks);
   level_ServerMark = mem_Alloc(0, 4, 0, "Server level_mem_start");
   if (session_IsLocal) load_default_palette("level_LoadServer");
   _PAK_HEADER* placeholder = pak_Load("boo.pak");
@@ -185,4 +185,20 @@ void level_LoadTerrain(const uint8_t* names, int32_t names_size, int32_t count) 
     hw3d_Descriptor.hw3d_SetPalettizedUpload(2);
   }
   level_ApplyColourMode();
+}
+
+void level_ReleaseLevel() {
+  level_FreeSoundBank();
+  cam_FreeStandardCameras();
+  plane_ReleaseInstance();
+  level_FreeCursorArt();
+  level_FreeFonts();
+  level_ClosePaletteRefs();
+  if (bin_GameStrings) bin_Free(bin_GameStrings);
+  bin_GameStrings = nullptr;
+  orf_Free();
+  pak_FlushCache();
+  dcb_ClearWorlds();
+  terrain_Reset();
+  mem_TempReset();
 }

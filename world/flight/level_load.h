@@ -31,6 +31,11 @@ extern _LEVEL_HOOKS level_Hooks;
 // The two halves. The client half takes the start-up message's packed model names (back to back, each ended
 // by a NUL, within names_size bytes) and their count.
 void level_LoadServer();
+// What the end of a game frees before it releases the level's memory: the game bank (its voices
+// stopped), the standard cameras, the player's aircraft instance, the cursor art, the fonts, the
+// palette references, the game texts, the mission, the model cache, the worlds and the terrain.
+// Safe to call more than once.
+void level_ReleaseLevel();
 void level_LoadTerrain(const uint8_t* names, int32_t names_size, int32_t count);
 
 // Model slots.
@@ -154,8 +159,8 @@ void level_WaitSecond();
 void level_FadeOut(const uint8_t* palette, int32_t step);
 void level_FadeIn(const uint8_t* palette, int32_t step);
 void level_LoadSoundBank();
-// The game's two sound-bank records: the product's trigger bank ("AIRCORE.PWF") and a second one.
-extern _SNDTRIG_BANK level_GameBanks[2];
+// Frees the game bank (stopping its voices) and empties the two sound lists.
+void level_FreeSoundBank();
 void level_LoadWorldState();
 // TWEAKPOS: entries 1 to count - 1 (at most 16) take entry 0's position moved along x by k x 0x64000.
 constexpr int32_t LEVEL_START_SLOTS = 16;
