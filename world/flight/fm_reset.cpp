@@ -22,7 +22,7 @@ void fm_PlaySetEntry(int32_t set, uint16_t a, uint16_t b, int32_t volume) {
   snd_Request.keys[0] = static_cast<uint16_t>(Plane.current_class.sound_sets[set]);
   snd_Request.keys[1] = a;
   snd_Request.keys[2] = b;
-  snd_PlayTrigger(&snd_Request, &level_GameBanks[0]);
+  snd_PlayTrigger(&snd_Request, &snd_GameBank);
 }
 
 void fm_ClassReset() {
