@@ -136,10 +136,10 @@ _PLANE_CLASS acft_ClassZephr = {
         fm_ClassInit,        // init
         ord_DestroyManager,  // shutdown: the ordnance manager goes with the instance
         fm_ClassReset,       // reset
-        nullptr,             // flight step
+        fm_FlightStep,       // flight step
         nullptr,             // debug axes
         nullptr,             // debug page
-        nullptr,             // pose parts
+        fm_PosePartsSlot,    // pose parts
         nullptr,             // refuel
         fm_Repair,           // repair
         nullptr,             // flight data page

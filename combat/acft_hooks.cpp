@@ -5,6 +5,7 @@
 #include "combat/weap_types.h"
 #include "session/client.h"
 #include "world/flight/fm.h"
+#include "world/flight/player.h"
 
 namespace {
 
@@ -36,4 +37,9 @@ void acft_InstallFlightHooks() {
   fm_Hooks.hit_count = weap_HitCount;
   fm_Hooks.queue_self_destruct = client_QueueSelfDestruct;
   fm_Hooks.queue_player_trigger = client_QueuePlayerTrigger;
+  player_Hooks = _PLAYER_HOOKS{};
+  player_Hooks.queue_wing_command = client_QueueWingCommand;
+  player_Hooks.queue_midair = client_QueueMidair;
+  player_Hooks.queue_crash = client_QueuePlayerCrash;
+  player_Hooks.queue_reset = client_QueuePlayerReset;
 }

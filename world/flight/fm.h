@@ -68,6 +68,67 @@ float fm_MachNumber(float altitude, float speed);
 void fm_Weathervane();
 // Sets the aileron, elevator and rudder targets from the stick (InputPacket).
 void fm_ManualControls();
+// A stick axis beyond its dead zone (x and rudder 0.2, y 0.3).
+bool fm_StickMoved();
+
+// The command codes of InputPacket.input_event that the flight step acts on.
+enum : int32_t {
+  FM_CMD_AUTO_PILOT = 1,
+  FM_CMD_AUTO_LEVEL = 2,
+  FM_CMD_SHOOT_LIST = 0x20,
+  FM_CMD_FLY_HOME = 0x25,
+  FM_CMD_EJECT = 0x26,
+  FM_CMD_RADAR_ENABLE = 0x27,
+  FM_CMD_DISPLAY_STATE = 0x29,
+  FM_CMD_END_MISSION = 0x2a,
+  FM_CMD_CHUTE = 0x2d,
+  FM_CMD_THROTTLE_UP = 0x2e,
+  FM_CMD_THROTTLE_DOWN = 0x2f,
+  FM_CMD_THROTTLE_LEFT_UP = 0x30,
+  FM_CMD_THROTTLE_LEFT_DOWN = 0x31,
+  FM_CMD_THROTTLE_RIGHT_UP = 0x32,
+  FM_CMD_THROTTLE_RIGHT_DOWN = 0x33,
+  FM_CMD_RADAR_MODE_PREV = 0x38,
+  FM_CMD_RADAR_MODE_NEXT = 0x39,
+  FM_CMD_SALVO_JETTISON = 0x41,
+  FM_CMD_IRST_ENABLE = 0x42,
+  FM_CMD_WINGMAN_FIRST = 0x43,  // WINGMAN_TIGHT .. WINGMAN_GOHOME: orders 0..9
+};
+
+struct DCB;
+struct _PLAYER_DCB;
+
+// The flight step's routines of other modules and layers, filled in by start-up; a null slot does nothing.
+struct _FM_STEP_HOOKS {
+  void (*display_state)(int32_t state);                   // the cockpit's pending display state
+  void (*clear_warnings)();                               // both warning latches
+  void (*leave)();                                        // a client's leave hook
+  int32_t (*can_jettison)();                              // a salvo jettison is allowed
+  void (*weapon_command)(int32_t code, int32_t gear_up);  // weapon, target, waypoint and countermeasure commands
+  void (*quick_view)(int32_t n);                          // quick views 0..3
+};
+extern _FM_STEP_HOOKS fm_StepHooks;
+
+// The class's flight step: one tick of the player's aircraft.
+void fm_FlightStep();
+// Player-object helpers of the flight step and the network layer.
+void fm_RampLevel(_PLAYER_DCB* object);
+void fm_DecayShake(_PLAYER_DCB* object);
+void fm_ShakePlayer();
+void fm_ObjectSpeed(DCB* object);
+// The drag chute (mission mode): the CHUTE command, its think routine, its place behind the aircraft.
+void fm_ChuteCommand();
+void fm_ChuteThink(DCB* chute);
+void fm_ChutePlace();
+
+// Looks and sounds: the part poses (levels of detail above 2 pose nothing), the class's pose slot (nearest level),
+// and the engine sound and warnings of the physics step with the volume (0..255) and pitch (16.16) it set.
+void fm_PoseParts(int32_t lod);
+void fm_PosePartsSlot();
+void fm_EngineSound();
+extern int32_t fm_EngineVolume;
+extern int32_t fm_EnginePitch;
+extern int32_t fm_Afterburning;  // -1 before the first step, then 0 dry, 1 afterburner
 
 // Plays entry (a, b) of one of the class's sound sets (0 explosions and engine events, 1 cockpit warnings, 2 radio
 // calls) through the game's bank at the volume.

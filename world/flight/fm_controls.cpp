@@ -1,11 +1,20 @@
 // The aircraft's manual controls: the stick, the pitch shaping and the rudder into the actuator targets.
+#include <cmath>
+
 #include "shell/input_packet.h"
+#include "world/flight/ap.h"
 #include "world/flight/fm.h"
 #include "world/flight/plane.h"
+
+bool fm_StickMoved() {
+  const _INPUT_PACKET& in = InputPacket;
+  return std::fabs(in.stick_x) > 0.2f || std::fabs(in.rudder) > 0.2f || std::fabs(in.stick_y) > 0.3f;
+}
 
 void fm_ManualControls() {
   _PLANE* p = Plane.instance;
   if (!p) return;
+  ap_TerrainLookAhead();
   const _INPUT_PACKET& in = InputPacket;
   float authority = p->control_authority;
   p->aileron.target = (in.input_flags & INPUT_ROLL_AXIS) ? in.stick_x * authority : 0.0f;

@@ -8,6 +8,7 @@
 #include "shell/rnd.h"
 #include "shell/settings.h"
 #include "world/dcb.h"
+#include "world/flight/ap.h"
 #include "world/flight/fm.h"
 #include "world/flight/fm_class.h"
 #include "world/flight/plane.h"
@@ -219,10 +220,15 @@ void forces(_PLANE* p) {
 }
 
 // The aileron, elevator and rudder targets: the stick, or the autopilot mode while one flies.
-void control_setpoints() {
+void control_setpoints(const _PLANE* p) {
   _PLAYER_DCB* o = player_object();
-  fm_ManualControls();
-  if (o) o->autopilot_mode = 0;
+  bool manual = (p->mode_flags & FM_ON_GROUND) || (p->mode_flags & (FM_NO_INPUT | FM_SPINNING | FM_PILOTLESS));
+  // A stick movement ends any autopilot mode.
+  if (o && o->autopilot_mode && fm_StickMoved()) o->autopilot_mode = 0;
+  if (manual || !ap_Fly()) {
+    fm_ManualControls();
+    if (o && manual) o->autopilot_mode = 0;
+  }
 }
 
 void rotation(_PLANE* p) {
@@ -236,7 +242,7 @@ void rotation(_PLANE* p) {
     fmat_RotateAboutForwardNeg(&p->frame.orientation, roll * 0.15f);
     fmat_RotateAboutRight(&p->frame.orientation, pitch * 0.01f);
   }
-  control_setpoints();
+  control_setpoints(p);
   float up_y = p->frame.orientation.row[1].y;
   float y = curve(k.yaw_from_rudder, p->speed_kmh) * p->rudder.position;
   p->yaw_rate -= y;
@@ -455,6 +461,7 @@ void fm_PhysicsStep() {
   }
   frame_CancelTimeCompression();
   actuators(p);
+  fm_EngineSound();
   vapour(p);
   engines(p);
   stress(p);

@@ -1,8 +1,12 @@
-// Stand-in: the local player's aircraft record as the session reads it; the player aircraft work replaces it.
+// The player's aircraft object: its globals, set-up and respawn, the per-tick think and systems steps, ground
+// contact and landings, deaths, wingman orders and the draw routine.
 #pragma once
 #include <cstdint>
 
+#include "shell/fix.h"
+
 struct DCB;
+struct _PLAYER_DCB;
 
 // The failures of the player's 19 aircraft systems (0 working, 1 failed), the aileron bias drawn when the
 // ailerons fail, the word the target upkeep uses, and whether the last failure call failed a working system.
@@ -13,11 +17,94 @@ struct _PLAYER_FAILURES {
   int32_t newly_failed;
 };
 
-// The local player's aircraft and radar targets, cleared when a flight starts.
+// One weapon type's shot statistics, and one entry of the weapon tally.
+struct _PLAYER_SHOT_STATS {
+  int32_t weapon_type;
+  int32_t counters[5];
+};
+struct _PLAYER_TALLY {
+  int32_t weapon_type;
+  int32_t count;
+};
+constexpr int32_t PLAYER_STATS = 32;
+constexpr int32_t PLAYER_START_SLOTS = 128;
+
+// The local player's aircraft. The object, targets and per-flight words are cleared when a flight starts; the
+// start slots and the respawn point are written by the session.
 struct _PLAYER_GLOBALS {
   DCB* object;      // the player's aircraft object, or null
   DCB* targets[4];  // the radar target list
   int32_t target_count;
   _PLAYER_FAILURES failures;
+  _FIX_VECTOR start_positions[PLAYER_START_SLOTS];
+  _BINANGLE start_headings[PLAYER_START_SLOTS];
+  _FIX_VECTOR respawn_position;
+  _BINANGLE respawn_heading;
+  _ATTITUDE angle_deltas;  // last tick's change of yaw, pitch and roll, 25 bits
+  _PLAYER_SHOT_STATS shot_stats[PLAYER_STATS];
+  int32_t shot_stats_count;
+  _PLAYER_TALLY tally[PLAYER_STATS];
+  int32_t tally_count;
+  int32_t landings;
+  int32_t crashes;
+  // Per-flight state.
+  int32_t in_flight;         // 1 while the aircraft flies (cleared by the deaths)
+  uint32_t last_touchdown;   // tick counter of the last good touchdown
+  uint32_t ticks;            // systems steps run since the respawn
+  int32_t spin_in_frames;    // frames left of player_ThinkSpinIn
+  int32_t ejected;           // the pilot has ejected
+  int32_t crashed;           // a crash or kill ended the flight
+  int32_t previous_event;    // the previous tick's input_event (0x20 respawns)
+  int32_t wingman_airborne;  // the wingman was sent to take off
 };
 extern _PLAYER_GLOBALS Player;
+
+// The routines of the layers above that the player's aircraft calls, filled in by start-up; a null slot does
+// nothing.
+struct _PLAYER_HOOKS {
+  void (*queue_wing_command)(uint16_t order);
+  void (*queue_midair)();
+  void (*queue_crash)();
+  void (*queue_reset)(uint16_t flags);
+  // The mission's result word (2 failed).
+  void (*set_mission_result)(int32_t result);
+  // The wingman's scripts and behaviours for the orders.
+  void (*wingman_order)(DCB* wingman, int32_t order);
+  void (*wingman_takeoff)(DCB* wingman);
+  // Makes every hostile object stop thinking.
+  void (*halt_hostiles)();
+  // Opens an in-flight overlay page.
+  void (*select_overlay_page)(int32_t page);
+};
+extern _PLAYER_HOOKS player_Hooks;
+
+// Set-up and respawn.
+void player_ResetObject();
+void player_SpawnAtStart();
+void player_Respawn();
+// The object's routines, called by the client's object loop each tick: think runs the systems step, the class's
+// flight step (plane_Step) and the attitude upkeep; the second step runs the systems step again (so the systems
+// run twice per tick while player_Think is installed).
+void player_Think(DCB* object);
+bool player_UpdateSystems(DCB* object);
+// The systems step itself: weapons, then ground contact.
+void player_Systems(_PLAYER_DCB* object);
+// Deaths.
+void player_Explode();
+void player_Destroyed();
+void player_CrashIntoGround();
+void player_Crash();
+void player_CrashQuiet();
+// Alternative thinks.
+void player_ThinkSpinIn(DCB* object);
+void player_ThinkDive(DCB* object);
+// Wingman orders 0..9 (others are ignored).
+void player_CommandWingman(int32_t n);
+// The draw routine of aircraft objects.
+void player_DrawAircraft(DCB* object);
+// Weapons and stores.
+void player_FireWeapons();
+void player_ReloadStores();
+void player_Refuel();
+// The radar toggle (RADAR_ENABLE).
+void player_ToggleRadar();
