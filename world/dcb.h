@@ -91,6 +91,7 @@ struct DCB {
   _FIX_VECTOR direction;  // 16.16 unit vector of motion
   uint32_t static_index;  // entry of the destroyed-object state table
   uint32_t flags;         // 0x01 engine on, 0x02 smoking
+  uint8_t terrain_slot;   // the terrain renderer's draw slot of the block the object is listed with
 };
 
 // The registered-list previous link of an object that is not in its world's list.

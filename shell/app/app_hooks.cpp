@@ -12,8 +12,10 @@
 #include "debug/dbg_view.h"
 #include "graphics/disp.h"
 #include "graphics/frame_hooks.h"
+#include "graphics/view/terrain_render.h"
 #include "graphics/view/view.h"
 #include "session/client.h"
+#include "session/client_grid.h"
 #include "session/rules.h"
 #include "session/server.h"
 #include "shell/app/app.h"
@@ -104,4 +106,9 @@ void app_InstallHooks() {
   level_Hooks.pump_frame = pump_frame;
   // The flight model reaches the ordnance manager, the stores and the client's notices.
   acft_InstallFlightHooks();
+  // The terrain pass: the client's objects and the console's blur toggle. The cockpit cursor
+  // step and the object-box toggle arrive with the cockpit's modules; until then they stay empty.
+  terrain_Hooks = _TERRAIN_HOOKS{};
+  terrain_Hooks.grid_objects = client_GridObjects;
+  terrain_Hooks.blur = &dbg_Toggles.blur;
 }
