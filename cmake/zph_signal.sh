@@ -30,7 +30,7 @@ pid=$!
 # Up: headless, when its text is on standard error; in a window, when the desktop's box
 # (a child process of the game) has been there for a moment.
 up=0
-for _ in $(seq 300); do
+for _ in $(seq 1200); do
   kill -0 "$pid" 2>/dev/null || fail "the game ended before the box"
   if [ "$mode" = window ]; then
     if [ -n "$(cat /proc/"$pid"/task/*/children 2>/dev/null)" ]; then

@@ -15,6 +15,7 @@
 #include "tools/content_mission.h"
 #include "tools/content_models.h"
 #include "tools/content_movies.h"
+#include "tools/content_music.h"
 #include "tools/content_sky.h"
 #include "tools/content_sounds.h"
 #include "tools/content_text.h"
@@ -117,6 +118,8 @@ int content_WriteDemoInstallation(const std::string& folder) {
     return -1;
   }
   std::vector<KVFW_ENTRY> product = product_archive();
+  std::string error;
+  if (!content_WriteMusic(folder, &product, &error)) return fail(error), -1;
   bool ok = write_text_table(folder, "appstr.txt", "APPSTR.BIN") &&
             write_archive(folder, "UPDATED.KVF", updated_archive()) && add_font_sheets(&product) &&
             write_archive(folder, "ZEPHR.KVF", product) && write_archive(folder, "COMMON.KVF", common_archive()) &&
