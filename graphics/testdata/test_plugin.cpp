@@ -12,6 +12,8 @@
 namespace {
 
 std::string g_log;
+// The uploads, depth biases and textured polygons (with their detail kind), apart from the call log.
+std::string g_draw_log;
 _HW3D_SETTINGS g_settings;
 uint16_t g_frame[1024 * 768];
 int32_t g_open_result = 0;
@@ -75,9 +77,15 @@ int32_t control(int32_t code) {
   if (code == 4) return 1;
   return 0;
 }
-int32_t set_palettized(int32_t flag) { return g_settings.palettized_upload = flag; }
+int32_t set_palettized(int32_t flag) {
+  g_draw_log += "U" + std::to_string(flag) + ";";
+  return g_settings.palettized_upload = flag;
+}
 void set_fog(int32_t, int32_t, int32_t) { note("SetFogColour"); }
-void set_depth_bias(int32_t level) { g_settings.depth_bias = level; }
+void set_depth_bias(int32_t level) {
+  g_draw_log += "B" + std::to_string(level) + ";";
+  g_settings.depth_bias = level;
+}
 void set_clip(int32_t x0, int32_t y0, int32_t x1, int32_t y1) { notef("SetClipWindow %d %d %d %d", x0, y0, x1, y1); }
 void set_clear(int32_t x0, int32_t y0, int32_t x1, int32_t y1) { notef("SetClearRect %d %d %d %d", x0, y0, x1, y1); }
 int32_t load_texture(_HW3D_TEXTURE*, const uint8_t*, int32_t, int32_t) { return -1; }
@@ -97,6 +105,8 @@ void colour_polygon(const _POLY_VERTEX* a, const _POLY_VERTEX* b, const _POLY_VE
 void textured_polygon(const _POLY_VERTEX* a, const _POLY_VERTEX* b, const _POLY_VERTEX* c, _HW3D_TEXTURE* texture,
                       uint32_t flags, uint32_t value) {
   record_polygon(1, a, b, c, 0, flags, static_cast<int32_t>(value), texture);
+  // The detail kind as it stands at the call: terrain faces of one tile share their record.
+  g_draw_log += "T" + std::to_string(texture ? texture->detail : -1) + ";";
 }
 // Records the line slot's calls: the vertex record is eleven 32-bit words, depth the sixth,
 // screen x and y the seventh and eighth, the light word the last.
@@ -199,11 +209,14 @@ __attribute__((visibility("default"))) const TP_POLYGON* tp_Polygons(int32_t* co
   return g_polygons;
 }
 
-// Test controls: the call log, and the answers of the open, set-mode and mode-fits slots.
+// Test controls: the call log, the drawing log, and the answers of the open, set-mode and
+// mode-fits slots.
 __attribute__((visibility("default"))) const char* tp_Log() { return g_log.c_str(); }
+__attribute__((visibility("default"))) const char* tp_DrawLog() { return g_draw_log.c_str(); }
 __attribute__((visibility("default"))) void tp_Reset(int32_t open_result, int32_t mode_depth, int32_t mode_plain,
                                                      int32_t fits) {
   g_log.clear();
+  g_draw_log.clear();
   g_polygon_count = 0;
   g_open_result = open_result;
   g_mode_results[0] = mode_depth;

@@ -72,6 +72,12 @@ void terrain_BeginFrame() {
   f.step_x = rotated(0x800000, 0, 0);
   f.step_up = rotated(0, 0x10000, 0);
   f.step_z = rotated(0, 0, 0x800000);
+  f.origin_column = f.camera_x >> 9;
+  f.origin_row = f.camera_z >> 9;
+  f.origin =
+      rotated(fix_WrapSub(static_cast<int32_t>(static_cast<uint32_t>(f.origin_column) << 25), view_CameraPosition.x),
+              fix_WrapNeg(view_CameraPosition.y),
+              fix_WrapSub(static_cast<int32_t>(static_cast<uint32_t>(f.origin_row) << 25), view_CameraPosition.z));
 }
 
 void terrain_CastRays() {

@@ -66,6 +66,10 @@ struct _TERRAIN_FRAME {
   // The rotated block edges, box heights and grid steps.
   _FIX_VECTOR edge_x, edge_z, tall, ground;
   _FIX_VECTOR step_x, step_up, step_z;
+  // The view position of the ground-level corner of the camera's block, from which every
+  // block's corners are stepped, so that neighbouring blocks share their edge corners exactly.
+  _FIX_VECTOR origin;
+  int32_t origin_column, origin_row;
 };
 extern _TERRAIN_FRAME terrain_Frame;
 // The draw slots; all free again when terrain_Render returns.

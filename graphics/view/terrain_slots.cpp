@@ -63,9 +63,13 @@ int32_t land_bit(uint32_t c, uint32_t r) {
 void build_grid(_TERRAIN_SLOT& slot) {
   const _TERRAIN_FRAME& f = terrain_Frame;
   const _TERRAIN_BLOCK& b = *slot.block;
-  fix_LoadRotation(&view_CameraMatrix.world_to_view);
-  _FIX_VECTOR in = {b.corner_x, fix_WrapNeg(view_CameraPosition.y), b.corner_z}, row_start;
-  fix_RotateYawPitchRollC(&row_start, &in);
+  // The block's first corner, stepped from the frame's origin by whole blocks (each four grid
+  // steps): a corner shared with a neighbour comes out the same in both, leaving no crack.
+  const int32_t dc = ((b.column - f.origin_column + 64) & 127) - 64;
+  const int32_t dr = ((b.row - f.origin_row + 64) & 127) - 64;
+  _FIX_VECTOR row_start = {fix_WrapAdd(f.origin.x, fix_WrapAdd(times(f.step_x.x, 4 * dc), times(f.step_z.x, 4 * dr))),
+                           fix_WrapAdd(f.origin.y, fix_WrapAdd(times(f.step_x.y, 4 * dc), times(f.step_z.y, 4 * dr))),
+                           fix_WrapAdd(f.origin.z, fix_WrapAdd(times(f.step_x.z, 4 * dc), times(f.step_z.z, 4 * dr)))};
   const bool hardware = hw3d_Active != 0;
   for (int32_t gr = 0; gr < 5; ++gr) {
     _FIX_VECTOR p = row_start;
