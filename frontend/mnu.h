@@ -1,17 +1,74 @@
-// Stand-in: the front end's first screen, until the front-end start (W2-21) builds the main menu.
-// Front-end menus: the main-menu screen record, the quick-mission list and the menu context.
+// Front-end menus: the front end's start, music and movies, the main menu, the loading screen that
+// hands over to a flight, the pop-up box and the quick-mission list.
 #pragma once
+#include <cstdint>
 
 // The menu engine, whose context start-up frees when the state loop returns.
 #include "frontend/mnu_engine.h"
+#include "frontend/mnu_quick.h"
 
 struct _SCREEN_DESC;
 
-// The main-menu screen record that start-up hands to the state loop.
+// This product's names.
+extern const char* const mnu_MenuFile;       // "zephr.mnu"
+extern const char* const mnu_IntroMovie;     // "ZPHINTRO.KDV"
+extern const char* const mnu_OverviewMovie;  // "ZPHOVER.KDV"
+extern const char* const mnu_MovieFolder;    // "ZPHSETUP", the movies' folder on the CD
+
+// The front end's start (kept for the run): the first-start flag (set while WndMain starts the
+// program: menu loading moves the start-up loading bar and the intro is due), the music-on flag,
+// the nested hover count (every screen resets it), the transition kinds the menu file's load
+// sets, and the options screen's 1024 x 768 flag.
+extern int32_t mnu_IntroPending;
+extern int32_t mnu_MusicOn;
+extern int32_t mnu_HoverCount;
+extern int32_t mnu_TransInKind;
+extern int32_t mnu_TransOutKind;
+extern int32_t mnu_Allow1024;
+
+// The menu video mode: 640 x 480 at 16 bits (windowed when the settings ask for windowed menus),
+// the colour masks, tables and interface colours, the images converted again and the cursors.
+void mnu_VideoModeSet();
+// Brings the front end up when the menus are not loaded: the video mode, the update hook, the
+// context and the menu file, the music (not on the first start) and the cursor.
+void mnu_FrontEndInit();
+// The update hook: the loading bar during the first start, the music pump, the window messages.
+int32_t mnu_FrontEndTick();
+// The menu music on (or off when the settings say so) and off.
+void mnu_MusicStart();
+void mnu_MusicStop();
+// Plays a movie over the menus (loose files first, else the CD's movie folder) and invalidates the
+// named window; a movie found nowhere plays nothing.
+void mnu_MoviePlay(const char* movie, const char* window, _MNU_CONTEXT* context);
+
+// The main menu (WndMain), the first screen start-up hands to the state loop.
 extern const _SCREEN_DESC mnu_MainMenu;
 void mnu_MainEnter();
 void mnu_MainDraw();
-// The stand-in main menu's picture: the version text and a line in each font.
-void mnu_DrawFontDemo();
+void mnu_MainRedraw();
 
-void mnu_QuickMissionListBuild();
+// The loading screen (WndLoading): one picture, then the front end goes and the game mode runs.
+extern const _SCREEN_DESC mnu_LoadingScreen;
+void mnu_LoadingEnter();
+void mnu_LoadingDraw();
+void mnu_LoadingRedraw();
+void mnu_LoadingLeave();
+
+// The pop-up box: a shaded panel with an optional centred text, painted once per set.
+constexpr int32_t MNU_POPUP_TOP = 8;
+constexpr int32_t MNU_POPUP_MIDDLE = 16;
+constexpr int32_t MNU_POPUP_PENDING = 0x2000;
+struct _MNU_POPUP {
+  const char* text;  // the caller's characters, or null
+  char font_name[MNU_NAME];
+  int32_t left, top, right, bottom;  // the text rectangle; the panel reaches 8 pixels further
+  int32_t colour;                    // a palette colour index
+  int32_t flags;
+  int32_t text_flags;
+};
+extern _MNU_POPUP mnu_Popup;
+void mnu_PopupClear();
+void mnu_PopupSet(_MNU_CONTEXT* context, const char* text, const char* font_name, int32_t colour, int32_t flags);
+void mnu_PopupSetRect(int32_t x, int32_t y, int32_t width, int32_t height, int32_t text_flags);
+bool mnu_PopupDraw(_MNU_CONTEXT* context);
+void mnu_PopupPaint(_MNU_CONTEXT* context, _MNU_POPUP* box);

@@ -149,6 +149,10 @@ void mnu_TextSetString(_MNU_CONTEXT* context, const char* name, const char* stri
 void mnu_TextLink(_MNU_CONTEXT* context, const char* name, const char* partner);
 void mnu_TextsInvalidate(_MNU_CONTEXT* context, const char* window, const int32_t* rect);
 void mnu_TextsDraw(_MNU_CONTEXT* context, const char* window_name);
+// Draws one text in a rectangle {left, top, right, bottom} of a window at (window_x, window_y), with
+// the text flags, the state's colours and an underlined hot key (0 none).
+void mnu_TextDraw(_MNU_CONTEXT* context, const char* font_name, const char* text, const int32_t* rect, int32_t window_x,
+                  int32_t window_y, int32_t flags, int32_t state, int32_t hot_key);
 void mnu_TextEntryBind(_MNU_CONTEXT* context, const char* name, char* buffer, int32_t size,
                        void (*end_routine)(int32_t), const char* font_name);
 void mnu_TextEntryBegin(_MNU_CONTEXT* context, const char* name);

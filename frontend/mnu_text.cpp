@@ -1,4 +1,5 @@
 // Menu text areas: values, partners, invalidation and drawing of single lines, blocks and inline images.
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -144,4 +145,23 @@ void mnu_TextsDraw(_MNU_CONTEXT* c, const char* window_name) {
       draw_text(c, t, *w);
     t->flags &= ~MNU_TXT_REDRAW;
   }
+}
+
+void mnu_TextDraw(_MNU_CONTEXT* c, const char* font_name, const char* text, const int32_t* rect, int32_t window_x,
+                  int32_t window_y, int32_t flags, int32_t state, int32_t hot_key) {
+  if (!c || !text || !rect) return;
+  _MNU_TEXT t = {};
+  if (font_name) std::snprintf(t.font_name, sizeof t.font_name, "%s", font_name);
+  t.text = text;
+  t.left = rect[0];
+  t.top = rect[1];
+  t.right = rect[2];
+  t.bottom = rect[3];
+  t.flags = flags;
+  t.state = state;
+  t.hot_key = hot_key;
+  _MNU_WINDOW w = {};
+  w.x = window_x;
+  w.y = window_y;
+  draw_text(c, &t, w);
 }

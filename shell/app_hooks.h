@@ -13,5 +13,8 @@ struct _APP_HOOKS {
   // Dispatches the window messages of one tick and polls the mouse and the joystick (the menus'
   // screens call it first in every update). Null: nothing.
   void (*pump_frame)();
+  // The CD root's path that start-up read from the CD drive file and accepted. Null (or a
+  // null answer): no CD drive file was found or accepted.
+  const char* (*cd_root)();
 };
 extern _APP_HOOKS app_Hooks;

@@ -248,7 +248,10 @@ _EJOY_INFO* ejoy_FirstAttached() {
 _EJOY_INFO* ejoy_FirstDevice() { return g_devices.head; }
 int32_t ejoy_DeviceCount() { return g_devices.count; }
 
+int32_t ejoy_PollEnabled = 1;
+
 void ejoy_Update() {
+  if (!ejoy_PollEnabled) return;
   _EJOY_INFO* d = ejoy_State.attached;
   if (ejoy_State.enabled && d && d->caps_read) ejoy_PollDevice(d);
   if (!ejoy_State.enabled || !d || !d->caps_read) {

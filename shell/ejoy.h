@@ -43,6 +43,8 @@ struct _EJOY_STATE {
   char status[80];                                                // why nothing is attached, or empty
 };
 extern _EJOY_STATE ejoy_State;
+// The polling flag: ejoy_Update does nothing while it is 0 (the menus clear it, a flight sets it).
+extern int32_t ejoy_PollEnabled;
 
 typedef void (*EJOY_WATCHDOG_ROUTINE)(int32_t button, int32_t down);
 struct _EJOY_WATCHDOG {

@@ -2,15 +2,54 @@
 #include "tools/content_menu.h"
 
 #include "tools/bin_writer.h"
+#include "tools/bmp_writer.h"
+#include "tools/content_art.h"
 #include "tools/content_text.h"
 #include "tools/font_writer.h"
 #include "tools/menu_art.h"
 
 namespace {
 
+// The main menu's button rows.
+constexpr int32_t kMainX = 24, kMainOverviewY = 68, kMainExitY = 112;
+
 MNUW_RECORD rec(const char* key, std::vector<std::string> fields) { return {key, std::move(fields), false}; }
 
+MNUW_SECTION* section(MNUW_FILE* f, const char* name) {
+  for (MNUW_SECTION& s : f->sections)
+    if (s.name == name) return &s;
+  f->sections.push_back({name, {}});
+  return &f->sections.back();
+}
+
 }  // namespace
+
+void content_MenuStartScreens(MNUW_FILE* f) {
+  // Windows: name, layer, x, y, background, font.
+  MNUW_SECTION* windows = section(f, "WINDOWS");
+  windows->records.push_back(rec("WND", {"WndMain", "0", "0", "0", "BgMainMenu", "MenuText"}));
+  windows->records.push_back(rec("WND", {"WndLoading", "0", "0", "0", "BgLoading", "MenuText"}));
+  // Buttons: window, image, name, group, x, y, label, label font, flags (label on the button,
+  // centred), press, hover enter, hover leave, sound event.
+  MNUW_SECTION* buttons = section(f, "BUTTONS");
+  auto main_button = [&](const char* name, int32_t y, const char* label, const char* routine) {
+    buttons->records.push_back(rec("BUTTON", {"WndMain", "Button", name, "0", std::to_string(kMainX), std::to_string(y),
+                                              label, "MenuText", "640", routine, "cbInHover", "cbOutHover", "CLICK"}));
+  };
+  main_button("BtnMainOverview", kMainOverviewY, "MAIN_OVERVIEW", "cbOverview");
+  main_button("BtnMainExit", kMainExitY, "MAIN_EXIT", "cbExit");
+  // Text areas: window, name, string, font, left, top, right, bottom, flags.
+  MNUW_SECTION* texts = section(f, "TEXT_AREAS");
+  texts->records.push_back(
+      rec("TEXT", {"WndLoading", "TxtLoading", "LOADING", "MenuTitle", "0", "400", "640", "440", "512"}));
+}
+
+std::vector<KVFW_ENTRY> content_MenuStartPictures() {
+  BMPW_PICTURE main = art_Splash();
+  BMPW_PICTURE loading = art_DuskSky();
+  art_DrawJet(&loading, 420, 170, 0.9, -10, 8);
+  return {{"MNUMAIN.BMP", bmpw_Build(main)}, {"MNULOAD.BMP", bmpw_Build(loading)}};
+}
 
 MNUW_FILE content_DemoMenu() {
   MNUW_FILE f;
@@ -26,7 +65,10 @@ MNUW_FILE content_DemoMenu() {
                          rec("IMAGE", {"ArrowDown", "MNUARRD.PCX", "0", "4", "0", "0", "0"}),
                          rec("IMAGE", {"Thumb", "MNUTHUMB.PCX", "0", "1", "0", "0", "0"}),
                          rec("IMAGE", {"Cursor1", "MNUCUR1.PCX", "0", "4", "0", "0", "1"}),
-                         rec("IMAGE", {"Cursor2", "MNUCUR2.PCX", "0", "4", "0", "0", "1"})}});
+                         rec("IMAGE", {"Cursor2", "MNUCUR2.PCX", "0", "4", "0", "0", "1"}),
+                         // The front end's start: the main menu's and the loading screen's pictures.
+                         rec("IMAGE", {"BgMainMenu", "MNUMAIN.BMP", "0", "1", "0", "0", "0"}),
+                         rec("IMAGE", {"BgLoading", "MNULOAD.BMP", "0", "1", "0", "0", "0"})}});
   // The menu bank and the sounds it preloads.
   f.sections.push_back({"SOUNDS",
                         {rec("PWF", {"ZPHMENU.PWF"}), rec("SOUND", {"MNU_CLICK"}), rec("SOUND", {"MNU_HOVER"}),
@@ -51,6 +93,7 @@ MNUW_FILE content_DemoMenu() {
   f.sections.push_back(
       {"CURSORS",
        {rec("CURSOR", {"Cursor1", "Cursor1", "3", "0", "0"}), rec("CURSOR", {"Cursor2", "Cursor2", "2", "0", "0"})}});
+  content_MenuStartScreens(&f);
   return f;
 }
 
@@ -68,6 +111,7 @@ bool content_AddMenuFiles(std::vector<KVFW_ENTRY>* entries, std::string* error) 
   if (!binw_Compile(source, &table, error) || !binw_Build(table, &bytes, error)) return false;
   entries->push_back({"VRXMENU.BIN", bytes});
   for (const MNUART_PICTURE& p : mnuart_Pictures()) entries->push_back({p.file, mnuart_Pcx(p)});
+  for (KVFW_ENTRY& e : content_MenuStartPictures()) entries->push_back(std::move(e));
   for (const FONTW_SPEC& spec : fontw_MenuSheets()) {
     FONTW_SHEET sheet;
     if (!fontw_Render(spec, &sheet, error)) return false;

@@ -11,3 +11,7 @@
 MNUW_FILE content_DemoMenu();
 // Adds the menu files to the archive's entries; false with the reason.
 bool content_AddMenuFiles(std::vector<KVFW_ENTRY>* entries, std::string* error);
+// The windows, buttons and texts of the main menu and the loading screen.
+void content_MenuStartScreens(MNUW_FILE* file);
+// Their pictures: the main menu's background (the splash) and the loading picture.
+std::vector<KVFW_ENTRY> content_MenuStartPictures();

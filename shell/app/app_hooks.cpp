@@ -70,6 +70,8 @@ void clear_console_toggles(bool frame_rate) {
   if (frame_rate) dbg_Toggles.frame_rate = 1;
 }
 
+const char* cd_root() { return app_Directories.cd_found ? app_Directories.cd_root : nullptr; }
+
 bool pump_frame() {
   wnd_PumpFrame();
   return !wnd_QuitFlag.load();
@@ -81,6 +83,7 @@ void app_InstallHooks() {
   app_Hooks.set_loading_progress = app_SetLoadingProgress;
   app_Hooks.display_is_hardware = display_is_hardware;
   app_Hooks.pump_frame = wnd_PumpFrame;
+  app_Hooks.cd_root = cd_root;
   dcb_Hooks.post_mission_event = post_mission_event;
   dcb_Hooks.queue_server_event = queue_server_event;
   dcb_Hooks.queue_server_text = queue_server_text;

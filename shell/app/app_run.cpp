@@ -213,6 +213,7 @@ void app_FindDirectories() {
     if (n > 0 && acceptable_root(line)) {
       copy_text(d.cd_root, sizeof d.cd_root, line);
       cd_found = true;
+      d.cd_found = 1;
     }
     efile_SetCurrentDirectory(d.program);
   }

@@ -8,6 +8,7 @@ struct _APP_DIRECTORIES {
   char cd_root[512];       // from the CD drive file, else the program directory
   char install[512];       // from the registry, else the program directory
   int32_t registry_found;  // 1 when the registry gave the install directory
+  int32_t cd_found;        // 1 when the CD drive file gave the CD root
 };
 extern _APP_DIRECTORIES app_Directories;
 
