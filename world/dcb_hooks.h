@@ -34,5 +34,8 @@ struct _DCB_HOOKS {
   // The view shown watches the object: it watches the replacement, or without one the default
   // view is selected again. Null: views keep the object.
   void (*replace_viewed)(DCB* object, DCB* replacement);
+  // The cockpit cursor step (at most once a tick), run before every polygon list of an
+  // object is drawn. Null: nothing.
+  void (*cursor_update)();
 };
 extern _DCB_HOOKS dcb_Hooks;

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "graphics/hw3d_descriptor.h"
+#include "graphics/tri.h"
 #include "shell/fix.h"
 
 struct PALREF;
@@ -51,6 +53,9 @@ struct _PAK_MATERIAL {
   uint8_t log_width, log_height;
   uint32_t flags;
   uint32_t colour;  // a colour material's value, which this record holds in place of pixels
+  // The texture record the triangle path draws the picture with (object drawing fills it from
+  // the fields above; the plug-in keeps its residency in it).
+  _HW3D_TEXTURE texture;
 };
 
 // A mesh's material (28 bytes in the file).
@@ -69,14 +74,9 @@ struct _PAK_MESH_MATERIAL {
   uint8_t unused27;
 };
 
-// A vertex (44 bytes): model position, then words written while drawing.
-struct _PAK_VERTEX {
-  int32_t x, y, z;
-  int32_t view_x, view_y, view_z;
-  int32_t screen_x, screen_y;  // 1/128 pixel
-  int32_t u, v;
-  int32_t light;
-};
+// A vertex (44 bytes): the triangle path's vertex record, model position first, then the words
+// written while drawing.
+using _PAK_VERTEX = _POLY_VERTEX;
 
 // A unit normal (16.16) and the lighting bytes written while drawing.
 struct _PAK_NORMAL {

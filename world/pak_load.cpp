@@ -220,8 +220,17 @@ void build_mesh(const Plan& plan, const MeshPlan& mp, _PAK_MESH* mesh, Carver* c
   for (uint32_t i = 0; i < mp.count[1]; ++i) {
     const uint8_t* s = plan.data + mp.array[1] + i * VERTEX_SIZE;
     _PAK_VERTEX& v = mesh->vertices[i];
-    v = {s32(s),      s32(s + 8),  negate(s32(s + 4)), s32(s + 12), s32(s + 16), s32(s + 20),
-         s32(s + 24), s32(s + 28), s32(s + 32),        s32(s + 36), s32(s + 40)};
+    v = {s32(s),
+         s32(s + 8),
+         negate(s32(s + 4)),
+         s32(s + 12),
+         s32(s + 16),
+         s32(s + 20),
+         s32(s + 24),
+         s32(s + 28),
+         s32(s + 32),
+         s32(s + 36),
+         static_cast<uint32_t>(s32(s + 40))};
   }
   for (uint32_t i = 0; i < mp.count[2]; ++i) {
     const uint8_t* s = plan.data + mp.array[2] + i * POLYGON_SIZE;

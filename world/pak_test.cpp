@@ -82,9 +82,9 @@ TEST_F(PakTest, TurnsAxesAndHalvesSizesOnce) {
   EXPECT_EQ(m->base_height, 250u);
   EXPECT_EQ(m->lods[0].distance, 2000u);
   _PAK_MESH* root = m->lods[0].parts->parts[0].mesh;
-  EXPECT_EQ(root->vertices[1].x, 10);
-  EXPECT_EQ(root->vertices[1].y, 30);
-  EXPECT_EQ(root->vertices[1].z, -20);
+  EXPECT_EQ(root->vertices[1].model_x, 10);
+  EXPECT_EQ(root->vertices[1].model_y, 30);
+  EXPECT_EQ(root->vertices[1].model_z, -20);
   EXPECT_EQ(root->normals[0].y, 0);
   EXPECT_EQ(root->normals[0].z, -0x10000);
   EXPECT_EQ(root->polygons[0].vertices[1], &root->vertices[1]);
