@@ -32,8 +32,8 @@ void eject_MorphModel(_PAK_HEADER* out, _PAK_HEADER* a, _PAK_HEADER* b, int32_t 
     const _PAK_VERTEX& va = ma->vertices[i];
     const _PAK_VERTEX& vb = mb->vertices[i];
     _PAK_VERTEX& v = mo->vertices[i];
-    v.x = blend(va.x, vb.x, weight);
-    v.y = blend(va.y, vb.y, weight);
-    v.z = blend(va.z, vb.z, weight);
+    v.model_x = blend(va.model_x, vb.model_x, weight);
+    v.model_y = blend(va.model_y, vb.model_y, weight);
+    v.model_z = blend(va.model_z, vb.model_z, weight);
   }
 }
