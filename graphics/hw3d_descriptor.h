@@ -1,6 +1,7 @@
 // The renderer plug-in's descriptor and the records it shares with the game. Plain records
 // only: the plug-in includes this header without linking anything of the game.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // The descriptor interface version that both sides check.
@@ -34,6 +35,36 @@ struct _HW3D_TEXTURE {
   uint8_t byte;      // not read by the plug-in
   void* cache;       // the plug-in's texture-memory block, null when not in the board
 };
+
+// One exhaust particle as the game keeps it and the sprite slot reads it (76 bytes, no
+// pointers): the plug-in reads the fields up to the alpha byte at their offsets, the rest are
+// the game's.
+struct _HW3D_SPRITE {
+  int32_t screen_x;          // 0: 1/128 pixel
+  int32_t screen_y;          // 4
+  int32_t view_x;            // 8: view space
+  int32_t view_y;            // 12
+  int32_t depth;             // 16
+  uint8_t red, green, blue;  // 20-22
+  uint8_t spare23;
+  int32_t size;   // 24: the sprite's width on screen, 1/128 pixel
+  uint8_t flags;  // 28: bit 0 set while the particle is live (drawn additively)
+  uint8_t alpha;  // 29: its brightness
+  uint8_t core;   // 30: a core particle
+  uint8_t spare31;
+  int32_t x, y, z;      // 32: relative to the aircraft, in its axes
+  int32_t vx, vy, vz;   // 44: per tick
+  int32_t life;         // 56
+  int32_t phase;        // 60: colour phase (the colour-table entry is phase >> 8)
+  int32_t phase_step;   // 64
+  int32_t sprite_size;  // 68: world units
+  uint8_t spare72[4];
+};
+static_assert(sizeof(_HW3D_SPRITE) == 76);
+static_assert(offsetof(_HW3D_SPRITE, screen_y) == 4 && offsetof(_HW3D_SPRITE, depth) == 16 &&
+              offsetof(_HW3D_SPRITE, red) == 20 && offsetof(_HW3D_SPRITE, blue) == 22 &&
+              offsetof(_HW3D_SPRITE, size) == 24 && offsetof(_HW3D_SPRITE, flags) == 28 &&
+              offsetof(_HW3D_SPRITE, alpha) == 29);
 
 // The descriptor: a size word, the settings pointer and 31 operation slots in this order.
 // After a successful binding no slot is null.

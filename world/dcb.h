@@ -142,9 +142,26 @@ struct _PLAYER_DCB : _CLIENT_DCB {
   int32_t sound_id;      // the emitter's current sound
   int32_t range_factor;  // sensor range, 16.16
 };
-// Effects and debris.
+// A morphing shape's phase, its blend between two key shapes and the blend's step (the drag
+// chute, the ejection seat).
+struct _DCB_MORPH {
+  int32_t phase;
+  int32_t blend;
+  int32_t step;
+};
+
+// Effects and debris: the effects' own fields beside the common ones (speed, age counting up,
+// lifetime counting down, scale).
 struct _COMMON_DCB : _CLIENT_DCB {
-  uint8_t effect[100];
+  _FIX_VECTOR velocity;  // world units per tick
+  int32_t frame_shift;   // animation frame = age >> this
+  int32_t glare;         // the glare amount of bright effects
+  int32_t drift_x;       // added to the velocity each tick (smoke)
+  int32_t drift_z;
+  int32_t growth;        // added to the scale each tick (smoke)
+  int32_t deceleration;  // taken from the speed each tick (debris)
+  int32_t countdown;     // ticks to the next smoke puff (fire)
+  _DCB_MORPH morph;
 };
 // Mission units: controls, script block and AI state.
 struct _AI_DCB : _CLIENT_DCB {

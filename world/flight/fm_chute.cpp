@@ -14,13 +14,9 @@
 
 namespace {
 
-// The chute's own words in the common record's effect area.
-struct ChuteWords {
-  int32_t phase;
-  int32_t blend;
-  int32_t step;
-};
-ChuteWords* words(DCB* chute) { return reinterpret_cast<ChuteWords*>(static_cast<_COMMON_DCB*>(chute)->effect); }
+// The chute's own words in the common record.
+using ChuteWords = _DCB_MORPH;
+ChuteWords* words(DCB* chute) { return &static_cast<_COMMON_DCB*>(chute)->morph; }
 
 _PAK_HEADER* shape(int32_t n) { return n >= 0 && n < FM_PYLON_PAKS ? fm_PylonModels[n].model : nullptr; }
 
