@@ -210,6 +210,12 @@ TEST_F(ObjectDrawTest, LitCornersFollowTheLightAndTheFaceLevels) {
   dcb_PrepareLighting(&none, &at);
   EXPECT_EQ(dcb_CornerLight(&shiny, &toward, false), static_cast<uint32_t>(dcb_LightCeiling + 0xFF * 16 / 256) << 13);
   EXPECT_EQ(toward.specular[0], 0xFF);
+  // From the sun: a unit vector halved toward it.
+  _FIX_VECTOR sun = {0x4000000, 0x4000000, 0x4000000};
+  dcb_SetLightFromSun(&sun);
+  EXPECT_NEAR(dcb_LightVector.x, 0x49E7, 2);
+  EXPECT_EQ(dcb_LightVector.x, dcb_LightVector.y);
+  EXPECT_EQ(dcb_LightVector.y, dcb_LightVector.z);
   dcb_SetLightVector(0, 1, 0);
 }
 

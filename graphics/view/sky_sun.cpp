@@ -5,6 +5,7 @@
 #include "graphics/sky.h"
 #include "graphics/viewcam.h"
 #include "world/dcb.h"
+#include "world/dcb_light.h"
 
 DCB sky_Sun = {};
 _PAK_HEADER* sky_SunModel = nullptr;
@@ -14,6 +15,8 @@ void sky_InitSun() {
   sky_Sun.pool_mark = 1;
   sky_Sun.position = {0x4000000, 0x4000000, 0x4000000};
   sky_Sun.model = sky_SunModel;
+  // Objects are lit from the sun's direction for the whole mission.
+  dcb_SetLightFromSun(&sky_Sun.position);
 }
 
 void sky_DrawSun() {
