@@ -141,6 +141,9 @@ struct _PLAYER_DCB : _CLIENT_DCB {
   int32_t emitter;       // engine-sound emitter handle, -1 none
   int32_t sound_id;      // the emitter's current sound
   int32_t range_factor;  // sensor range, 16.16
+  // The latest contrail segment of the left and of the right wing tip (null = none).
+  DCB* trail_left;
+  DCB* trail_right;
 };
 // A morphing shape's phase, its blend between two key shapes and the blend's step (the drag
 // chute, the ejection seat).
@@ -162,6 +165,12 @@ struct _COMMON_DCB : _CLIENT_DCB {
   int32_t deceleration;  // taken from the speed each tick (debris)
   int32_t countdown;     // ticks to the next smoke puff (fire)
   _DCB_MORPH morph;
+  // A contrail segment: its aircraft, its intensity (16.16), its corners in world units (old
+  // edge end 1 and 2, new edge end 1 and 2) and its bounding radius.
+  DCB* owner;
+  int32_t intensity;
+  _FIX_VECTOR corners[4];
+  int32_t radius;
 };
 // Mission units: controls, script block and AI state.
 struct _AI_DCB : _CLIENT_DCB {

@@ -13,6 +13,7 @@
 #include "world/flight/fm_class.h"
 #include "world/flight/plane.h"
 #include "world/flight/player.h"
+#include "world/flight/trail.h"
 
 _FM_HOOKS fm_Hooks;
 float fm_StressReadout;
@@ -463,6 +464,8 @@ void fm_PhysicsStep() {
   actuators(p);
   fm_EngineSound();
   vapour(p);
+  trail_VapourLevel = p->vapour_level;
+  if ((p->mode_flags & FM_VAPOUR) && Player.object) trail_Feed(Player.object);
   engines(p);
   stress(p);
   if (!(p->mode_flags & FM_THRUST_BORNE)) {
