@@ -2,6 +2,7 @@
 // them, headless, and releasing the level leaves the pools as they were.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,14 +13,18 @@
 #include "combat/acft.h"
 #include "graphics/cam.h"
 #include "graphics/disp.h"
+#include "graphics/dlist.h"
 #include "graphics/draw_view.h"
 #include "graphics/gfx_colour.h"
 #include "graphics/hw3d.h"
 #include "graphics/img.h"
 #include "graphics/pal.h"
+#include "graphics/rast.h"
+#include "graphics/sky.h"
 #include "graphics/terrain.h"
 #include "graphics/tri.h"
 #include "graphics/view/cam_flight.h"
+#include "graphics/view/terrain_render.h"
 #include "graphics/view/view.h"
 #include "shell/app/app.h"
 #include "shell/app_profile.h"
@@ -37,6 +42,7 @@
 #include "shell/testkit_files.h"
 #include "sound/snd_bank.h"
 #include "tools/content.h"
+#include "tools/terrain_art.h"
 #include "world/dcb.h"
 #include "world/flight/level_load.h"
 #include "world/flight/level_sounds.h"
@@ -239,6 +245,35 @@ TEST_F(HostLevel, ATimeOfDayOfFiveIsDay) {
   EXPECT_EQ(level_TimeOfDay, 0);
   EXPECT_STREQ(Level.model_names[LEVEL_FX_SKY_BODY], "sun.pak");
   app_Descriptor.time_of_day = saved;
+  release_level();
+}
+
+// The terrain pass over the loaded level, with the level's tile set, layers, haze range and
+// tinted terrain palette: the region's airfield from 1,000 ft, looking 30 degrees down, into a
+// 640 x 480 x 16 target filled with a marker colour.
+TEST_F(HostLevel, TheTerrainPassDrawsTheLoadedLevelsAirfield) {
+  load_both_halves();
+  TARTW_REGION region;
+  tartw_MakeRegion(level_Region, &region);
+  constexpr uint16_t kMarker = 0xF81F;
+  std::vector<uint16_t> pixels(640 * 480, kMarker);
+  _SCREEN_VIEW view{};
+  draw_InitView(&view, pixels.data(), 640, 480, 2);
+  const _SCREEN_VIEW saved = draw_CurrentView;
+  draw_SetCurrentView(&view);
+  rast_SelectFamily(RAST_FAMILY_16);
+  const int64_t x = static_cast<int64_t>((region.airfield_column + 0.5) * 8192 * 4096);
+  const int64_t z = static_cast<int64_t>((region.airfield_row * 8192.0 + 1500) * 4096);
+  view_CameraPosition = {static_cast<int32_t>(x), (region.airfield_height * 64 + 1000) * 4096, static_cast<int32_t>(z)};
+  view_CameraAngles = {0, -0x2AAAAA, 0};  // 30 degrees down, north along the runway
+  view_RebuildCameraMatrix();
+  sky_AboveCloud = 0;
+  terrain_Render();
+  draw_SetCurrentView(&saved);
+  EXPECT_GT(terrain_Stats.faces_drawn, 0);
+  EXPECT_EQ(std::count(pixels.begin() + 640 * 240, pixels.end(), kMarker), 0);
+  for (const _TERRAIN_SLOT& slot : terrain_Slots) EXPECT_EQ(slot.block, nullptr);
+  EXPECT_EQ(dlist_TerrainItems.count, 0);
   release_level();
 }
 
