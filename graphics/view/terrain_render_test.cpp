@@ -4,6 +4,7 @@
 #include <deque>
 #include <vector>
 
+#include "graphics/fcam.h"
 #include "graphics/view/terrain_test_support.h"
 
 namespace {
@@ -258,6 +259,39 @@ TEST_F(TerrainRenderTest, FramesOfMoreThan200EntriesDrawInPassesAndEndEmpty) {
     EXPECT_EQ(std::unique(seen.begin(), seen.end()), seen.end());
     EXPECT_EQ(static_cast<int32_t>(seen.size()), c.statics);
   }
+}
+
+// After every entry the cockpit cursor step runs; while the object-box toggle is on, the wire box
+// of the object drawn last follows every entry from that object on.
+TEST_F(TerrainRenderTest, EveryEntryRunsTheCursorStepAndTheObjectBoxFollowsTheLastObject) {
+  static int32_t cursor_steps, boxes;
+  static float box_size;
+  cursor_steps = boxes = 0;
+  box_size = 0;
+  static int32_t toggle;
+  terrain_Hooks.cursor_update = [] { ++cursor_steps; };
+  terrain_Hooks.object_box = &toggle;
+  const _FCAM_DEBUG_HOOKS saved = fcam_DebugHooks;
+  fcam_DebugHooks.draw_wire_box = [](const _FFRAME*, float size, int32_t) {
+    ++boxes;
+    box_size = size;
+  };
+  Static(kMid, kMid + 2000);
+  Camera(kMid, 1000, kMid, 0, -30);
+  for (int32_t on : {0, 1}) {
+    SCOPED_TRACE(on);
+    toggle = on;
+    cursor_steps = boxes = 0;
+    drawn = {};
+    terrain_Render();
+    const int32_t entries = terrain_Stats.faces_drawn + terrain_Stats.objects_drawn;
+    EXPECT_EQ(cursor_steps, entries);
+    ASSERT_EQ(drawn.objects.size(), 1u);
+    // The object was drawn after faces_before[0] faces; it and every entry after it get a box.
+    EXPECT_EQ(boxes, on ? entries - drawn.faces_before[0] : 0);
+  }
+  EXPECT_EQ(box_size, 10.0f);
+  fcam_DebugHooks = saved;
 }
 
 // The item list holds 2048 entries: blocks crowded past that wait for the passes to drain it.
