@@ -114,8 +114,9 @@ extern const _TERRAIN_LAYOUTS terrain_Layouts;
 // terrain and every object standing on it into the current render target, far to near.
 // Before it: the camera position, angles and both rotation sets current (view_CameraMatrix), on
 // the software path the frame buffer locked, and view_NearPlane at 0x1000 for the objects.
-// Reads the level's tile set, layers, block tables, haze range and palette references. Returns
-// with all slots free and the terrain item list empty; allocates nothing.
+// Reads the level's tile set, layers, block tables, haze range and palette references (without
+// them it draws nothing). Returns with all slots free and the terrain item list empty;
+// allocates nothing.
 void terrain_Render();
 
 // The steps of a frame, for tests and benchmarks.

@@ -310,6 +310,15 @@ TEST_F(TerrainRenderTest, CrowdedBlocksWaitForRoomAndTheListNeverOverflows) {
   EXPECT_EQ(seen.size(), 2100u);
 }
 
+TEST_F(TerrainRenderTest, WithoutALevelNothingIsDrawn) {
+  terrain_Reset();
+  Camera(kMid, 1000, kMid, 0, -30);
+  terrain_Render();
+  EXPECT_EQ(terrain_Stats.faces_drawn, 0);
+  EXPECT_EQ(terrain_Stats.passes, 0);
+  EXPECT_EQ(MarkersIn(0, kHeight), kWidth * kHeight);
+}
+
 TEST_F(TerrainRenderTest, LightWordsFollowTheSoftwareAndHardwareFormulas) {
   struct Case {
     int32_t depth, h, shade, land, cloud, cool;

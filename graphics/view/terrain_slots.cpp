@@ -304,6 +304,10 @@ void terrain_DrawCollectedBlocks() {
 void terrain_Render() {
   terrain_Stats = {};
   last_drawn = nullptr;
+  // Without a level's layers, tile set and block tables there is nothing to draw.
+  if (!terrain_Heights || !terrain_Water || !terrain_Shade || !terrain_TileMap || !terrain_Tiles.textures ||
+      !terrain_BlockStamps)
+    return;
   terrain_BeginFrame();
   terrain_CastRays();
   terrain_Stats.blocks_collected = terrain_Frame.count;
