@@ -293,3 +293,15 @@ uint64_t plat_AudioHandPlayedTotal() {
   Hold hold(g_hand_lock);
   return g_hand.played;
 }
+
+void plat_internal_HandAudioElapse(uint64_t from_ms, uint64_t to_ms) {
+  // Whole frames at 22050 a second, the refill timer at every 100 ms boundary crossed.
+  auto frames_at = [](uint64_t ms) { return ms * PLAT_AUDIO_RATE / 1000; };
+  while (from_ms < to_ms) {
+    uint64_t boundary = (from_ms / 100 + 1) * 100;
+    uint64_t step_to = boundary < to_ms ? boundary : to_ms;
+    plat_AudioHandAdvance(static_cast<uint32_t>((frames_at(step_to) - frames_at(from_ms)) * PLAT_AUDIO_FRAME_BYTES));
+    if (step_to == boundary) plat_AudioHandTick();
+    from_ms = step_to;
+  }
+}

@@ -12,6 +12,8 @@ struct PLAT_KEY_CODE {
   bool extended;
 };
 bool plat_internal_TranslateKey(int sdl_scancode, int sdl_keycode, bool numlock, PLAT_KEY_CODE* out);
+// The SDL scancode of the first key with the virtual key (0: none), for the tests' key events.
+int plat_internal_ScancodeOfKey(uint32_t vk);
 
 // The SDL window behind a layer window (null when it is gone), for the video layer.
 struct SDL_Window;
@@ -50,3 +52,8 @@ bool plat_internal_CloseRequested();
 // BoxEnd answers true when a signal ended the box: it answers its default then too.
 bool plat_internal_BoxBegin();
 bool plat_internal_BoxEnd();
+
+// The virtual clock: a peek that found nothing (the clock moves after a run of them), and the
+// hand-driven sound device playing the virtual time from one millisecond to another.
+void plat_internal_ClockIdlePeek();
+void plat_internal_HandAudioElapse(uint64_t from_ms, uint64_t to_ms);

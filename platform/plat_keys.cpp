@@ -144,3 +144,9 @@ bool plat_internal_TranslateKey(int sdl_scancode, int /*sdl_keycode*/, bool numl
   }
   return false;
 }
+
+int plat_internal_ScancodeOfKey(uint32_t vk) {
+  for (const KeyRow& row : kKeys)
+    if (row.vk == vk) return row.sdl;
+  return SDL_SCANCODE_UNKNOWN;
+}

@@ -18,3 +18,20 @@ uint32_t plat_TimeKillEvent(uint32_t timer_id);
 // Milliseconds of a steady clock.
 uint32_t plat_TimeGetTime();
 void plat_Sleep(uint32_t milliseconds);
+
+// Tests: a virtual clock in the system's place, so that a whole run repeats exactly. While it is
+// selected, events run on the thread that moves the clock (the window thread): plat_TimeGetTime
+// answers the virtual milliseconds, plat_Sleep moves the clock on by its time, a wait for messages
+// moves it to the next event that is due, and a run of 64 message peeks that find nothing moves it
+// on by one millisecond (so that a loop that only peeks still sees time pass). Moving the clock
+// runs every event that falls due, in time order, plays the hand-driven sound device for the time
+// passed (with its refill every 100 ms), then calls the hook. Selecting or leaving it stops every
+// event and starts the clock at 0.
+void plat_ClockSelectVirtual(bool on);
+bool plat_ClockIsVirtual();
+typedef void (*PLAT_CLOCK_HOOK)(uint32_t now_ms);
+void plat_ClockSetVirtualHook(PLAT_CLOCK_HOOK hook);
+// Moves the virtual clock on by ms; nothing while it is not selected.
+void plat_ClockAdvance(uint32_t ms);
+// Moves it to the next event that is due (by 1 ms when none runs).
+void plat_ClockAdvanceToNextEvent();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/plat_internal.h"
+#include "platform/plat_timer.h"
 
 struct PLAT_WINDOW {
   SDL_Window* sdl = nullptr;
@@ -492,21 +493,35 @@ void plat_ReleaseCapture() {
 
 bool plat_PeekMessage(PLAT_MSG* message, uint32_t first, uint32_t last, bool remove) {
   pump_system_events();
-  std::lock_guard<std::mutex> hold(g_queue_lock);
-  for (auto it = g_queue.begin(); it != g_queue.end(); ++it) {
-    uint32_t m = it->message;
-    if ((first == 0 && last == 0) || (m >= first && m <= last)) {
-      *message = *it;
-      if (remove) g_queue.erase(it);
-      return true;
+  {
+    std::lock_guard<std::mutex> hold(g_queue_lock);
+    for (auto it = g_queue.begin(); it != g_queue.end(); ++it) {
+      uint32_t m = it->message;
+      if ((first == 0 && last == 0) || (m >= first && m <= last)) {
+        *message = *it;
+        if (remove) g_queue.erase(it);
+        return true;
+      }
     }
   }
+  // Outside the queue's lock: moving a virtual clock runs timer events, which post and wake.
+  plat_internal_ClockIdlePeek();
   return false;
 }
 
 void plat_WaitMessage(int32_t timeout_ms) { plat_WaitMessageSince(g_wakes.load(), timeout_ms); }
 
 void plat_WaitMessageSince(uint32_t wakes, int32_t timeout_ms) {
+  if (plat_ClockIsVirtual()) {
+    // The virtual clock moves to the next event instead of the thread sleeping.
+    pump_system_events();
+    {
+      std::lock_guard<std::mutex> hold(g_queue_lock);
+      if (!g_queue.empty() || g_wakes.load() != wakes) return;
+    }
+    plat_ClockAdvanceToNextEvent();
+    return;
+  }
   auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms < 0 ? 1000000000 : timeout_ms);
   for (;;) {
     pump_system_events();
@@ -630,6 +645,27 @@ void plat_TestMouseEvent(PLAT_HWND window, int32_t event, int32_t x, int32_t y) 
     e.button.y = y;
   }
   SDL_PushEvent(&e);
+}
+
+void plat_TestKeyEvent(PLAT_HWND window, uint32_t vk, bool down) {
+  int scancode = plat_internal_ScancodeOfKey(vk);
+  if (!plat_IsWindow(window) || !window->sdl || scancode == SDL_SCANCODE_UNKNOWN) return;
+  uint32_t id = SDL_GetWindowID(window->sdl);
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.windowID = id;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
+  e.key.keysym.sym = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode));
+  SDL_PushEvent(&e);
+  bool typed = (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9');
+  if (down && typed) {
+    SDL_Event t{};
+    t.type = SDL_TEXTINPUT;
+    t.text.windowID = id;
+    t.text.text[0] = static_cast<char>(vk >= 'A' && vk <= 'Z' ? vk - 'A' + 'a' : vk);
+    SDL_PushEvent(&t);
+  }
 }
 
 void plat_TestLetterKey(PLAT_HWND window, char letter) {

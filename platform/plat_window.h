@@ -102,6 +102,9 @@ void plat_GetDesktopMode(int32_t* width, int32_t* height, int32_t* bits_per_pixe
 // client area; the letter key (a-z) is pressed and released and types its character.
 void plat_TestMouseEvent(PLAT_HWND window, int32_t event, int32_t x, int32_t y);
 void plat_TestLetterKey(PLAT_HWND window, char letter);
+// The key of a virtual-key code (VK_ESCAPE, VK_RETURN, VK_UP, '1', 'A', ...) pressed or released,
+// as the desktop would send it; a letter or digit pressed also types its character.
+void plat_TestKeyEvent(PLAT_HWND window, uint32_t vk, bool down);
 
 // Terminal interrupts, terminate and hang-up become the main window's close
 // (a system close command) the next time messages are taken.

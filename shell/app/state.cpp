@@ -27,6 +27,8 @@ bool behind_clock() { return static_cast<int32_t>(app_TickCount.load() - g_loop.
 
 }  // namespace
 
+void (*state_EnterWatch)(const _SCREEN_DESC* record) = nullptr;
+
 void state_RunChain(const _SCREEN_DESC* first) {
   if (!first) return;
   state_Chain = _SCREEN_CHAIN{};
@@ -34,6 +36,7 @@ void state_RunChain(const _SCREEN_DESC* first) {
   while (!state_Chain.stop && record && !wnd_QuitFlag) {
     state_Chain.redraw = 0;
     wnd_BeginStateInput();
+    if (state_EnterWatch) state_EnterWatch(record);
     if (record->init) record->init();
     if (record->mode == 0)
       state_RunFixedTicks(record);
