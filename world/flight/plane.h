@@ -202,6 +202,15 @@ void plane_ShowAutopilotMode();
 void plane_EnableSightRay();
 void plane_WeaponSelected();
 
+// The sight ray: when the class's slot enables it, steps of 10 m along Plane.sight_frame's forward
+// axis, at most 800, until the terrain under a step is as high as the point; the hit (at the
+// terrain's height) goes into Plane.sight_hit. 1 on a hit, else 0 (and the hit flag cleared).
+int32_t plane_SightRay();
+int32_t plane_SightRayCall();
+// While the simulation is frozen with the position tweak on: the stick moves or turns the player's
+// aircraft (ALT: right and back; 0x4: roll and down; otherwise yaw and pitch; 0x2 holds it still).
+void plane_TweakPosition();
+
 // The hooks around a one-shot routine of plane_Step: the player object's frame into the instance and back.
 struct _PLANE_FRAME_HOOKS {
   void (*object_to_plane)();
