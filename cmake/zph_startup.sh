@@ -8,7 +8,8 @@ build=$2
 case_name=$3
 plugins=${4:-}
 dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
+# A case that fails leaves no game of its own running.
+trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$dir"' EXIT
 mkdir -m 700 "$dir/run" "$dir/config"
 "$build" "$dir/game" >/dev/null || exit 1
 cd "$dir/game"
@@ -87,7 +88,13 @@ case $case_name in
   second_instance)
     "$zph" 2>"$dir/first" &
     first=$!
-    sleep 1.5
+    # The first instance has claimed the instance lock once its loading has begun.
+    for _ in $(seq 600); do
+      grep -q "Loading" "$dir/first" && break
+      kill -0 "$first" 2>/dev/null || fail "the first instance ended early"
+      sleep 0.1
+    done
+    sleep 0.5
     run 0
     [ "$code" -eq 0 ] || fail "second start ended with $code"
     grep -q "Loading" "$dir/err" && fail "the second start loaded"
