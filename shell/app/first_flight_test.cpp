@@ -115,8 +115,9 @@ class FirstFlight : public ::testing::Test {
   FlightRun run_;
 };
 
-TEST_F(FirstFlight, TheGameStartsAndEndsOnEscapeWithTheSettingsSaved) {
-  int32_t code = play({{400, VK_ESCAPE, true}, {402, VK_ESCAPE, false}}, 4000);
+TEST_F(FirstFlight, TheGameStartsAndEndsByTheMainMenusExitWithTheSettingsSaved) {
+  // A key ends the intro movie; E is the Exit button's hot key.
+  int32_t code = play({{200, VK_ESCAPE, true}, {202, VK_ESCAPE, false}, {600, 'E', true}, {602, 'E', false}}, 4000);
   EXPECT_FALSE(run_.gave_up) << "the game ended by its own exit\n" << run_.dump.str();
   EXPECT_EQ(code, 0);
   EXPECT_GE(run_.screens.size(), 1u);
