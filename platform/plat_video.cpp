@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -270,6 +271,20 @@ int32_t plat_SurfaceBlit(PLAT_SURFACE* dst, const PLAT_RECT* dst_rect, PLAT_SURF
   int32_t bpp = bytes_of(dst->format.bits);
   int32_t dw = d.right - d.left, dh = d.bottom - d.top;
   int32_t sw = s.right - s.left, sh = s.bottom - s.top;
+  if (dw == sw && dh == sh) {
+    // Unscaled: whole clipped rows at a time, the same pixels the scaled walk would copy.
+    int32_t x0 = std::max({d.left, 0, d.left - s.left});
+    int32_t x1 = std::min({d.right, dst->width, d.left + (src->width - s.left)});
+    for (int32_t y = d.top; y < d.bottom && x0 < x1; ++y) {
+      int32_t sy = s.top + (y - d.top);
+      if (y < 0 || y >= dst->height || sy < 0 || sy >= src->height) continue;
+      std::memcpy(
+          dst->pixels.data() + static_cast<size_t>(y) * dst->pitch + static_cast<size_t>(x0) * bpp,
+          src->pixels.data() + static_cast<size_t>(sy) * src->pitch + static_cast<size_t>(s.left + (x0 - d.left)) * bpp,
+          static_cast<size_t>(x1 - x0) * bpp);
+    }
+    return 0;
+  }
   for (int32_t y = d.top; y < d.bottom; ++y) {
     if (y < 0 || y >= dst->height) continue;
     int32_t sy = s.top + static_cast<int32_t>(static_cast<int64_t>(y - d.top) * sh / dh);
