@@ -4,3 +4,5 @@
 
 // Loads the censor list at start-up.
 void ovl_CensorLoad();
+// True when the line contains a censored word.
+bool ovl_CensorCheck(const char* line);

@@ -12,3 +12,5 @@ int32_t goal_MissionResult() {
   std::memcpy(&result, goal_MissionState.bytes, sizeof result);
   return result;
 }
+
+void goal_SetMissionResult(int32_t result) { std::memcpy(goal_MissionState.bytes, &result, sizeof result); }

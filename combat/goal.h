@@ -12,3 +12,5 @@ extern _GOAL_MISSION_STATE goal_MissionState;
 void goal_ClearMissionState();
 // The mission result word at the start of the block.
 int32_t goal_MissionResult();
+// Sets it (0 running, 1 success, 2 failure, 3 aborted).
+void goal_SetMissionResult(int32_t result);

@@ -16,3 +16,5 @@ extern _MISSION_EVENT trig_Event;
 
 // Marks every matching condition of the open mission triggers as met.
 void trig_PostEvent();
+// Runs the mission timers once per server tick.
+void trig_TickTimers();

@@ -1,23 +1,143 @@
-// Stand-in: the server's event and text queues; the server (W2-12) replaces it.
-// The server's event and text queues as the object code posts to them.
+// The server's state, its event queue and the routines that other parts of the program call on it.
 #pragma once
 #include <cstdint>
 
-// The argument block a poster fills before calling a queue routine.
+#include "session/net/player_slot.h"
+#include "world/dcb.h"
+
+struct _GAME_RULES;
+struct _DYMOD;
+
+// The argument block that every poster fills before calling a queue routine; a routine copies what its
+// event type uses, and words a poster does not write keep their previous contents.
 struct _SERVER_EVENT_ARGS {
-  int32_t target_class;
-  int32_t type;
-  uint32_t value;
-  const int32_t* position;  // three words, or null
-  uint32_t resend;
-  uint32_t flags;
-  const char* text;  // at most 127 characters are sent
+  uint32_t addressing;  // EVT_TO_RANGE, EVT_NOT_SENDER, EVT_ONLY_SENDER, EVT_ONLY_TEAM
+  uint32_t type;        // the event type
+  uint32_t value;       // the general body's value; a text's kind
+  uint32_t extra1;      // passed-through bytes of the gun-round event
+  uint32_t extra2;
+  uint32_t range;           // with EVT_TO_RANGE, in world units
+  const int32_t* position;  // three words, or null for 0
+  _PLAYER_SLOT* sender;     // the slot the event concerns, or null
+  int32_t resend;           // packets in which it is sent
+  const char* text;         // a text event's text (at most 127 characters are sent)
+  int32_t team;             // with EVT_ONLY_TEAM
+  uint32_t extra_word;      // the squadron event's extra word
 };
 extern _SERVER_EVENT_ARGS Server_EventArgs;
 
-// Queue a general event (24-byte record) or a text line from Server_EventArgs.
+// Event types the server posts.
+enum : uint16_t {
+  EVT_HIT = 0x01,
+  EVT_AIRKILL = 0x02,
+  EVT_GROUNDKILL = 0x03,
+  EVT_PLAYERHIT = 0x06,
+  EVT_PLAYERKILLED = 0x07,
+  EVT_BLAST = 0x08,
+  EVT_TEXT = 0x09,
+  EVT_BULLET = 0x0A,
+  EVT_SCORES = 0x0B,
+  EVT_PLAYERINFO = 0x0C,
+  EVT_DECOY = 0x0D,
+  EVT_MISSILEBURST = 0x0E,
+  EVT_WRECK = 0x0F,
+  EVT_IMPACT = 0x10,
+  EVT_FLAK = 0x11,
+  EVT_SAMGONE = 0x12,
+  EVT_OBJECTACTIVE = 0x13,
+  EVT_ROUNDRESTART = 0x15,
+  EVT_TEAMWON = 0x16,
+  EVT_ROUNDOVER = 0x17,
+  EVT_SQUADRON = 0x18,
+  EVT_SQUADJOINED = 0x1B,
+  EVT_PLAYERRESET = 0x1D,
+  EVT_DYNMODEL = 0x20,
+};
+
+// The server's state: zeroed by Server_Init, kept for one server run.
+struct _SERVER {
+  _PLAYER_SLOT* slots;    // "Player Buffer": SERVER_SLOTS records
+  int32_t player_count;   // players seated
+  uint8_t* send_buffer;   // "Server.send_buffer_ptr", NET_PACKET_MAX bytes
+  uint32_t send_size;     // bytes of the packet being built
+  uint32_t frame;         // 1 after Server_Init, plus 1 per tick
+  _DLL_LIST event_pool;   // SERVER_EVENT_NODES nodes of _SERVER_EVENT
+  _DLL_NODE* event_list;  // events queued since the last distribution, newest first
+  void* anchor;           // "Server Anchor"
+  uint32_t* tmp_buffer;   // "Server TMP Buffer": the serials of the packet being parsed
+  uint32_t tmp_count;
+  int32_t packet_interval;  // ticks between two packets of one client
+  int32_t packet_shift;     // log2 of the interval
+  uint32_t send_mask;       // send-turn mask
+  uint16_t object_stamp;    // advanced once per object-data record written
+  uint32_t* receive_load;   // server-only process: 32 counters of packets and send retries per frame
+  uint32_t receive_index;
+  int32_t session_lost;
+  DCB* last_aircraft;  // the player aircraft created last
+  int32_t player_limit;
+  int32_t kill_mode;  // 0 the killed aircraft dives, 1 it spins in
+  uint32_t round;
+  uint32_t round_end_time;
+  int32_t restart_request;  // 0 none, 1 restart the round, 2 next level
+  uint32_t packet_round;    // the round of the packet being parsed
+  void* level_start;        // "Server level_mem_start"
+  void* level_end;          // "Server level_mem_end"
+  int32_t peak_players;
+  // The status statistics of a server-only process.
+  uint32_t ticks_occupied, ticks_empty, largest_packet, average_packet;
+  int32_t notice_sent;
+  char start_time[32];
+  uint32_t size_ring[64];
+  uint32_t size_index;
+  int32_t fade_pending;
+};
+extern _SERVER Server;
+
+// The paused flag of the pause page: the server's objects stand still while it is set in a mission.
+extern int32_t game_Paused;
+
+// The game-mode slots.
+void Server_Init();
+int32_t Server_Tick();  // 1 when the exit request is set
+void Server_Draw();
+void Server_Shutdown();
+// The packet rhythm that the level load sets: ticks between two packets of a client, the send-turn mask and
+// the interval's log2.
+void Server_SetModeValues(int32_t interval, int32_t mask, int32_t shift);
+// Sends the packet in the send buffer to the slot: through the driver, or the loopback for the local slot. A
+// packet over NET_PACKET_MAX ends the program with the overflow box.
+void Server_SendToPLayer(_PLAYER_SLOT* slot);
+// Installs the join, leave and session-lost callbacks on the network layer.
+void Server_RegisterNetCallbacks();
+// Callbacks; their arguments are in net_JoinArgs. Seating changes nothing when it is refused.
+void Server_OnPlayerJoined();
+void Server_OnPlayerLeft();
+void Server_OnSessionLost();
+// The round restart and level change of the seated players.
+void Server_RegisterPlayers();
+void Server_ResetPlayers();
+// The first object of the server's active list with that serial id, or null.
+DCB* Server_FindObjectById(uint32_t id);
+// The static object whose x and z equal the position's, or null.
+DCB* Server_FindStaticAt(const _FIX_VECTOR* position);
+// The slot of a player aircraft (its back pointer), or null.
+_PLAYER_SLOT* Server_SlotOf(const DCB* aircraft);
+
+// Queue routines: each takes a node of the server's pool (none: nothing is queued) and reads
+// Server_EventArgs.
 void Server_QueueEvent();
 void Server_QueueText();
-// Queue the dynamic-model event for a record of the registry: 0 added, 1 removed.
-struct _DYMOD;
+void Server_QueueScoreList();
+void Server_QueuePlayerInfo();  // value: the player number; sender: the slot
+void Server_QueueRoundRestart();
+void Server_QueueSquadronInfo();
+void Server_QueueObjectState(DCB* round, _PLAYER_SLOT* slot, uint8_t first, uint8_t second);
+// The dynamic-model event of a registry record to all: 0 added (with its name), 1 removed.
 void Server_QueueDynamicModel(const _DYMOD* model, uint32_t removed);
+// The same, from arguments.
+void Server_QueueTextC(const char* text, uint32_t addressing, uint32_t kind, _PLAYER_SLOT* sender, int32_t team);
+void Server_QueueEventC(uint32_t type, uint32_t value, int32_t resend, uint32_t addressing, uint32_t range,
+                        _PLAYER_SLOT* sender, const int32_t* position);
+// A numbered game text, formatted with up to two names, queued as a text event (a missing entry sends nothing).
+void Server_QueueGameText(int32_t number, const char* first, const char* second, uint32_t addressing, uint32_t kind,
+                          _PLAYER_SLOT* sender, int32_t team);

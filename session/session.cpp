@@ -1,7 +1,8 @@
-// Stand-in: the server's counters; the server tick and player slots work (W2-12) replaces it.
-// No server runs: every counter answers 0.
+// The server counters as the shell reads them: the server's frame, its seated players and their peak.
 #include "session/session.h"
 
-uint32_t session_ServerFrameNumber() { return 0; }
-int32_t session_PlayersConnected() { return 0; }
-int32_t session_PlayersConnectedMost() { return 0; }
+#include "session/server.h"
+
+uint32_t session_ServerFrameNumber() { return Server.frame; }
+int32_t session_PlayersConnected() { return Server.player_count; }
+int32_t session_PlayersConnectedMost() { return Server.peak_players; }

@@ -1,4 +1,3 @@
-// Stand-in: the server's counters; the server tick and player slots work (W2-12) replaces it.
 // The server counters that other subsystems read; the session flags live in shell/session_flags.h.
 #pragma once
 #include <cstdint>

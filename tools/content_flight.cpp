@@ -2,6 +2,7 @@
 // and glass with their camera points, the chute shapes, the tower and hangar, the cursors and the loading picture.
 #include "tools/content_flight.h"
 
+#include <array>
 #include <cstdint>
 
 #include "tools/content_art.h"
@@ -156,13 +157,16 @@ bool content_AddQuickMissions(std::vector<KVFW_ENTRY>* entries, std::string* err
   m.tile_set = "bmp02.bms";
   m.tile_map = "AKDM02.REF";
   m.sky = "skymono.pcx";
-  m.model_names = {"tower.pak", "hangar.pak"};
+  m.model_names = {"tower.pak", "hangar.pak", "zephr_b.pak", "tank.pak"};
 
   // The player's start slot on the runway threshold, facing north along it.
   ORFW_OBJECT start = on_ground(runway_x, runway_z + 200 * kWorldFoot, 0x02, 0);
   start.create_kind = 1;
   start.category = 0;
   start.start_slot = 0;
+  start.group = 67;        // the product's own flight group
+  start.waypoint_set = 0;  // the circuit below
+  start.model_index = 2;
   m.objects.push_back(start);
   // A friendly tower and two hangars beside the runway, in the level's object table.
   uint32_t east = runway_x + 1500u * kWorldFoot;
@@ -178,8 +182,46 @@ bool content_AddQuickMissions(std::vector<KVFW_ENTRY>* entries, std::string* err
     hangar.model_index = 1;
     hangar.list_bits = 0x08;
     hangar.static_index = 1 + i;
+    hangar.strength = i == 0 ? 2 : 7;
     m.objects.push_back(hangar);
   }
+  m.objects[1].strength = 5;
+  // A friendly aircraft of the player's flight parked beside the runway, an enemy tank to the west and one
+  // neutral typed record; the units stand still until they have behaviours.
+  ORFW_OBJECT parked = on_ground(runway_x + 300u * kWorldFoot, runway_z + 600u * kWorldFoot, 0x08, 0);
+  parked.create_kind = 1;
+  parked.category = 0;
+  parked.group = 67;
+  parked.model_index = 2;
+  m.objects.push_back(parked);
+  ORFW_OBJECT tank = on_ground(runway_x - 6000u * kWorldFoot, runway_z + 4000u * kWorldFoot, 0x04, 64);
+  tank.create_kind = 1;
+  tank.category = 1;
+  tank.group = 6;  // labelled as a tank
+  tank.model_index = 3;
+  tank.static_index = 3;
+  m.objects.push_back(tank);
+  ORFW_OBJECT neutral = on_ground(east + 800u * kWorldFoot, runway_z + 3000u * kWorldFoot, 0x10, 0);
+  neutral.create_kind = 1;
+  neutral.category = 2;
+  neutral.model_index = 1;
+  m.objects.push_back(neutral);
+  // The start slot's way-point set: a circuit over the airfield at 2000 ft.
+  std::vector<std::array<uint8_t, 24>> circuit;
+  const int32_t corners[4][2] = {{0, 12000}, {9000, 12000}, {9000, -3000}, {0, -3000}};
+  for (const auto& c : corners) {
+    std::array<uint8_t, 24> w{};
+    uint32_t x = runway_x + static_cast<uint32_t>(c[0]) * kWorldFoot;
+    uint32_t z = runway_z + static_cast<uint32_t>(c[1]) * kWorldFoot;
+    uint32_t y = 2000u * kWorldFoot;
+    for (int32_t b = 0; b < 4; ++b) {
+      w[b] = static_cast<uint8_t>(x >> (8 * b));
+      w[4 + b] = static_cast<uint8_t>(y >> (8 * b));
+      w[8 + b] = static_cast<uint8_t>(z >> (8 * b));
+    }
+    circuit.push_back(w);
+  }
+  m.waypoint_lists.push_back(circuit);
 
   std::vector<uint8_t> file, text;
   if (!orfw_Build(m, &file, error)) return false;
@@ -208,6 +250,7 @@ std::vector<KVFW_ENTRY> content_FlightModels() {
   }
   out.push_back(model_entry("tower.pak", building("tower", 12, 12, 60, rgb(200, 190, 170))));
   out.push_back(model_entry("hangar.pak", building("hangar", 60, 40, 30, rgb(120, 124, 130))));
+  out.push_back(model_entry("tank.pak", building("tank", 8, 12, 8, rgb(90, 100, 70))));
   for (int32_t i = 1; i <= 3; ++i) out.push_back({"VCURSOR" + std::to_string(i) + ".PCX", cursor_picture(i)});
   return out;
 }

@@ -154,12 +154,14 @@ TEST_F(HostLevel, BothHalvesOfTheFirstQuickMissionLoad) {
   EXPECT_EQ(Level.first_mission_slot, 36);
   EXPECT_STREQ(Level.model_names[36], "tower.pak");
   EXPECT_STREQ(Level.model_names[37], "hangar.pak");
-  EXPECT_STREQ(Level.model_names[38], "zeppar_x.pak") << "the class's pylons follow in mission mode";
-  EXPECT_STREQ(Level.model_names[46], "zeppar_8.pak");
+  EXPECT_STREQ(Level.model_names[38], "zephr_b.pak");
+  EXPECT_STREQ(Level.model_names[39], "tank.pak");
+  EXPECT_STREQ(Level.model_names[40], "zeppar_x.pak") << "the class's pylons follow in mission mode";
+  EXPECT_STREQ(Level.model_names[48], "zeppar_8.pak");
   _PAK_HEADER* placeholder = Level.model_slots[255];
   ASSERT_NE(placeholder, nullptr);
   EXPECT_EQ(Level.model_slots[100], placeholder);
-  for (int32_t i = 0; i < 47; ++i) EXPECT_NE(Level.model_slots[i], nullptr) << i;
+  for (int32_t i = 0; i < 49; ++i) EXPECT_NE(Level.model_slots[i], nullptr) << i;
 
   // The region's day colours, as the art configuration gives them.
   EXPECT_EQ(level_Region, 1);

@@ -76,7 +76,9 @@ bool orfw_Build(const ORFW_MISSION& m, std::vector<uint8_t>* out, std::string* e
     put_u8(out, at + 14, o.create_kind);
     put_u8(out, at + 15, o.heading);
     put_u8(out, at + 16, o.category);
-    put_u8(out, at + 18, o.team);
+    put_u8(out, at + 17, o.strength);
+    put_u8(out, at + 18, o.group);
+    put_u8(out, at + 21, o.waypoint_set);
     put_u8(out, at + 40, o.condition);
     put_u8(out, at + 41, o.condition_sense);
     put_u16(out, at + 42, o.condition_variable);

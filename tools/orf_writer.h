@@ -16,7 +16,9 @@ struct ORFW_OBJECT {
   uint8_t create_kind = 0;  // 0 = a static scenery object
   uint8_t heading = 0;
   uint8_t category = 2;
-  uint8_t team = 0;
+  uint8_t strength = 0;      // byte 17: a category-2 static's strength class, a unit's kind
+  uint8_t group = 0;         // byte 18: group number, also the label index
+  uint8_t waypoint_set = 0;  // byte 21: a start slot's way-point set
   uint8_t condition = 0;
   uint8_t condition_sense = 0;
   uint16_t condition_variable = 0;

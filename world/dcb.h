@@ -121,7 +121,17 @@ struct _CLIENT_DCB : DCB {
   _DCB_WAYPOINTS waypoints;
   int32_t size_factor;  // 16.16
   uint8_t weapon_mode;  // 0 none, 1 tracking, 2 locked, 3 locked with bomb reach, 4 laser spot
+  // The server's words of an object it sends to its players.
+  uint8_t net_state;   // DCB_NET_* bits
+  uint8_t net_flags;   // the object entry's network flags (4 a smoke trail on replicas)
+  uint16_t net_stamp;  // the object stamp of the last object entry that carried it
+  uint8_t warning;     // threat-warning bits for the player flying it; cleared when sent
+  int32_t protection;  // ticks of protection left; hits do nothing while it is not 0
+  void* player_slot;   // the server's player slot of a player aircraft, or null
+  DCB* owner;          // the object that launched or dropped it, or null
 };
+// Network state bits: flown by the clients as a replica; never sent.
+enum : uint8_t { DCB_NET_REPLICA = 0x01, DCB_NET_NOT_SENT = 0x04 };
 
 // Player aircraft: the aircraft code's fields.
 struct _PLAYER_DCB : _CLIENT_DCB {

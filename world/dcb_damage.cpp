@@ -17,10 +17,9 @@ void post(uint16_t id, uint16_t code) {
   if (dcb_Hooks.post_mission_event) dcb_Hooks.post_mission_event(id, code);
 }
 
-void queue_event(int32_t target_class, int32_t type, uint32_t value, const DCB* object, uint32_t resend,
-                 uint32_t flags) {
+void queue_event(uint32_t addressing, int32_t type, uint32_t value, const DCB* object, uint32_t range, int32_t resend) {
   if (dcb_Hooks.queue_server_event)
-    dcb_Hooks.queue_server_event(target_class, type, value, &object->position.x, resend, flags);
+    dcb_Hooks.queue_server_event(addressing, type, value, &object->position.x, range, resend);
 }
 
 void queue_destroyed_text(DCB* object) {

@@ -19,9 +19,10 @@ extern _HIT_RECORD weap_HitRecord;
 struct _DCB_HOOKS {
   // Posts the mission event {0, id, code} to the open mission triggers.
   void (*post_mission_event)(uint16_t id, uint16_t code);
-  // Queues a general event for the server's players; position is three words, or null.
-  void (*queue_server_event)(int32_t target_class, int32_t type, uint32_t value, const int32_t* position,
-                             uint32_t resend, uint32_t flags);
+  // Queues a general event for the server's players: addressing bits (1 range-limited), type, value, position
+  // (three words, or null), range and resend count.
+  void (*queue_server_event)(uint32_t addressing, int32_t type, uint32_t value, const int32_t* position, uint32_t range,
+                             int32_t resend);
   // Queues a text line for the server's players (at most 127 characters are sent).
   void (*queue_server_text)(const char* text);
   // Counts a destroyed object in the mission statistics and its group's alive count.

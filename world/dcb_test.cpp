@@ -202,7 +202,8 @@ TEST_F(WorldObjects, DamageDestroysAtExactlyZeroAndClamps) {
   _PAK_HEADER model{}, husk{};
   model.size = 0x80000;
   Level.effect_models[LEVEL_FX_HUSK2] = {&husk, 42};
-  static const _GAME_RULES rules = {count_destroyed};
+  static _GAME_RULES rules = {};
+  rules.object_destroyed = count_destroyed;
   rules_Current = &rules;
   destroyed_calls = death_calls = 0;
 

@@ -12,7 +12,7 @@
 
 _OBJQ_TARGET_LIST objq_TargetList;
 _OBJQ_ID_ENTRY objq_ObjectIdTable[OBJQ_IDS];
-_OBJQ_PLAYER_NAME objq_PlayerNames[OBJQ_PLAYER_SLOTS];
+_PLAYER_NAME net_PlayerNames[NET_PLAYER_NAMES];
 _OBJQ_STATE objq_State;
 
 namespace {
@@ -74,9 +74,9 @@ void sim_FormatObjectLabel(char* buffer, size_t size, const DCB* object) {
   char name[37];
   model_name(object->model, name);
   if (object->side_flags & DCB_PLAYER) {
-    char player[43] = "";
-    if (object->start_slot < OBJQ_PLAYER_SLOTS) {
-      const _OBJQ_PLAYER_NAME& record = objq_PlayerNames[object->start_slot];
+    char player[sizeof(_PLAYER_NAME::name) + 1] = "";
+    if (object->start_slot < NET_PLAYER_NAMES) {
+      const _PLAYER_NAME& record = net_PlayerNames[object->start_slot];
       size_t n = strnlen(record.name, sizeof record.name);
       std::memcpy(player, record.name, n);
       player[n] = 0;

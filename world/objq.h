@@ -30,12 +30,17 @@ struct _OBJQ_ID_ENTRY {
 };
 constexpr int32_t OBJQ_IDS = 700;
 extern _OBJQ_ID_ENTRY objq_ObjectIdTable[OBJQ_IDS];
-// One 42-byte record per player slot, beginning with the player's name.
-struct _OBJQ_PLAYER_NAME {
-  char name[42];
+// The player-name table: one 42-byte entry per player number, written by the server for its sixteen seats and
+// by a joining client from the start-up message.
+struct _PLAYER_NAME {
+  char name[22];        // NUL-terminated
+  char class_name[16];  // the aircraft class, NUL-terminated
+  uint16_t team;        // 0xffff none
+  uint16_t player_type;
 };
-constexpr int32_t OBJQ_PLAYER_SLOTS = 16;
-extern _OBJQ_PLAYER_NAME objq_PlayerNames[OBJQ_PLAYER_SLOTS];
+static_assert(sizeof(_PLAYER_NAME) == 42);
+constexpr int32_t NET_PLAYER_NAMES = 128;
+extern _PLAYER_NAME net_PlayerNames[NET_PLAYER_NAMES];
 
 // A counted list of {key, value} pairs; selected -1 = none.
 struct _PAIR {

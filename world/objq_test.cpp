@@ -266,7 +266,7 @@ TEST_F(ObjectQueries, LabelsStayInsideTheBuffer) {
   EXPECT_EQ(small[5], 'x');
   o->side_flags = DCB_PLAYER;
   o->start_slot = 2;
-  std::strcpy(objq_PlayerNames[2].name, "Ace");
+  std::strcpy(net_PlayerNames[2].name, "Ace");
   sim_FormatObjectLabel(text, sizeof text, o);
   EXPECT_STREQ(text, "Tank Ace");
   sim_FormatObjectLabel(text, sizeof text, nullptr);

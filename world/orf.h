@@ -52,7 +52,9 @@ enum : int32_t {
   LOBJ_CREATE_KIND = 14,  // 0 = a static scenery object
   LOBJ_HEADING = 15,      // yaw = value << 17
   LOBJ_CATEGORY = 16,
-  LOBJ_TEAM = 18,
+  LOBJ_STRENGTH = 17,      // a category-2 static's strength class 0-9
+  LOBJ_GROUP = 18,         // group number 0-127, also the label index
+  LOBJ_WAYPOINT_SET = 21,  // a start slot's way-point set
   LOBJ_CONDITION = 40,
   LOBJ_CONDITION_SENSE = 41,
   LOBJ_CONDITION_VARIABLE = 42,

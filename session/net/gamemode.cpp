@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "session/client.h"
 #include "session/client/client_update.h"
 #include "session/net.h"
 #include "session/net/msgtypes.h"
@@ -138,4 +139,8 @@ DCB* gamemode_FindServerObject(uint32_t id) {
 
 void gamemode_RestartServerRound() {
   if (session_IsServer) g_halves->server_restart_round();
+}
+
+void gamemode_ReportPlayerDeath() {
+  if (session_IsLocal) client_QueuePlayerTrigger(0x0B, 0);
 }

@@ -67,3 +67,5 @@ void gamemode_SeatLocalPlayer();
 DCB* gamemode_FindServerObject(uint32_t id);
 // Exit request 2: the server's round restarts when this process runs the server.
 void gamemode_RestartServerRound();
+// In a mission the local client reports its aircraft's death to the mission triggers (the server's crossing).
+void gamemode_ReportPlayerDeath();

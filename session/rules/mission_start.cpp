@@ -1,4 +1,288 @@
-// Stand-in: a round restart with no mission objects to rebuild; the mission start and restart work replaces it.
+// Mission start, round restart and level change: the level's objects from the mission's object records, the
+// start slots, and the players' aircraft at them.
 #include "session/rules/mission_start.h"
 
-void session_RestartRound() {}
+#include <cstring>
+#include <initializer_list>
+
+#include "combat/ai.h"
+#include "combat/trig.h"
+#include "session/rules.h"
+#include "session/server.h"
+#include "session/server/server_hits.h"
+#include "shell/app_fatal.h"
+#include "shell/bin.h"
+#include "shell/mem.h"
+#include "shell/session_flags.h"
+#include "world/dcb.h"
+#include "world/flight/level_load.h"
+#include "world/level.h"
+#include "world/objq.h"
+#include "world/orf.h"
+
+_START_SLOTS level_StartSlots;
+
+namespace {
+
+// Hit points of a category-2 static by its strength class.
+constexpr int16_t kStrength[10] = {128, 256, 512, 1024, 16384, 4096, 0, 2048, 8192, 24576};
+constexpr int16_t kPlainStatic = 128;
+constexpr int32_t kProductGroup = 67;
+enum : uint8_t { kTypeStartSlot = 2, kTypeEnemy = 4, kTypeFriendly = 8, kTypeNeutral = 0x10 };
+
+// Counts of the creation pass: cleared by each pass.
+struct Creation {
+  int32_t seen;
+  int32_t ground_group[128];  // statics per ground group: numbers them
+};
+Creation g_creation;
+
+uint32_t u32_at(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
+uint16_t u16_at(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+int32_t i32_at(const uint8_t* p) { return static_cast<int32_t>(u32_at(p)); }
+
+// A world-state byte by campaign variable index; an index outside the table reads as clear.
+bool variable_set(uint32_t index) { return index < LEVEL_WORLD_STATE && Level.world_state[index] != 0; }
+
+bool condition_met(const uint8_t* record) {
+  if (!record[LOBJ_CONDITION]) return true;
+  bool set = variable_set(u16_at(record + LOBJ_CONDITION_VARIABLE));
+  return record[LOBJ_CONDITION_SENSE] ? !set : set;
+}
+
+bool destroyed_flag(const uint8_t* record) {
+  uint32_t index = u32_at(record + LOBJ_STATIC_INDEX);
+  return index < LEVEL_WORLD_STATE - LEVEL_DESTROYED_STATE && variable_set(LEVEL_DESTROYED_STATE + index);
+}
+
+// The model slot of the record, or -1 when its index is outside the level's slot table.
+int32_t model_slot_of(const uint8_t* record) {
+  int32_t slot = Level.first_mission_slot + u16_at(record + LOBJ_MODEL_INDEX);
+  return slot >= 0 && slot < LEVEL_MODEL_SLOTS ? slot : -1;
+}
+
+void place_static(const uint8_t* record, int32_t index, bool destroyed) {
+  int32_t slot = model_slot_of(record);
+  if (slot < 0) return;
+  _OBJQ_ID_ENTRY& entry = objq_ObjectIdTable[index];
+  entry.model = Level.model_slots[slot];
+  DCB* o = dcb_SpawnStatic(i32_at(record + LOBJ_X), i32_at(record + LOBJ_Z), Level.model_slots[slot],
+                           static_cast<uint8_t>(record[LOBJ_RENDER_FLAGS] >> 1), record[LOBJ_SIDE_FLAGS],
+                           static_cast<_BINANGLE>(record[LOBJ_HEADING]) << 17, i32_at(record + LOBJ_ALTITUDE),
+                           static_cast<uint16_t>(slot));
+  if (!o) return;
+  if (destroyed) dcb_ShowWreck(o);
+  uint8_t group = record[LOBJ_GROUP] & 127;
+  entry.category = 1;
+  o->category = 1;
+  entry.label_index = group;
+  o->label_index = group;
+  int32_t number = ++g_creation.ground_group[group];
+  entry.number = static_cast<uint8_t>(number);
+  o->label_number = static_cast<uint8_t>(number);
+  o->list_bits = record[LOBJ_LIST_BITS];
+  dcb_AddToTypeLists(o);
+  if (rules_Current && rules_Current->level_object_made) rules_Current->level_object_made(o);
+  o->id = static_cast<uint16_t>(index);
+  o->kind_flags = 2;
+  uint8_t category = record[LOBJ_CATEGORY];
+  int16_t hp = category == 2 ? (record[LOBJ_STRENGTH] < 10 ? kStrength[record[LOBJ_STRENGTH]] : kPlainStatic)
+                             : (category == 3 ? 0 : kPlainStatic);
+  o->hit_points = o->max_hit_points = hp;
+}
+
+void create_unit(const uint8_t* record, int32_t index, uint8_t type) {
+  int32_t slot = model_slot_of(record);
+  if (slot < 0) return;
+  _CLIENT_DCB* o = dcb_Long(dcb_TakeServerId(dcb_Pool(&dcb_ServerWorld, DCB_POOL_UNITS)));
+  if (!o) return;
+  o->position = {i32_at(record + LOBJ_X), 0, i32_at(record + LOBJ_Z)};
+  o->attitude = {static_cast<_BINANGLE>(record[LOBJ_HEADING]) << 17, 0, 0};
+  o->model = Level.model_slots[slot];
+  o->model_slot = static_cast<uint16_t>(slot);
+  objq_ObjectIdTable[index].model = o->model;
+  objq_ObjectIdTable[index].flags = type;
+  dcb_PlaceOnGround(o, i32_at(record + LOBJ_ALTITUDE));
+  o->draw = dcb_Draw;
+  o->second_step = nullptr;
+  o->age = 0;
+  o->render_flags = 0;
+  o->side_id = type == kTypeFriendly ? 4 : 8;
+  o->net_flags = 8;
+  o->net_state = DCB_NET_REPLICA;
+  o->side_flags = record[LOBJ_SIDE_FLAGS];
+  if (record[LOBJ_ALSO_NEUTRAL] & 1) o->side_flags |= DCB_NEUTRAL;
+  o->label_index = record[LOBJ_GROUP] & 127;
+  o->id = static_cast<uint16_t>(index);
+  o->hit_points = o->max_hit_points = kPlainStatic;
+  o->kind_flags = record[LOBJ_CATEGORY] == 0 ? 2 : 2;
+  dcb_SetDirection(o);
+  if (!(o->side_flags & DCB_NOAI)) dcb_ListPush(&dcb_ServerWorld.active_head, o);
+  objq_ListPushFront(o);
+}
+
+void add_start_slot(const uint8_t* record, int32_t index) {
+  uint8_t s = record[LOBJ_START_SLOT];
+  // A start slot numbered past the tables, or whose way-point set the mission lacks, is skipped.
+  if (s >= START_SLOTS) return;
+  if (record[LOBJ_WAYPOINT_SET] != 0 && record[LOBJ_WAYPOINT_SET] >= Level.mission.waypoint_list_count) return;
+  ++level_StartSlots.count;
+  level_StartSlots.position[s] = {i32_at(record + LOBJ_X), 0, i32_at(record + LOBJ_Z)};
+  level_StartSlots.heading[s] = static_cast<int32_t>(record[LOBJ_HEADING]) << 17;
+  level_StartSlots.record_index[s] = index;
+  int32_t slot = model_slot_of(record);
+  level_StartSlots.model_slot[s] = static_cast<uint16_t>(slot < 0 ? 0 : slot);
+  level_StartSlots.record[s] = record;
+  _OBJQ_ID_ENTRY& entry = objq_ObjectIdTable[index];
+  entry = {0, static_cast<uint8_t>(record[LOBJ_GROUP] & 127), static_cast<uint8_t>(s + 1), kTypeStartSlot,
+           slot < 0 ? nullptr : Level.model_slots[slot]};
+}
+
+// The start slot of a player number, or the lowest-numbered one the level has.
+int32_t start_slot_for(int32_t number) {
+  int32_t s = number & 127;
+  if (s < START_SLOTS && level_StartSlots.record[s]) return s;
+  for (int32_t i = 0; i < START_SLOTS; ++i)
+    if (level_StartSlots.record[i]) return i;
+  return -1;
+}
+
+void place_at_start(_CLIENT_DCB* o, int32_t s) {
+  if (s < 0) return;
+  o->position = level_StartSlots.position[s];
+  o->attitude = {level_StartSlots.heading[s], 0, 0};
+  o->displacement = {};
+  o->rates = {};
+  o->speed = 0;
+  dcb_PlaceOnGround(o, -1);
+  o->hit_points = o->max_hit_points = 1024;
+}
+
+}  // namespace
+
+void session_CreateLevelObjects() {
+  std::memset(objq_ObjectIdTable, 0, sizeof objq_ObjectIdTable);
+  g_creation = {};
+  DCB* kept[START_SLOTS];
+  std::memcpy(kept, level_StartSlots.object, sizeof kept);
+  level_StartSlots = {};
+  std::memcpy(level_StartSlots.object, kept, sizeof kept);
+  for (int32_t& r : level_StartSlots.record_index) r = -1;
+  int32_t count = Level.mission.object_count;
+  // Records past the object table are skipped.
+  if (count > OBJQ_IDS) count = OBJQ_IDS;
+  for (int32_t i = 0; i < count; ++i) {
+    const uint8_t* record = orf_ObjectRecord(i);
+    if (!record) break;
+    ++g_creation.seen;
+    uint8_t type = record[LOBJ_SIDE_FLAGS];
+    if (!session_IsMission && record[LOBJ_CATEGORY] == 0 && !(type & DCB_PLAYER) && record[LOBJ_GROUP] == kProductGroup)
+      continue;
+    if (!condition_met(record)) continue;
+    bool destroyed = destroyed_flag(record);
+    if (destroyed) {
+      trig_Event = {0, static_cast<uint16_t>(i), 0x0B, 0, trig_Event.type2, trig_Event.id2};
+      trig_PostEvent();
+    }
+    if (record[LOBJ_CREATE_KIND] == 0) {
+      place_static(record, i, destroyed);
+    } else if (type == kTypeStartSlot) {
+      add_start_slot(record, i);
+    } else if (type == kTypeEnemy || type == kTypeFriendly) {
+      objq_ObjectIdTable[i].flags = type;
+      if (record[LOBJ_CATEGORY] == 2)
+        place_static(record, i, destroyed);
+      else if (!destroyed)
+        create_unit(record, i, type);
+    }
+  }
+  if (level_StartSlots.count == 0) app_CantLoadBox("session_CreateLevelObjects", "NO PLAYERS IN THIS ORF FILE!");
+}
+
+void session_StartLevel() {
+  session_StirRandom();
+  objq_Reset();
+  std::memset(level_StartSlots.object, 0, sizeof level_StartSlots.object);
+  session_CreateLevelObjects();
+}
+
+void session_ResetObjectPools() {
+  for (int32_t which : {DCB_POOL_UNITS, DCB_POOL_COMMON, DCB_POOL_STATIC})
+    if (_DCB_POOL* pool = dcb_Pool(&dcb_ServerWorld, which)) dcb_ResetPool(pool);
+  dcb_ServerWorld.active_head = nullptr;
+  dcb_ServerWorld.registered_head = nullptr;
+}
+
+void session_RestartRound() {
+  level_ClearTerrainTables();
+  Level.static_count = 0;
+  for (_LEVEL_KIND_LIST* list : {&Level.sam_list, &Level.bomb_target_list, &Level.object_table, &Level.base_marker_list,
+                                 &Level.wild_weasel_list, &Level.lased_target_list})
+    list->count = 0;
+  session_StirRandom();
+  objq_Reset();
+  if (session_IsMission) level_LoadWorldState();
+  session_ResetObjectPools();
+  session_CreateLevelObjects();
+  Server_RegisterPlayers();
+  ++Server.round;
+}
+
+void session_NextLevel() {
+  ++Server.round;
+  // The next level's load comes with the network games' rotation; until then the level stays and only the
+  // players are set up again.
+  Server_ResetPlayers();
+}
+
+DCB* session_CreatePlayerAircraft(int32_t number) {
+  _CLIENT_DCB* o = dcb_Long(dcb_TakeServerId(dcb_Pool(&dcb_ServerWorld, DCB_POOL_PLAYERS)));
+  if (!o) return nullptr;
+  dcb_ListPush(&dcb_ServerWorld.active_head, o);
+  int32_t s = start_slot_for(number);
+  if (s >= 0) {
+    o->model_slot = level_StartSlots.model_slot[s];
+    o->model = Level.model_slots[o->model_slot];
+    level_StartSlots.object[s] = o;
+    o->id = static_cast<uint16_t>(level_StartSlots.record_index[s]);
+    o->label_index = objq_ObjectIdTable[level_StartSlots.record_index[s]].label_index;
+  }
+  // The start record's way-point set (set 0 of a mission without sets: none).
+  o->waypoints = {};
+  const uint8_t* record = s >= 0 ? level_StartSlots.record[s] : nullptr;
+  int32_t set = record ? record[LOBJ_WAYPOINT_SET] : -1;
+  if (set >= 0 && set < Level.mission.waypoint_list_count && Level.mission.waypoint_lists) {
+    const _ORF_SHARE& share = Level.mission.waypoint_lists[set];
+    o->waypoints.array = share.first;
+    o->waypoints.current = share.first;
+    o->waypoints.count = static_cast<uint8_t>(share.count > 255 ? 255 : share.count);
+  }
+  o->start_slot = static_cast<uint8_t>(number);
+  o->render_flags = 0;
+  o->think = nullptr;
+  o->second_step = nullptr;
+  o->animate = nullptr;
+  o->draw = dcb_Draw;
+  o->damage = Server_AircraftHit;
+  o->side_flags |= DCB_PLAYER;
+  o->kind_flags = 1;
+  o->net_state = DCB_NET_REPLICA;
+  objq_ListPushFront(o);
+  place_at_start(o, s);
+  Server.last_aircraft = o;
+  return o;
+}
+
+void session_RegisterAircraft(DCB* aircraft) {
+  _CLIENT_DCB* o = dcb_Long(aircraft);
+  if (!o) return;
+  dcb_ListPush(&dcb_ServerWorld.active_head, o);
+  objq_ListPushFront(o);
+  place_at_start(o, start_slot_for(o->start_slot));
+}
+
+int32_t session_TestSpawnCondition(const uint8_t* record) {
+  if (!record) return 0;
+  if (!condition_met(record)) return 1;
+  return destroyed_flag(record) ? 1 : 0;
+}

@@ -2,6 +2,7 @@
 // before anything runs.
 #include "shell/app_hooks.h"
 
+#include "cockpit/overlay/mission_pages.h"
 #include "cockpit/pit.h"
 #include "cockpit/pit_views.h"
 #include "cockpit/vcur.h"
@@ -17,6 +18,7 @@
 #include "session/client.h"
 #include "session/client_grid.h"
 #include "session/rules.h"
+#include "session/rules/mission_start.h"
 #include "session/server.h"
 #include "shell/app/app.h"
 #include "shell/app/app_run.h"
@@ -36,21 +38,15 @@ void post_mission_event(uint16_t id, uint16_t code) {
   trig_PostEvent();
 }
 
-void queue_server_event(int32_t target_class, int32_t type, uint32_t value, const int32_t* position, uint32_t resend,
-                        uint32_t flags) {
-  Server_EventArgs.target_class = target_class;
-  Server_EventArgs.type = type;
-  Server_EventArgs.value = value;
-  Server_EventArgs.position = position;
-  Server_EventArgs.resend = resend;
-  Server_EventArgs.flags = flags;
-  Server_QueueEvent();
+void queue_server_event(uint32_t addressing, int32_t type, uint32_t value, const int32_t* position, uint32_t range,
+                        int32_t resend) {
+  Server_QueueEventC(static_cast<uint32_t>(type), value, resend, addressing, range, nullptr, position);
 }
 
-void queue_server_text(const char* text) {
-  Server_EventArgs.text = text;
-  Server_QueueText();
-  Server_EventArgs.text = nullptr;
+void queue_server_text(const char* text) { Server_QueueTextC(text, 0, 0, nullptr, -1); }
+
+void set_mode_values(int32_t server, int32_t a, int32_t b, int32_t c) {
+  if (server) Server_SetModeValues(a, b, c);
 }
 
 void object_destroyed(DCB* object) {
@@ -114,4 +110,7 @@ void app_InstallHooks() {
   terrain_Hooks = _TERRAIN_HOOKS{};
   terrain_Hooks.grid_objects = client_GridObjects;
   terrain_Hooks.blur = &dbg_Toggles.blur;
+  level_Hooks.start_level = session_StartLevel;
+  mpages_Register();
+  level_Hooks.set_mode_values = set_mode_values;
 }
