@@ -71,6 +71,8 @@ bool rolling_good(const _PLAYER_DCB* o) {
 
 // The object collision check; true when it hit something (whose hit points are then 0).
 bool collided(_PLAYER_DCB* o, bool on_ground) {
+  // Without the level's object grid there is nothing to meet.
+  if (!terrain_BlockObjects) return false;
   _OBJQ_RESULT near = objq_NearestInCell(o, 0xf0000);
   DCB* hit = nullptr;
   if (near.object && near.object->hit_points > 0 && near.distance < dcb_ModelSize(near.object) * 3 / 4)

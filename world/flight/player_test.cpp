@@ -1,0 +1,472 @@
+// The player's aircraft: landings and stops, the command table, the drag chute, the autopilot, poses and sounds.
+#include "world/flight/player.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "graphics/terrain.h"
+#include "shell/app_profile.h"
+#include "shell/input_packet.h"
+#include "shell/session_flags.h"
+#include "shell/settings.h"
+#include "shell/testkit_files.h"
+#include "sound/snd_request.h"
+#include "world/dcb.h"
+#include "world/flight/ap.h"
+#include "world/flight/fm.h"
+#include "world/flight/fm_class.h"
+#include "world/flight/fm_zephr.h"
+#include "world/flight/plane.h"
+#include "world/level.h"
+#include "world/pib.h"
+
+namespace {
+
+struct Record {
+  std::vector<std::pair<int, int>> triggers;
+  std::vector<int> wing_orders;
+  int refuels = 0, reloads = 0;
+  float fuel = 1000;
+};
+Record g_rec;
+
+bool has_trigger(int a, int b) {
+  return std::find(g_rec.triggers.begin(), g_rec.triggers.end(), std::pair<int, int>{a, b}) != g_rec.triggers.end();
+}
+
+// Degrees to a binary angle of 25 bits.
+int32_t angle(double degrees) {
+  int64_t a = std::llround(degrees / 360.0 * 33554432.0);
+  return static_cast<int32_t>(a & 0x1ffffff);
+}
+
+class PlayerAircraft : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testkit_InitPools();
+    g_rec = Record{};
+    fm_Hooks = _FM_HOOKS{};
+    fm_Hooks.has_manager = [] { return 1; };
+    fm_Hooks.fuel = [] { return g_rec.fuel; };
+    fm_Hooks.queue_player_trigger = [](uint16_t a, uint16_t b) { g_rec.triggers.push_back({a, b}); };
+    fm_Hooks.refuel = [] { g_rec.refuels++; };
+    fm_Hooks.reload_stores = [] { g_rec.reloads++; };
+    player_Hooks = _PLAYER_HOOKS{};
+    player_Hooks.queue_wing_command = [](uint16_t n) { g_rec.wing_orders.push_back(n); };
+    std::memset(static_cast<void*>(&Player), 0, sizeof Player);
+    class_ = _PLANE_CLASS{};
+    std::strncpy(class_.name, "ZEPHR", sizeof class_.name - 1);
+    class_.instance_size = FM_PLANE_INSTANCE_SIZE;
+    class_.damage_mask = 0x72ffe;
+    class_.slots.init = fm_ClassInit;
+    class_.slots.reset = fm_ClassReset;
+    class_.slots.flight_step = fm_FlightStep;
+    class_.slots.repair = fm_Repair;
+    class_.sound_sets[0] = 0x0d;
+    class_.sound_sets[1] = 0x0f;
+    class_.sound_sets[2] = 0x0b;
+    class_.params = &fm_ZephrParams;
+    class_.index = -1;
+    ASSERT_NE(plane_SelectClass(&class_), nullptr);
+    pool_ = _DCB_POOL{};
+    pool_.element_size = sizeof(_PLAYER_DCB);
+    object_ = _PLAYER_DCB{};
+    object_.pool = &pool_;
+    object_.side_flags = DCB_PLAYER;
+    Player.object = &object_;
+    player_Respawn();
+    clear_input();
+    app_OptionFlags &= ~APP_OPT_NOCRASH;
+    session_IsMission = 0;
+    friendly_ = DCB{};
+    friendly_.side_flags = DCB_FRIENDLY;
+    saved_table_ = Level.object_table;
+    Level.object_table.items[0] = &friendly_;
+    Level.object_table.count = 1;
+    Level.object_table.capacity = 1;
+  }
+  void TearDown() override {
+    Level.object_table = saved_table_;
+    plane_ReleaseInstance();
+    Player.object = nullptr;
+    fm_Hooks = _FM_HOOKS{};
+    player_Hooks = _PLAYER_HOOKS{};
+    terrain_Heights = nullptr;
+    terrain_Water = nullptr;
+    app_OptionFlags &= ~APP_OPT_NOCRASH;
+    session_IsMission = 0;
+  }
+  void clear_input() {
+    InputPacket = _INPUT_PACKET{};
+    InputPacket.input_flags = INPUT_CLEAR_FLAGS;
+    InputPacket.cursor_hotspot = -1;
+  }
+  _PLANE* p() { return Plane.instance; }
+  // One tick of the object loop: think, then the second step.
+  void tick() {
+    if (object_.think) object_.think(&object_);
+    if (object_.second_step) object_.second_step(&object_);
+  }
+  // A touchdown from the air at the current attitude: gear down and locked, slow, on flat ground at 0.
+  bool lands(int32_t roll, bool gear_down = true) {
+    player_Respawn();
+    object_.state = 1;
+    object_.on_ground = 0;
+    object_.position.y = 0;
+    object_.attitude.roll = roll;
+    object_.speed = 0x8000;
+    if (!gear_down) {
+      p()->gear = {1, 1};
+      p()->mode_flags = (p()->mode_flags & ~FM_GEAR_DOWN) | FM_GEAR_UP;
+    }
+    player_Systems(&object_);
+    return object_.think == player_Think;
+  }
+
+  _PLANE_CLASS class_{};
+  _DCB_POOL pool_{};
+  _PLAYER_DCB object_{};
+  DCB friendly_{};
+  _LEVEL_KIND_LIST saved_table_{};
+};
+
+TEST_F(PlayerAircraft, TouchdownChecks) {
+  friendly_.position = {0, 0, 6300 * 4096};
+  struct Case {
+    const char* what;
+    double roll;
+    bool gear_down;
+    bool good;
+  };
+  const Case cases[] = {{"level", 0, true, true}, {"+19", 19, true, true}, {"-7", -7, true, true},
+                        {"+20", 20, true, false}, {"-8", -8, true, false}, {"gear up", 0, false, false}};
+  for (const Case& c : cases) {
+    g_rec.triggers.clear();
+    EXPECT_EQ(lands(angle(c.roll), c.gear_down), c.good) << c.what;
+    EXPECT_EQ(has_trigger(3, 0), c.good) << c.what;
+  }
+  // 6,500 feet from the nearest friendly object is too far.
+  friendly_.position = {0, 0, 6500 * 4096};
+  EXPECT_FALSE(lands(0));
+  // Too fast.
+  friendly_.position = {0, 0, 0};
+  player_Respawn();
+  object_.state = 1;
+  object_.position.y = 0;
+  object_.speed = 0x10401;
+  player_Systems(&object_);
+  EXPECT_EQ(object_.think, nullptr);
+  // With NOCRASH every landing is accepted.
+  app_OptionFlags |= APP_OPT_NOCRASH;
+  friendly_.position = {0, 0, 6500 * 4096};
+  EXPECT_TRUE(lands(angle(20)));
+  EXPECT_TRUE(lands(0, false));
+  // Water is a crash.
+  app_OptionFlags &= ~APP_OPT_NOCRASH;
+  friendly_.position = {0, 0, 0};
+  std::vector<uint8_t> water(TERRAIN_WATER_BYTES, 0);
+  terrain_Water = water.data();
+  EXPECT_FALSE(lands(0));
+  terrain_Water = nullptr;
+}
+
+TEST_F(PlayerAircraft, AStopAfterALandingReloadsRefuelsAndRepairsOnceUntilTheNextStop) {
+  friendly_.position = {0, 0, 0};
+  ASSERT_TRUE(lands(0));
+  p()->mode_flags &= ~FM_AUTO_GEAR;
+  player_FailSystem(FM_SYS_FLAPS);
+  object_.speed = 0;
+  object_.direction = {0, 0, 0};
+  g_rec.refuels = g_rec.reloads = 0;
+  player_Systems(&object_);
+  EXPECT_EQ(g_rec.refuels, 1);
+  EXPECT_EQ(g_rec.reloads, 1);
+  EXPECT_FALSE(fm_Failed(FM_SYS_FLAPS));
+  EXPECT_NE(p()->mode_flags & FM_AUTO_GEAR, 0u);
+  player_Systems(&object_);
+  EXPECT_EQ(g_rec.refuels, 1);
+  // A take-off with the gear cycled disarms; the next stop re-arms.
+  p()->mode_flags &= ~FM_AUTO_GEAR;
+  player_Systems(&object_);
+  EXPECT_EQ(g_rec.refuels, 2);
+}
+
+TEST_F(PlayerAircraft, TheGroundCounterMovesTwiceATickAndTheTakeOffIsAnnounced) {
+  EXPECT_EQ(object_.frames_on_ground, 0);
+  tick();
+  EXPECT_EQ(object_.frames_on_ground, 2);
+  tick();
+  EXPECT_EQ(object_.frames_on_ground, 4);
+  // Lifted clear: the counter runs down, and at 0 the take-off notice goes.
+  object_.position.y = 100 * 4096;
+  g_rec.triggers.clear();
+  player_Systems(&object_);
+  EXPECT_EQ(object_.frames_on_ground, 3);
+  EXPECT_EQ(object_.on_ground, 0);
+  EXPECT_EQ(object_.state, 1);
+  EXPECT_FALSE(has_trigger(5, 0));
+  for (int i = 0; i < 3; ++i) {
+    object_.position.y = 100 * 4096;
+    player_Systems(&object_);
+  }
+  EXPECT_TRUE(has_trigger(5, 0));
+  EXPECT_EQ(std::count(g_rec.triggers.begin(), g_rec.triggers.end(), std::pair<int, int>{5, 0}), 1);
+}
+
+TEST_F(PlayerAircraft, ThrottleCommandsClampAndWingmanCommandsSendTheirOrders) {
+  struct Case {
+    int32_t code;
+    float before, after;
+  };
+  for (const Case& c : {Case{FM_CMD_THROTTLE_UP, 1.845f, 1.85f}, Case{FM_CMD_THROTTLE_DOWN, 0.005f, 0.0f},
+                        Case{FM_CMD_THROTTLE_UP, 1.0f, 1.012f}}) {
+    for (_FM_ENGINE& e : p()->engines) e.throttle_target = c.before;
+    InputPacket.input_event = c.code;
+    fm_FlightStep();
+    for (const _FM_ENGINE& e : p()->engines) EXPECT_NEAR(e.throttle_target, c.after, 1e-6f) << c.code;
+  }
+  p()->engines[0].throttle_target = p()->engines[1].throttle_target = 0.5f;
+  InputPacket.input_event = FM_CMD_THROTTLE_LEFT_UP;
+  fm_FlightStep();
+  EXPECT_NEAR(p()->engines[0].throttle_target, 0.512f, 1e-6f);
+  EXPECT_NEAR(p()->engines[1].throttle_target, 0.5f, 1e-6f);
+  // The throttle flag sets both targets.
+  clear_input();
+  InputPacket.input_flags |= INPUT_THROTTLE;
+  InputPacket.throttle = 1.85f;
+  fm_FlightStep();
+  EXPECT_EQ(p()->engines[1].throttle_target, 1.85f);
+  for (int32_t code : {int32_t{FM_CMD_WINGMAN_FIRST}, FM_CMD_WINGMAN_FIRST + 1, FM_CMD_WINGMAN_FIRST + 9}) {
+    clear_input();
+    InputPacket.input_event = code;
+    fm_FlightStep();
+  }
+  EXPECT_EQ(g_rec.wing_orders, (std::vector<int>{0, 1, 9}));
+}
+
+TEST_F(PlayerAircraft, GearAndFlapsTogglesQueueTheirTriggersAndSounds) {
+  // In the air with the gear commanded down: the toggle retracts.
+  object_.on_ground = 0;
+  object_.position.y = 500 * 4096;
+  p()->mode_flags &= ~FM_ON_GROUND;
+  clear_input();
+  InputPacket.input_flags |= INPUT_GEAR;
+  fm_FlightStep();
+  EXPECT_TRUE(has_trigger(0, 5));
+  EXPECT_TRUE(has_trigger(0, 1));
+  EXPECT_EQ(p()->gear.target, 1.0f);
+  EXPECT_EQ(p()->flaps.target, 0.0f);
+  EXPECT_EQ(snd_Request.keys[0], 0x0d);
+  EXPECT_EQ(snd_Request.keys[2], 3);
+  EXPECT_EQ(snd_Request.volume, 70);
+  g_rec.triggers.clear();
+  fm_FlightStep();
+  EXPECT_TRUE(has_trigger(0, 4));
+  EXPECT_TRUE(has_trigger(0, 0));
+  EXPECT_EQ(p()->gear.target, 0.0f);
+  // Flaps: down to up, then up to down.
+  g_rec.triggers.clear();
+  clear_input();
+  InputPacket.input_flags |= INPUT_FLAPS;
+  fm_FlightStep();
+  EXPECT_TRUE(has_trigger(0, 1));
+  EXPECT_EQ(p()->flaps.target, 0.0f);
+  fm_FlightStep();
+  EXPECT_TRUE(has_trigger(0, 0));
+  EXPECT_EQ(p()->flaps.target, 1.0f);
+}
+
+TEST_F(PlayerAircraft, SalvoJettisonWithTheGearDownDoesNothing) {
+  InputPacket.input_event = FM_CMD_SALVO_JETTISON;
+  fm_FlightStep();
+  EXPECT_EQ(fm_State.jettison_sequence, 0);
+}
+
+TEST_F(PlayerAircraft, TheChuteOpensOnlyLowAndCollapsesWhenSlow) {
+  session_IsMission = 1;
+  _DCB_POOL saved = dcb_ClientWorld.pools[DCB_POOL_COMMON];
+  ASSERT_TRUE(
+      dcb_CreatePool(sizeof(_COMMON_DCB), 2, &dcb_ClientWorld.pools[DCB_POOL_COMMON], &dcb_ClientWorld, "chute test"));
+  // Above 25 m nothing happens.
+  p()->height_above_ground = 30;
+  fm_ChuteCommand();
+  EXPECT_EQ(fm_State.chute_object, nullptr);
+  p()->height_above_ground = 0;
+  fm_ChuteCommand();
+  auto* chute = static_cast<DCB*>(fm_State.chute_object);
+  ASSERT_NE(chute, nullptr);
+  // Open at 100 km/h it billows; at 50 km/h it collapses and the aircraft lets go.
+  p()->speed_kmh = 100;
+  for (int i = 0; i < 40; ++i) fm_ChuteThink(chute);
+  EXPECT_EQ(fm_State.chute_object, chute);
+  p()->speed_kmh = 50;
+  fm_ChuteThink(chute);
+  EXPECT_EQ(fm_State.chute_object, nullptr);
+  // A full pool gives no chute.
+  dcb_ResetPool(&dcb_ClientWorld.pools[DCB_POOL_COMMON]);
+  dcb_TakeClientId(&dcb_ClientWorld.pools[DCB_POOL_COMMON]);
+  dcb_TakeClientId(&dcb_ClientWorld.pools[DCB_POOL_COMMON]);
+  fm_ChuteCommand();
+  EXPECT_EQ(fm_State.chute_object, nullptr);
+  dcb_ClientWorld.pools[DCB_POOL_COMMON] = saved;
+}
+
+TEST_F(PlayerAircraft, WingmanOrdersOutside0To9AreIgnored) {
+  _DCB_POOL long_pool{};
+  long_pool.element_size = sizeof(_PLAYER_DCB);
+  _PLAYER_DCB wingman{};
+  wingman.pool = &long_pool;
+  wingman.think = player_Think;
+  object_.wingman = &wingman;
+  int orders = 0;
+  static int* counter;
+  counter = &orders;
+  player_Hooks.wingman_order = [](DCB*, int32_t) { ++*counter; };
+  for (int32_t n : {-1, 10, 0x100b, 0, 9}) player_CommandWingman(n);
+  EXPECT_EQ(orders, 2);
+  EXPECT_EQ(snd_Request.keys[0], 0x0b);
+  EXPECT_EQ(snd_Request.keys[2], 0x1c);
+  object_.wingman = nullptr;
+}
+
+TEST_F(PlayerAircraft, RespawnAfterDeathOnTheShootListKeyInFreeFlight) {
+  player_CrashIntoGround();
+  EXPECT_EQ(object_.think, nullptr);
+  EXPECT_EQ(object_.hit_points, 0);
+  tick();
+  EXPECT_EQ(object_.think, nullptr);
+  InputPacketPrevious.input_event = 0x20;
+  tick();
+  EXPECT_EQ(object_.think, player_Think);
+  EXPECT_EQ(object_.hit_points, 0x400);
+  InputPacketPrevious.input_event = 0;
+  // In mission mode the flight ends: no second step, the mission result 2.
+  session_IsMission = 1;
+  static int result;
+  result = 0;
+  player_Hooks.set_mission_result = [](int32_t r) { result = r; };
+  g_rec.triggers.clear();
+  player_Explode();
+  EXPECT_EQ(result, 2);
+  EXPECT_EQ(object_.second_step, nullptr);
+  EXPECT_TRUE(has_trigger(0x0b, 0));
+}
+
+// Flat ground with a ridge of height byte 8 (512 ft) from the given cell row on.
+std::vector<uint8_t> ridge_from(uint32_t row) {
+  std::vector<uint8_t> h(TERRAIN_HEIGHT_BYTES, 0);
+  for (uint32_t r = row; r < row + 4; ++r)
+    for (uint32_t c = 0; c < TERRAIN_CELLS; ++c) h[r * TERRAIN_CELLS + c] = 8;
+  return h;
+}
+
+TEST_F(PlayerAircraft, TheLookAheadSeesRisingGroundWithinTwentySeconds) {
+  // Level at 100 m/s, 150 m over the ground, flying along +z from the start of a cell (624.2 m a cell).
+  p()->frame.position = {10, 150, 0};
+  p()->velocity = {0, 0, 2.5f};
+  struct Case {
+    uint32_t ridge_row;  // the ridge rises over the cell before it
+    int32_t danger, near_danger;
+  };
+  for (const Case& c : {Case{6, 0, 0}, Case{3, 1, 0}, Case{1, 1, 1}}) {
+    std::vector<uint8_t> heights = ridge_from(c.ridge_row);
+    terrain_Heights = heights.data();
+    EXPECT_EQ(ap_TerrainLookAhead(), c.danger) << c.ridge_row;
+    EXPECT_EQ(ap_LookAhead.near_danger, c.near_danger) << c.ridge_row;
+    terrain_Heights = nullptr;
+  }
+}
+
+TEST_F(PlayerAircraft, FlyToPointAndAutoLevel) {
+  p()->frame.position = {0, 1000, 0};
+  p()->velocity = {0, 0, 2.5f};
+  object_.attitude = {0, 0, 0};
+  object_.position.y = 1000 * 13439;
+  // Dead ahead: w2 = 1, no bank.
+  ap_Reset();
+  _FVEC ahead = {0, 1000, 5000};
+  ap_FlyToPoint(&ahead);
+  EXPECT_NEAR(ap_State.heading_target, 0, 1e-3f);
+  EXPECT_NEAR(ap_State.roll_target, 0, 1e-3f);
+  EXPECT_NEAR(ap_State.pitch_target, 2.5f, 1e-3f);
+  // 3 degrees off: w1 = 1, a 10-degree nose-up demand and a bank.
+  ap_Reset();
+  float off = 3.0f * 0.0174532925f;
+  _FVEC right = {5000 * std::sin(off), 1000, 5000 * std::cos(off)};
+  ap_FlyToPoint(&right);
+  EXPECT_NEAR(std::fabs(ap_State.heading_target), 3.0f, 1e-2f);
+  EXPECT_NEAR(ap_State.pitch_target, 12.5f, 1e-2f);
+  EXPECT_NEAR(std::fabs(ap_State.roll_target), 12.0f, 0.1f);
+  // Far off the bank is held at 45.
+  ap_Reset();
+  _FVEC side = {5000, 1000, 100};
+  ap_FlyToPoint(&side);
+  EXPECT_NEAR(std::fabs(ap_State.roll_target), 45.0f, 1e-2f);
+  // Auto-level in a 30-degree bank asks for aileron 0.25.
+  ap_Reset();
+  object_.attitude.roll = angle(30);
+  ap_AutoLevel(-3.5f);
+  EXPECT_NEAR(ap_State.aileron_demand, 0.25f, 1e-4f);
+  EXPECT_NEAR(ap_State.elevator_demand, 3.5f / 60.0f, 1e-4f);
+}
+
+TEST_F(PlayerAircraft, PosesAndEngineSound) {
+  // A model's named parts as the drawing sets them up.
+  static _PAK_PART parts[PAK_NAMED_PARTS];
+  static _ORIENT_OBJ_PART_STRUCT row;
+  static _PAK_INFO_DETAIL detail;
+  for (int32_t i = 0; i < PAK_NAMED_PARTS; ++i) {
+    parts[i] = _PAK_PART{};
+    parts[i].pitch = 0x123;
+    row.slots[i] = &parts[i];
+  }
+  detail = _PAK_INFO_DETAIL{};
+  detail.row = &row;
+  _DCB_PART_CONTEXT saved = dcb_PartContext;
+  dcb_PartContext.detail = &detail;
+  p()->canopy.position = 0.5f;
+  fm_PoseParts(3);
+  for (const _PAK_PART& part : parts) EXPECT_EQ(part.pitch, 0x123);
+  fm_PoseParts(0);
+  EXPECT_EQ(parts[PART_CANOPY].pitch, 0x1e0000);
+  // With the gear down and not crashed the gear keeps its rest pose.
+  EXPECT_EQ(parts[PART_GEAR_FRONT].pitch, 0x123);
+  EXPECT_EQ(parts[PART_GEAR_BACK_LEFT].pitch, 0x123);
+  p()->mode_flags |= FM_GEAR_UP;
+  p()->gear.position = 1;
+  fm_PoseParts(0);
+  EXPECT_EQ(parts[PART_GEAR_FRONT].pitch, 0x30000);
+  dcb_PartContext = saved;
+
+  // Volume and pitch from their curves; entering the afterburner plays its entry once.
+  for (_FM_ENGINE& e : p()->engines) {
+    e.turbine_flow = 1;
+    e.flame = 1;
+    e.afterburner_flow = 0;
+  }
+  p()->max_turbine_flow = 1;
+  fm_Afterburning = 0;
+  snd_Request = _SOUND_REQUEST{};
+  fm_EngineSound();
+  EXPECT_EQ(fm_EngineVolume, 230);
+  EXPECT_EQ(fm_EnginePitch, 65536);
+  EXPECT_EQ(snd_Request.keys[0], 0);
+  p()->engines[0].afterburner_flow = 0.2f;
+  fm_EngineSound();
+  EXPECT_EQ(snd_Request.keys[0], 0x0d);
+  EXPECT_EQ(snd_Request.keys[1], 0);
+  EXPECT_EQ(snd_Request.keys[2], 0x4a);
+  snd_Request = _SOUND_REQUEST{};
+  fm_EngineSound();
+  EXPECT_EQ(snd_Request.keys[0], 0) << "once";
+  p()->max_turbine_flow = 0.15f;
+  fm_EngineSound();
+  EXPECT_EQ(fm_EngineVolume, 180);
+}
+
+}  // namespace
