@@ -8,6 +8,7 @@
 #include "sound/snd_emit.h"
 #include "world/dcb.h"
 #include "world/flight/fm.h"
+#include "world/flight/level_sounds.h"
 #include "world/flight/plane.h"
 #include "world/flight/player.h"
 #include "world/pak.h"
@@ -16,6 +17,11 @@
 int32_t fm_EngineVolume;
 int32_t fm_EnginePitch;
 int32_t fm_Afterburning = -1;
+
+namespace {
+// World units within which the engine is heard (20,000 feet).
+constexpr int32_t kEngineRange = 20000 * 4096;
+}  // namespace
 
 namespace {
 
@@ -146,20 +152,34 @@ void fm_EngineSound() {
     fm_Afterburning = afterburning;
   }
   auto* o = static_cast<_PLAYER_DCB*>(Player.object);
-  if (o && o->emitter > 0) {
-    _EMITTER_REQUEST r{};
-    r.handle = static_cast<uint32_t>(o->emitter);
-    r.position[0] = static_cast<int32_t>(o->position.x);
-    r.position[1] = o->position.y;
-    r.position[2] = static_cast<int32_t>(o->position.z);
-    r.velocity[0] = o->direction.x;
-    r.velocity[1] = o->direction.y;
-    r.velocity[2] = o->direction.z;
-    r.volume = static_cast<uint8_t>(fm_EngineVolume > 255 ? 255 : fm_EngineVolume);
-    r.rate = fm_EnginePitch;
-    r.mask = 0x01 | 0x02 | 0x10 | 0x20;
-    snd_UpdateEmitter(&r);
+  if (!o) return;
+  // The level's engine loop for the state and the view: outside or in the cockpit.
+  bool cockpit = (view_Flags & 0x100) != 0;
+  int32_t which = afterburning ? (cockpit ? LEVEL_SND_AB_COCKPIT : LEVEL_SND_AB_OUTSIDE)
+                               : (cockpit ? LEVEL_SND_DRY_COCKPIT : LEVEL_SND_DRY_OUTSIDE);
+  _EMITTER_REQUEST r{};
+  r.position[0] = static_cast<int32_t>(o->position.x);
+  r.position[1] = o->position.y;
+  r.position[2] = static_cast<int32_t>(o->position.z);
+  r.velocity[0] = o->direction.x;
+  r.velocity[1] = o->direction.y;
+  r.velocity[2] = o->direction.z;
+  if (o->emitter <= 0 && level_EngineSounds[which]) {
+    o->emitter = static_cast<int32_t>(snd_AddEmitter(0, 0x01, kEngineRange, r.position, r.velocity));
+    o->sound_id = -1;
   }
+  if (o->emitter <= 0) return;
+  r.handle = static_cast<uint32_t>(o->emitter);
+  r.volume = static_cast<uint8_t>(fm_EngineVolume > 255 ? 255 : (fm_EngineVolume < 0 ? 0 : fm_EngineVolume));
+  r.max_volume = 255;
+  r.rate = fm_EnginePitch;
+  r.mask = 0x01 | 0x02 | 0x10 | 0x20 | 0x40;
+  if (o->sound_id != which) {
+    r.sample = level_EngineSounds[which];
+    r.mask |= 0x04;
+    o->sound_id = which;
+  }
+  snd_UpdateEmitter(&r);
 }
 
 void player_DrawAircraft(DCB* object) {

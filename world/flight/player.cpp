@@ -11,6 +11,7 @@
 #include "shell/clock.h"
 #include "shell/input_packet.h"
 #include "shell/session_flags.h"
+#include "sound/snd_emit.h"
 #include "world/dcb.h"
 #include "world/flight/fm.h"
 #include "world/flight/plane.h"
@@ -176,6 +177,8 @@ void player_Respawn() {
   plane_Reset();
   // Ready on the ground: the gear is down, so the gear-up byte is clear.
   o->gear_up = 0;
+  // The engine emitter starts again with the next engine sound.
+  o->sound_id = -1;
   if (_VIEW_SLOT* cockpit = view_Slots[VIEW_KIND_COCKPIT]) {
     view_RequestedSlot = cockpit;
     view_Look.distance = 0xa0000;
@@ -338,6 +341,8 @@ void player_CrashIntoGround() {
   if (session_IsMission && fm_Hooks.queue_player_trigger) fm_Hooks.queue_player_trigger(0x0b, 0);
   if (player_Hooks.queue_crash) player_Hooks.queue_crash();
   if (terrain_IsWater(&o->position)) fm_PlaySetEntry(0, 1, 0x12, 255);
+  if (o->emitter > 0) snd_RemoveEmitter(static_cast<uint32_t>(o->emitter));
+  o->emitter = 0;
   death_camera();
   o->think = nullptr;
   o->second_step = session_IsMission ? nullptr : wait_for_respawn;
