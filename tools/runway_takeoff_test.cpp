@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "graphics/cam.h"
 #include "graphics/disp.h"
 #include "graphics/draw_view.h"
+#include "graphics/fcam.h"
 #include "graphics/gfx_colour.h"
 #include "graphics/hw3d.h"
 #include "graphics/img.h"
@@ -47,6 +49,7 @@
 #include "world/flight/level_load.h"
 #include "world/flight/plane.h"
 #include "world/flight/player.h"
+#include "world/level.h"
 #include "world/pak.h"
 
 namespace {
@@ -234,4 +237,189 @@ TEST_F(RunwayFlight, TheJetLeavesTheDemoRunwayUnderFullAfterburnerWithTheStickBa
   release_level();
 }
 
+// A scripted pilot: from the state it sees it writes one tick of input. It flies a left-hand circuit: take-off,
+// climb, a turn onto the downwind leg, a turn back onto the runway's line, the approach, the flare and the stop,
+// then END_MISSION and the respawn key.
+struct Pilot {
+  float runway_x, runway_z;  // metres: the runway's line and its southern end
+  float ground;              // metres: the runway's height
+  int32_t phase = 0;
+  int32_t phase_ticks = 0;
+  bool gear_up_sent = false, gear_down_sent = false;
+
+  static float wrap180(float a) {
+    while (a >= 180) a -= 360;
+    while (a < -180) a += 360;
+    return a;
+  }
+  static float clampf(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+  static float degrees(int32_t a) {
+    return static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(a) << 7) >> 7) * 360.0f / 33554432.0f;
+  }
+
+  // Steers toward a heading, a height above the runway and a speed.
+  void steer(const _PLANE* p, const _PLAYER_DCB* o, float heading, float height, float kmh, _INPUT_PACKET* in) {
+    float yaw = degrees(o->attitude.yaw), pitch = degrees(o->attitude.pitch), roll = degrees(o->attitude.roll);
+    float turn = wrap180(heading - yaw);
+    float roll_target = clampf(-turn * 1.5f, -40, 40);
+    in->stick_x = clampf(-(roll_target - roll) * 0.04f, -1, 1);
+    float climb = clampf((height - (p->frame.position.y - ground)) * 0.03f, -6, 10);
+    float pitch_target = climb + 4.0f + std::fabs(roll) * 0.08f;
+    in->stick_y = clampf((pitch_target - pitch) * 0.25f - p->pitch_rate * 4.0f, -1, 1);
+    in->input_flags |= INPUT_THROTTLE;
+    in->throttle = clampf(1.0f + (kmh - p->speed_kmh) * 0.02f, 0.0f, 1.85f);
+  }
+
+  void step(const _PLANE* p, const _PLAYER_DCB* o, _INPUT_PACKET* in) {
+    ++phase_ticks;
+    float x = p->frame.position.x, z = p->frame.position.z;
+    float above = p->frame.position.y - ground;
+    switch (phase) {
+      case 0:  // the take-off roll
+        in->input_flags |= INPUT_THROTTLE;
+        in->throttle = 1.85f;
+        if (p->speed_kmh >= 300) in->stick_y = 0.6f;
+        if (!o->on_ground && above > 20) next();
+        break;
+      case 1:  // the climb out; the gear comes up
+        steer(p, o, 0, 300, 450, in);
+        if (!gear_up_sent && above > 40) {
+          in->input_flags |= INPUT_GEAR;
+          gear_up_sent = true;
+        }
+        if (z > runway_z + 4000) next();
+        break;
+      case 2:  // the turn onto the downwind leg, to the west
+        steer(p, o, 180, 300, 450, in);
+        if (std::fabs(wrap180(degrees(o->attitude.yaw) - 180)) < 5) next();
+        break;
+      case 3:  // downwind, past the runway's end
+        steer(p, o, 180 + clampf((x - (runway_x - 4000)) * 0.02f, -30, 30), 300, 400, in);
+        if (z < runway_z - 5000) next();
+        break;
+      case 4:  // the turn onto the runway's line
+        steer(p, o, 0, 250, 380, in);
+        if (std::fabs(wrap180(degrees(o->attitude.yaw))) < 20) next();
+        break;
+      case 5: {  // the approach down to the threshold
+        float d = runway_z + 300 - z;
+        float glide = clampf(d * 0.05f, 0, 250);
+        float heading = clampf((runway_x - x) * 0.05f, -25, 25);
+        steer(p, o, heading, glide, 330, in);
+        if (!gear_down_sent) {
+          in->input_flags |= INPUT_GEAR;
+          gear_down_sent = true;
+        }
+        if (above < 8) next();
+        break;
+      }
+      case 6:  // the flare and the touchdown
+        steer(p, o, clampf((runway_x - x) * 0.05f, -10, 10), 0, 0, in);
+        in->throttle = 0;
+        in->stick_y = clampf((6.0f - degrees(o->attitude.pitch)) * 0.2f, -1, 1);
+        if (o->on_ground && phase_ticks > 10) next();
+        break;
+      case 7:  // the roll-out on the brakes
+        in->input_flags |= INPUT_THROTTLE | INPUT_BRAKE;
+        in->throttle = 0;
+        in->stick_x = 0;
+        in->stick_y = 0;
+        if (p->speed_kmh < 1 && phase_ticks > 40) next();
+        break;
+      case 8:  // stopped: END_MISSION, then the respawn key leaves the flight
+        if (phase_ticks == 20) in->input_event = FM_CMD_END_MISSION;
+        if (phase_ticks == 60) in->input_event = FM_CMD_SHOOT_LIST;
+        break;
+      default: break;
+    }
+  }
+  void next() {
+    ++phase;
+    phase_ticks = 0;
+  }
+};
+
+TEST_F(RunwayFlight, ACircuitFromTheDemoRunwayEndsInALandingAndReplaysTickForTick) {
+  load_both_halves();
+  ASSERT_NE(Plane.instance, nullptr);
+  acft_InstallFlightHooks();
+  g_triggers.clear();
+  fm_Hooks.queue_player_trigger = [](uint16_t a, uint16_t b) { g_triggers.push_back({a, b}); };
+  session_ExitRequest = 0;
+
+  TARTW_REGION region;
+  tartw_MakeRegion(1, &region);
+  const uint32_t block = 1u << 25;
+  uint32_t runway_x = static_cast<uint32_t>(region.airfield_column) * block + block / 2;
+  uint32_t runway_z = static_cast<uint32_t>(region.airfield_row) * block;
+  auto* o = static_cast<_PLAYER_DCB*>(dcb_TakeClientId(dcb_Pool(&dcb_ClientWorld, DCB_POOL_PLAYERS)));
+  ASSERT_NE(o, nullptr);
+  o->model = level_PlayersPlane;
+  o->side_flags = DCB_PLAYER;
+  Player.object = o;
+  Player.respawn_position = {static_cast<int32_t>(runway_x), 0, static_cast<int32_t>(runway_z + 200u * 4096u)};
+  Player.respawn_heading = 0;
+  dcb_QueueActivate(o);
+  dcb_FlushClient();
+  // The mission's friendly tower beside the runway, as the server's mission objects list it.
+  DCB tower{};
+  tower.side_flags = DCB_FRIENDLY;
+  tower.position = {static_cast<int32_t>(runway_x + 1500u * 4096u), 0, static_cast<int32_t>(runway_z + 2000u * 4096u)};
+  _LEVEL_KIND_LIST saved_table = Level.object_table;
+  Level.object_table.items[0] = &tower;
+  Level.object_table.count = 1;
+  Level.object_table.capacity = 1;
+
+  // One flight: the inputs come from the pilot, or from a recording.
+  auto fly = [&](std::vector<_INPUT_PACKET>* recording, bool replay, std::string* dump) {
+    player_Respawn();
+    session_ExitRequest = 0;
+    Pilot pilot;
+    _FVEC start;
+    fcam_PositionToMetres3(&o->position, &start);
+    pilot.runway_x = start.x;
+    pilot.runway_z = start.z - 200 / 3.281f;
+    pilot.ground = start.y;
+    InputPacket = _INPUT_PACKET{};
+    for (int32_t tick = 0; tick < 40 * 600 && session_ExitRequest == 0; ++tick) {
+      InputPacketPrevious = InputPacket;
+      if (replay) {
+        if (tick >= static_cast<int32_t>(recording->size())) break;
+        InputPacket = (*recording)[tick];
+      } else {
+        InputPacket = _INPUT_PACKET{};
+        InputPacket.input_flags = INPUT_CLEAR_FLAGS;
+        InputPacket.cursor_hotspot = -1;
+        if (o->think == player_Think) pilot.step(Plane.instance, o, &InputPacket);
+        if (pilot.phase >= 8) pilot.step(Plane.instance, o, &InputPacket);
+        recording->push_back(InputPacket);
+      }
+      dcb_RunObjectPasses(&dcb_ClientWorld);
+      dcb_FlushClient();
+      char line[160];
+      std::snprintf(line, sizeof line, "%d %d %d %d %d %d %d %d\n", tick, o->position.x, o->position.y, o->position.z,
+                    o->attitude.yaw, o->attitude.pitch, o->attitude.roll, o->on_ground);
+      *dump += line;
+    }
+    return pilot.phase;
+  };
+  std::vector<_INPUT_PACKET> recording;
+  std::string first, second;
+  int32_t phase = fly(&recording, false, &first);
+  std::ofstream(std::string(ZPH_BINARY_DIR) + "/runway_circuit.txt") << first;
+  EXPECT_EQ(phase, 8) << "the circuit stopped in phase " << phase;
+  EXPECT_NE(std::find(g_triggers.begin(), g_triggers.end(), std::pair<int, int>{3, 0}), g_triggers.end())
+      << "touchdown notice";
+  EXPECT_EQ(session_ExitRequest, 1) << "END_MISSION and the respawn key leave the flight";
+  EXPECT_EQ(Player.landings, 1);
+  EXPECT_EQ(Player.crashes, 0);
+  g_triggers.clear();
+  fly(&recording, true, &second);
+  EXPECT_TRUE(first == second) << "the replay differs";
+  Level.object_table = saved_table;
+  Player.object = nullptr;
+  fm_Hooks = _FM_HOOKS{};
+  session_ExitRequest = 0;
+  release_level();
+}
 }  // namespace

@@ -16,7 +16,8 @@ namespace {
 
 // The chute's own words in the common record.
 using ChuteWords = _DCB_MORPH;
-ChuteWords* words(DCB* chute) { return &static_cast<_COMMON_DCB*>(chute)->morph; }
+ChuteWords load(DCB* chute) { return static_cast<_COMMON_DCB*>(chute)->morph; }
+void store(DCB* chute, const ChuteWords& w) { static_cast<_COMMON_DCB*>(chute)->morph = w; }
 
 _PAK_HEADER* shape(int32_t n) { return n >= 0 && n < FM_PYLON_PAKS ? fm_PylonModels[n].model : nullptr; }
 
@@ -27,10 +28,7 @@ void morph(DCB* chute, int32_t a, int32_t b, int32_t blend) {
 }
 
 void let_go(DCB* chute) {
-  ChuteWords* w = words(chute);
-  w->phase = 4;
-  w->blend = 0;
-  w->step = 4;
+  store(chute, ChuteWords{4, 0, 4});
   morph(chute, 6, 7, 0);
   if (fm_State.chute_object == chute) fm_State.chute_object = nullptr;
 }
@@ -58,13 +56,14 @@ void fm_ChuteCommand() {
   c->attitude = {0, 0, 0};
   c->think = fm_ChuteThink;
   c->second_step = nullptr;
-  *words(chute) = ChuteWords{};
+  store(chute, ChuteWords{});
   fm_State.chute_object = chute;
   dcb_QueueActivate(chute);
 }
 
 void fm_ChuteThink(DCB* chute) {
-  ChuteWords* w = words(chute);
+  ChuteWords words = load(chute);
+  ChuteWords* w = &words;
   if (w->phase != 4 && fm_State.chute_object != chute) {
     dcb_Discard(chute);
     return;
@@ -102,7 +101,7 @@ void fm_ChuteThink(DCB* chute) {
                    p->height_above_ground >= 25.0f;
       if (fails) {
         let_go(chute);
-        break;
+        return;
       }
       w->blend += 0x10;
       while (w->blend > 0x300) w->blend -= 0x300;
@@ -125,8 +124,9 @@ void fm_ChuteThink(DCB* chute) {
       else
         morph(chute, 7, 8, w->blend - 0x100);
       break;
-    default: dcb_Discard(chute); break;
+    default: dcb_Discard(chute); return;
   }
+  store(chute, words);
 }
 
 void fm_ChutePlace() {
