@@ -132,32 +132,32 @@ _PLANE_CLASS acft_ClassZephr = {
     acft_ZephrDescribe,
     FM_PLANE_INSTANCE_SIZE,
     {
-        fm_ClassLoadModels,  // models
-        fm_ClassInit,        // init
-        ord_DestroyManager,  // shutdown: the ordnance manager goes with the instance
-        fm_ClassReset,       // reset
-        fm_FlightStep,       // flight step
-        nullptr,             // debug axes
-        nullptr,             // debug page
-        fm_PosePartsSlot,    // pose parts
-        nullptr,             // refuel
-        fm_Repair,           // repair
-        nullptr,             // flight data page
-        fm_SetCanopy,        // canopy
-        nullptr,             // autopilot text
-        nullptr,             // sight ray: none for this class
-        fm_WeaponSelected,   // weapon selected
-        pit_CockpitLoad,     // cockpit load
-        pit_CockpitFree,     // cockpit free
-        nullptr,             // cockpit reset
-        nullptr,             // panels repaint
-        nullptr,             // panel paint
-        nullptr,             // navigation overlay
-        nullptr,             // HUD
-        nullptr,             // view switch
-        nullptr,             // HUD-glass layer
-        nullptr,             // map markers
-        nullptr,             // map own symbol
+        fm_ClassLoadModels,    // models
+        fm_ClassInit,          // init
+        ord_DestroyManager,    // shutdown: the ordnance manager goes with the instance
+        fm_ClassReset,         // reset
+        fm_FlightStep,         // flight step
+        nullptr,               // debug axes
+        nullptr,               // debug page
+        fm_PosePartsSlot,      // pose parts
+        nullptr,               // refuel
+        fm_Repair,             // repair
+        nullptr,               // flight data page
+        fm_SetCanopy,          // canopy
+        fm_ShowAutopilotMode,  // autopilot text
+        nullptr,               // sight ray: none for this class
+        fm_WeaponSelected,     // weapon selected
+        pit_CockpitLoad,       // cockpit load
+        pit_CockpitFree,       // cockpit free
+        nullptr,               // cockpit reset
+        nullptr,               // panels repaint
+        nullptr,               // panel paint
+        nullptr,               // navigation overlay
+        nullptr,               // HUD
+        nullptr,               // view switch
+        nullptr,               // HUD-glass layer
+        nullptr,               // map markers
+        nullptr,               // map own symbol
     },
     {0x400, 61, 72},
     28,

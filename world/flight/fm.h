@@ -1,6 +1,7 @@
 // The flight model: the class reset, the physics step, the engines, the air, the damage model and the routines of the
 // play layer that the aircraft code calls.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "world/flight/fm_params.h"
@@ -68,6 +69,10 @@ float fm_MachNumber(float altitude, float speed);
 void fm_Weathervane();
 // Sets the aileron, elevator and rudder targets from the stick (InputPacket).
 void fm_ManualControls();
+// The thrust-borne debug flight (mode flag 0x1000) in place of the forces and the rotation; the fast-move switch
+// of the time-compression action doubles its speeds.
+void fm_ThrustBorneStep();
+extern int32_t fm_FastMove;
 // A stick axis beyond its dead zone (x and rudder 0.2, y 0.3).
 bool fm_StickMoved();
 
@@ -129,6 +134,12 @@ void fm_EngineSound();
 extern int32_t fm_EngineVolume;
 extern int32_t fm_EnginePitch;
 extern int32_t fm_Afterburning;  // -1 before the first step, then 0 dry, 1 afterburner
+
+// The status line: the autopilot mode's text (null in manual flight), the row of states and read-outs (each item
+// after a space, from the game texts; a missing text leaves its item out), and the class slot that draws both.
+const char* fm_AutopilotModeText();
+void fm_StatusLine(char* line, size_t size);
+void fm_ShowAutopilotMode();
 
 // Plays entry (a, b) of one of the class's sound sets (0 explosions and engine events, 1 cockpit warnings, 2 radio
 // calls) through the game's bank at the volume.

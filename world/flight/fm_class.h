@@ -11,6 +11,7 @@ struct _FM_STATE {
   _FVEC home_point;
   void* chute_object;
   int32_t jettison_sequence;
+  _FVEC thrust_velocity;  // the thrust-borne debug flight's velocity in its heading frame
 };
 extern _FM_STATE fm_State;
 

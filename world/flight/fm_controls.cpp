@@ -1,9 +1,11 @@
 // The aircraft's manual controls: the stick, the pitch shaping and the rudder into the actuator targets.
 #include <cmath>
 
+#include "shell/fmat.h"
 #include "shell/input_packet.h"
 #include "world/flight/ap.h"
 #include "world/flight/fm.h"
+#include "world/flight/fm_class.h"
 #include "world/flight/plane.h"
 
 bool fm_StickMoved() {
@@ -28,4 +30,39 @@ void fm_ManualControls() {
     p->elevator.target *= 0.5f;
     p->rudder.target *= 0.5f;
   }
+}
+
+int32_t fm_FastMove;
+
+void fm_ThrustBorneStep() {
+  _PLANE* p = Plane.instance;
+  if (!p) return;
+  const _INPUT_PACKET& in = InputPacket;
+  _FVEC& v = fm_State.thrust_velocity;  // right, up, forward of the heading frame
+  if (in.input_flags & INPUT_ALT) return;
+  float f = fm_FastMove ? 1.0f : 0.5f;
+  if ((in.input_flags & INPUT_CTRL) && (in.input_flags & INPUT_PITCH_AXIS)) {
+    v.y -= in.stick_y * 5.0f * f;
+  } else if (p->mode_flags & FM_PILOT_CONTROLS) {
+    if (in.input_flags & INPUT_PITCH_AXIS) v.z -= in.stick_y * 10.0f * f;
+    if (in.input_flags & INPUT_ROLL_AXIS) v.x += in.stick_x * 10.0f * f;
+  } else {
+    p->pitch_rate += 0.2f * in.stick_y;
+    p->yaw_rate -= 0.2f * in.stick_x;
+  }
+  _FANGLES a = fmat_ToAngles(&p->frame.orientation);
+  float roll = a.roll >= 180.0f ? a.roll - 360.0f : a.roll;
+  p->roll_rate += -0.03f * roll;
+  _FMAT heading;
+  fmat_FromAngles(&heading, a.yaw, 0, 0);
+  fvec_AddAlongRight(&p->frame.position, &heading, v.x);
+  fvec_AddAlongUp(&p->frame.position, &heading, v.y);
+  fvec_AddAlongForward(&p->frame.position, &heading, v.z);
+  fmat_RotateAboutUp(&p->frame.orientation, p->yaw_rate);
+  fmat_RotateAboutRightNeg(&p->frame.orientation, p->pitch_rate);
+  fmat_RotateAboutForward(&p->frame.orientation, p->roll_rate);
+  p->yaw_rate *= 0.96f;
+  p->pitch_rate *= 0.96f;
+  p->roll_rate *= 0.96f;
+  fvec_Scale(&v, 0.8f);
 }

@@ -468,15 +468,17 @@ void fm_PhysicsStep() {
   if ((p->mode_flags & FM_VAPOUR) && Player.object) trail_Feed(Player.object);
   engines(p);
   stress(p);
-  if (!(p->mode_flags & FM_THRUST_BORNE)) {
+  if (p->mode_flags & FM_THRUST_BORNE) {
+    fm_ThrustBorneStep();
+  } else {
     fuel(p);
     forces(p);
     rotation(p);
+    float mass = p->params.empty_mass;
+    if (fm_Hooks.stores_mass) mass += fm_Hooks.stores_mass();
+    if (fm_Hooks.fuel) mass += fm_Hooks.fuel();
+    p->mass = mass > 0 ? mass : 1.0f;
   }
-  float mass = p->params.empty_mass;
-  if (fm_Hooks.stores_mass) mass += fm_Hooks.stores_mass();
-  if (fm_Hooks.fuel) mass += fm_Hooks.fuel();
-  p->mass = mass > 0 ? mass : 1.0f;
   p->air_density = fm_AirDensity(p->frame.position.y);
   ground_contact(p);
   speeds(p);

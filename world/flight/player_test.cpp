@@ -6,16 +6,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "graphics/terrain.h"
 #include "shell/app_profile.h"
+#include "shell/bin.h"
 #include "shell/input_packet.h"
 #include "shell/session_flags.h"
 #include "shell/settings.h"
 #include "shell/testkit_files.h"
 #include "sound/snd_request.h"
+#include "tools/bin_writer.h"
 #include "world/dcb.h"
 #include "world/flight/ap.h"
 #include "world/flight/fm.h"
@@ -467,6 +470,63 @@ TEST_F(PlayerAircraft, PosesAndEngineSound) {
   p()->max_turbine_flow = 0.15f;
   fm_EngineSound();
   EXPECT_EQ(fm_EngineVolume, 180);
+}
+
+TEST_F(PlayerAircraft, TheStatusLineShowsTheModeAndTheStatesTheSettingsAsk) {
+  BINW_TABLE table;
+  std::vector<uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(
+      binw_Compile("752 = AUTOPILOT: LEVEL\n753 = AUTOPILOT: HOME\n755 = THR %ld\n756 = GEAR\n757 = FLAPS\n"
+                   "758 = BRAKE\n759 = RADAR\n764 = ALT %ld\n765 = MACH %.2f\n770 = STALL\n",
+                   &table, &error))
+      << error;
+  ASSERT_TRUE(binw_Build(table, &bytes, &error)) << error;
+  _TEXT_RESOURCE* saved = bin_GameStrings;
+  bin_GameStrings = bin_Relocate(bytes.data(), static_cast<int32_t>(bytes.size()));
+  ASSERT_NE(bin_GameStrings, nullptr);
+  _SETTINGS saved_settings = settings_Current;
+  settings_Current.show_throttle = 1;
+  for (int32_t& r : settings_Current.show_readouts) r = 0;
+  settings_Current.show_readouts[3] = 1;
+  settings_Current.show_readouts[4] = 1;
+  settings_Current.show_readouts[5] = 1;
+  // Parked after a respawn: gear and flaps commanded down, the parking brake, the radar on.
+  p()->engines[0].throttle = 1.0f;
+  p()->engines[1].throttle = 0.5f;
+  p()->stall = 1;
+  p()->mach = 0.5f;
+  object_.position.y = 1000 * 4096;
+  char line[256];
+  fm_StatusLine(line, sizeof line);
+  // The angle-of-attack text is missing: its item is left out; the stall shows instead anyway.
+  EXPECT_STREQ(line, " GEAR FLAPS BRAKE RADAR THR 100 THR 50 ALT 1000 STALL MACH 0.50");
+  EXPECT_EQ(fm_AutopilotModeText(), nullptr);
+  object_.autopilot_mode = 2;
+  EXPECT_STREQ(fm_AutopilotModeText(), "AUTOPILOT: HOME");
+  // A small buffer stays terminated.
+  char small[12];
+  fm_StatusLine(small, sizeof small);
+  EXPECT_LT(std::strlen(small), sizeof small);
+  settings_Current = saved_settings;
+  bin_Free(bin_GameStrings);
+  bin_GameStrings = saved;
+}
+
+TEST_F(PlayerAircraft, ThrustBorneFlightMovesAlongTheHeadingAndAltHoldsIt) {
+  p()->mode_flags |= FM_THRUST_BORNE;
+  p()->mode_flags &= ~FM_ON_GROUND;
+  object_.on_ground = 0;
+  p()->frame.position = {0, 100, 0};
+  fm_State.thrust_velocity = {0, 0, 0};
+  InputPacket.stick_y = -1;
+  fm_PhysicsStep();
+  EXPECT_NEAR(p()->frame.position.z, 5.0f, 1e-4f) << "half speed without the fast-move switch";
+  EXPECT_NEAR(fm_State.thrust_velocity.z, 4.0f, 1e-4f) << "the velocity shrinks to 80%";
+  InputPacket.input_flags |= INPUT_ALT;
+  float z = p()->frame.position.z;
+  fm_PhysicsStep();
+  EXPECT_EQ(p()->frame.position.z, z);
 }
 
 }  // namespace
