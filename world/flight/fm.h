@@ -141,6 +141,16 @@ const char* fm_AutopilotModeText();
 void fm_StatusLine(char* line, size_t size);
 void fm_ShowAutopilotMode();
 
+// The developer read-outs: the flight-model page (page 1 or 2, chosen by fm_DebugPage) and the flight-data page,
+// as bounded lines, and the class slots that draw them. Each answers the lines written.
+constexpr int32_t FM_PAGE_LINES = 32;
+constexpr int32_t FM_PAGE_LINE = 128;
+extern int32_t fm_DebugPage;
+int32_t fm_DebugPageLines(int32_t page, char (*out)[FM_PAGE_LINE], int32_t capacity);
+int32_t fm_FlightDataLines(char (*out)[FM_PAGE_LINE], int32_t capacity);
+void fm_DrawDebugPage();
+void fm_DrawFlightData();
+
 // Plays entry (a, b) of one of the class's sound sets (0 explosions and engine events, 1 cockpit warnings, 2 radio
 // calls) through the game's bank at the volume.
 void fm_PlaySetEntry(int32_t set, uint16_t a, uint16_t b, int32_t volume);

@@ -529,4 +529,21 @@ TEST_F(PlayerAircraft, ThrustBorneFlightMovesAlongTheHeadingAndAltHoldsIt) {
   EXPECT_EQ(p()->frame.position.z, z);
 }
 
+TEST_F(PlayerAircraft, TheDeveloperPagesHoldTheirLines) {
+  char lines[FM_PAGE_LINES][FM_PAGE_LINE];
+  ASSERT_EQ(fm_DebugPageLines(1, lines, FM_PAGE_LINES), 14);
+  EXPECT_STREQ(lines[5], "WING-BOURNE MODE (jet)") << "the gear is commanded down at a reset";
+  EXPECT_STREQ(lines[8], "ON THE GROUND");
+  EXPECT_STREQ(lines[6], "CANOPY 100.00%, AIR BRAKE 100.00%, LANDING GEAR 0.00%, UP=0, DOWN=1");
+  ASSERT_EQ(fm_DebugPageLines(2, lines, FM_PAGE_LINES), 13);
+  EXPECT_STREQ(lines[6], "NOT IN AUTO PILOT MODE");
+  EXPECT_STREQ(lines[11], "CHUTE =   0.00% (  0.00%)");
+  ASSERT_EQ(fm_FlightDataLines(lines, FM_PAGE_LINES), 26);
+  EXPECT_STREQ(lines[6], "ENGINE (LEFT):");
+  EXPECT_STREQ(lines[11], "FLAME STATUS : OK");
+  EXPECT_STREQ(lines[16], "ENGINE (RIGHT):");
+  // A short table takes what fits.
+  EXPECT_EQ(fm_FlightDataLines(lines, 3), 3);
+}
+
 }  // namespace
