@@ -149,6 +149,7 @@ TestFolder* RunwayFlight::folder_ = nullptr;
 
 // The notices the aircraft sends, recorded.
 std::vector<std::pair<int, int>> g_triggers;
+int g_refuels = 0;
 
 // Ticks of input: the throttle and the stick.
 struct Input {
@@ -345,6 +346,8 @@ TEST_F(RunwayFlight, ACircuitFromTheDemoRunwayEndsInALandingAndReplaysTickForTic
   acft_InstallFlightHooks();
   g_triggers.clear();
   fm_Hooks.queue_player_trigger = [](uint16_t a, uint16_t b) { g_triggers.push_back({a, b}); };
+  g_refuels = 0;
+  fm_Hooks.refuel = [] { g_refuels++; };
   session_ExitRequest = 0;
 
   TARTW_REGION region;
@@ -412,6 +415,8 @@ TEST_F(RunwayFlight, ACircuitFromTheDemoRunwayEndsInALandingAndReplaysTickForTic
       << "touchdown notice";
   EXPECT_EQ(session_ExitRequest, 1) << "END_MISSION and the respawn key leave the flight";
   EXPECT_EQ(Player.landings, 1);
+  EXPECT_NE(Plane.instance->mode_flags & FM_AUTO_GEAR, 0u) << "the stop re-armed the automatic gear";
+  EXPECT_EQ(g_refuels, 2) << "the respawn's reset and the stop refuel, once each";
   EXPECT_EQ(Player.crashes, 0);
   g_triggers.clear();
   fly(&recording, true, &second);

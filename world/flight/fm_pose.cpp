@@ -161,9 +161,9 @@ void fm_EngineSound() {
   r.position[0] = static_cast<int32_t>(o->position.x);
   r.position[1] = o->position.y;
   r.position[2] = static_cast<int32_t>(o->position.z);
-  r.velocity[0] = o->direction.x;
-  r.velocity[1] = o->direction.y;
-  r.velocity[2] = o->direction.z;
+  r.velocity[0] = o->displacement.x;
+  r.velocity[1] = o->displacement.y;
+  r.velocity[2] = o->displacement.z;
   if (o->emitter <= 0 && level_EngineSounds[which]) {
     o->emitter = static_cast<int32_t>(snd_AddEmitter(0, 0x01, kEngineRange, r.position, r.velocity));
     o->sound_id = -1;

@@ -97,7 +97,10 @@ bool collided(_PLAYER_DCB* o, bool on_ground) {
 void stopped_on_ground(_PLAYER_DCB* o) {
   _PLANE* p = Plane.instance;
   if (!p || (p->mode_flags & FM_AUTO_GEAR)) return;
-  int64_t v = std::llabs(o->direction.x) + std::llabs(o->direction.y) + std::llabs(o->direction.z);
+  // The velocity is the last tick's move (the direction field holds the unit forward vector after the think).
+  const _FIX_VECTOR& d = o->displacement;
+  double v =
+      std::sqrt(static_cast<double>(d.x) * d.x + static_cast<double>(d.y) * d.y + static_cast<double>(d.z) * d.z);
   if (o->speed >= 0x400 || v >= 0x600) return;
   p->mode_flags |= FM_AUTO_GEAR;
   player_ReloadStores();

@@ -184,7 +184,8 @@ TEST_F(PlayerAircraft, AStopAfterALandingReloadsRefuelsAndRepairsOnceUntilTheNex
   p()->mode_flags &= ~FM_AUTO_GEAR;
   player_FailSystem(FM_SYS_FLAPS);
   object_.speed = 0;
-  object_.direction = {0, 0, 0};
+  object_.displacement = {0, 0, 0};
+  object_.direction = {0, 0, 0x10000};  // the unit forward vector the think leaves
   g_rec.refuels = g_rec.reloads = 0;
   player_Systems(&object_);
   EXPECT_EQ(g_rec.refuels, 1);
