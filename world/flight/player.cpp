@@ -6,6 +6,7 @@
 
 #include "graphics/frame.h"
 #include "graphics/terrain.h"
+#include "graphics/view/cam_flight.h"
 #include "graphics/view/view.h"
 #include "shell/app_profile.h"
 #include "shell/clock.h"
@@ -187,6 +188,8 @@ void player_Respawn() {
     view_Look.distance = 0xa0000;
     frame_SelectView();
   }
+  // The level's cameras start again behind the aircraft.
+  cam_ResetLevelCameras();
   Player.in_flight = 1;
 }
 
