@@ -241,7 +241,7 @@ void fm_DecayShake(_PLAYER_DCB* o) {
   if (!o) return;
   for (int32_t& s : o->shake) {
     s -= s >> 3;
-    if (s > -8 && s < 8) s = 0;
+    if (s >= -8 && s <= 8) s = 0;
   }
 }
 

@@ -547,4 +547,30 @@ TEST_F(PlayerAircraft, TheDeveloperPagesHoldTheirLines) {
   EXPECT_EQ(fm_FlightDataLines(lines, 3), 3);
 }
 
+TEST_F(PlayerAircraft, TheObjectHelpersOfTheFlightStep) {
+  // The shake loses an eighth a tick; small terms become 0.
+  object_.shake[0] = 0x10000;
+  object_.shake[1] = -0x10000;
+  object_.shake[2] = 9;
+  fm_DecayShake(&object_);
+  EXPECT_EQ(object_.shake[0], 0xe000);
+  EXPECT_EQ(object_.shake[1], -0xe000);
+  EXPECT_EQ(object_.shake[2], 0) << "9 - 1 = 8 is within the dead band";
+  // The level byte ramps by its step and stops at 32 or 0.
+  object_.level = 30;
+  object_.level_step = 4;
+  fm_RampLevel(&object_);
+  EXPECT_EQ(object_.level, 34);
+  EXPECT_EQ(object_.level_step, 0);
+  object_.level = 2;
+  object_.level_step = -1;
+  fm_RampLevel(&object_);
+  EXPECT_EQ(object_.level, 1);
+  EXPECT_EQ(object_.level_step, -1);
+  // The speed word from the direction words.
+  object_.direction = {3 << 16, 4 << 16, 0};
+  fm_ObjectSpeed(&object_);
+  EXPECT_EQ(object_.speed, 5 << 16);
+}
+
 }  // namespace
