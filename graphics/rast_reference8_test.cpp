@@ -1,0 +1,187 @@
+// Reference rasteriser (rast_ref, the loops as first landed): the 8-bit families.
+#include <algorithm>
+#include <cstring>
+
+#include "graphics/rast_reference_test.h"
+
+namespace rast_ref {
+
+namespace {
+
+enum { L_NONE, L_CONST, L_VERTEX };
+
+inline uint32_t constantRow(int32_t shade) { return static_cast<uint32_t>(std::clamp(shade, 0, 31)); }
+
+// Textured groups 0-3, 5 and 6: plain, keyed, jittered; put or mixed with the destination.
+template <int L, bool Keyed, bool Jitter, bool Blend>
+void texSpan(const _RASTER_SPAN& sp) {
+  _RASTER_STATE& s = rast_State;
+  uint8_t* d = sp.pixels;
+  uint8_t* const end = d + sp.count;
+  RAST_TEXEL_WALK<Jitter> texels(sp);
+  const uint8_t* const shade = s.shade8;
+  const uint8_t* const row = L == L_CONST ? shade + 256 * constantRow(s.shade) : shade;
+  const uint8_t* const mix = s.mix8;
+  RAST_LIGHT_WALK lights(sp);
+  for (; d != end; ++d) {
+    const uint32_t t = texels.next();
+    uint32_t p;
+    if constexpr (L == L_VERTEX) {
+      p = shade[256 * lights.next() + t];
+    } else if constexpr (L == L_CONST) {
+      p = row[t];
+    } else {
+      p = t;
+    }
+    if constexpr (Keyed)
+      if (t == 0) continue;
+    if constexpr (Blend) p = mix[256 * p + *d];
+    *d = static_cast<uint8_t>(p);
+  }
+  if constexpr (L == L_VERTEX) lights.finish();
+  texels.finish();
+}
+
+// Groups 4 and 7: each texel selects the translucency row applied to the destination.
+template <bool Jitter>
+void tintTexSpan(const _RASTER_SPAN& sp) {
+  _RASTER_STATE& s = rast_State;
+  uint8_t* d = sp.pixels;
+  uint8_t* const end = d + sp.count;
+  RAST_TEXEL_WALK<Jitter> texels(sp);
+  const uint8_t* const table = s.translucency8;
+  for (; d != end; ++d) {
+    const uint32_t t = texels.next();
+    *d = table[256 * std::min(t, 31u) + *d];
+  }
+  texels.finish();
+}
+
+void fillSpan(const _RASTER_SPAN& sp) {
+  std::memset(sp.pixels, static_cast<int>(rast_State.flat_pixel), static_cast<size_t>(sp.count));
+}
+
+// A per-pixel shade row applied to the colour (group 8) or to the destination (group 9).
+template <bool Relight>
+void vertexLightSpan(const _RASTER_SPAN& sp) {
+  _RASTER_STATE& s = rast_State;
+  uint8_t* d = sp.pixels;
+  uint8_t* const end = d + sp.count;
+  const uint8_t* const shade = s.shade8;
+  const uint32_t c = s.colour_index;
+  RAST_LIGHT_WALK lights(sp);
+  for (; d != end; ++d) {
+    *d = shade[256 * lights.next() + (Relight ? *d : c)];
+  }
+  lights.finish();
+}
+
+// Groups 9 (constant light), 11 and 12: one table row applied to every destination pixel.
+void rowTableSpan(const _RASTER_SPAN& sp) {
+  uint8_t* d = sp.pixels;
+  uint8_t* const end = d + sp.count;
+  const uint8_t* const row = rast_State.translucency8 + 256 * rast_State.flat_pixel;
+  for (; d != end; ++d) *d = row[*d];
+}
+
+void mixRowSpan(const _RASTER_SPAN& sp) {
+  uint8_t* d = sp.pixels;
+  uint8_t* const end = d + sp.count;
+  const uint8_t* const row = rast_State.mix8 + 256 * rast_State.flat_pixel;
+  for (; d != end; ++d) *d = row[*d];
+}
+
+// Group 10: each pixel takes a neighbour -1 to 2 places along the row.
+void shimmerSpan(const _RASTER_SPAN& sp) {
+  uint8_t* d = sp.pixels;
+  uint8_t* const end = d + sp.count;
+  uint32_t n = rast_State.shimmer_seed;
+  for (; d != end; ++d) {
+    n = rast_NoiseStep(n);
+    *d = d[(static_cast<int32_t>(n & 15) - 4) >> 2];
+  }
+}
+
+template <uint32_t N0, uint32_t N1, uint32_t N2>
+bool setupTexture() {
+  const uint32_t need[3] = {N0, N1, N2};
+  return rast_HasTables(need[rast_State.light_mode]) && rast_SetupTexture();
+}
+
+bool setupFlat() {
+  _RASTER_STATE& s = rast_State;
+  if (s.light_mode != L_NONE && !rast_HasTables(RAST_NEED_SHADE8)) return false;
+  s.flat_pixel =
+      s.light_mode == L_CONST ? s.shade8[256 * (static_cast<uint32_t>(s.shade) & 31) + s.colour_index] : s.colour_index;
+  return rast_SetupFlat();
+}
+
+bool setupRelight() {
+  _RASTER_STATE& s = rast_State;
+  if (!rast_HasTables(s.light_mode == L_VERTEX ? RAST_NEED_SHADE8 : RAST_NEED_TRANSLUCENCY8)) return false;
+  s.flat_pixel = static_cast<uint32_t>(s.shade) & 31;
+  return rast_SetupFlat();
+}
+
+bool setupBlendFlat() {
+  if (!rast_HasTables(RAST_NEED_MIX8)) return false;
+  rast_State.flat_pixel = rast_State.colour_index;
+  return true;
+}
+
+bool setupTintFlat() {
+  if (!rast_HasTables(RAST_NEED_TRANSLUCENCY8)) return false;
+  rast_State.flat_pixel = rast_State.colour_index & 31u;
+  return true;
+}
+
+constexpr uint32_t S = RAST_NEED_SHADE8, T = RAST_NEED_TRANSLUCENCY8, M = RAST_NEED_MIX8;
+
+#define LIT_TEX(KEYED, JITTER, BLEND, NEED)                                                                          \
+  {                                                                                                                  \
+    setupTexture<NEED, NEED | S, NEED | S>, rast_RowWindow, {                                                        \
+      {rast_StepXUV, texSpan<L_NONE, KEYED, JITTER, BLEND>}, {rast_StepXUV, texSpan<L_CONST, KEYED, JITTER, BLEND>}, \
+          {rast_StepXUVL, texSpan<L_VERTEX, KEYED, JITTER, BLEND>},                                                  \
+    }                                                                                                                \
+  }
+#define UNLIT(SETUP, ROW, STEP, PIXEL)                           \
+  {                                                              \
+    SETUP, ROW, { {STEP, PIXEL}, {STEP, PIXEL}, {STEP, PIXEL}, } \
+  }
+
+const _RASTER_GROUP kGroups[17] = {
+    LIT_TEX(false, false, false, 0),                                                  // 0 texture
+    LIT_TEX(true, false, false, 0),                                                   // 1 keyed
+    LIT_TEX(false, true, false, 0),                                                   // 2 jittered
+    LIT_TEX(true, true, false, 0),                                                    // 3 keyed jittered
+    UNLIT((setupTexture<T, T, T>), rast_RowWindow, rast_StepXUV, tintTexSpan<true>),  // 4 jittered tint
+    LIT_TEX(false, false, true, M),                                                   // 5 blended
+    UNLIT((setupTexture<M, M, M>), rast_RowWindow, rast_StepXUV,
+          (texSpan<L_NONE, true, false, true>)),                                       // 6 keyed blended
+    UNLIT((setupTexture<T, T, T>), rast_RowWindow, rast_StepXUV, tintTexSpan<false>),  // 7 tint texture
+    {setupFlat,
+     rast_RowWindow,
+     {{rast_StepX, fillSpan}, {rast_StepX, fillSpan}, {rast_StepXL, vertexLightSpan<false>}}},
+    {setupRelight,
+     rast_RowWindow,
+     {{rast_StepX, nullptr}, {rast_StepX, rowTableSpan}, {rast_StepXL, vertexLightSpan<true>}}},  // 9 relight
+    UNLIT(rast_SetupShimmer, rast_RowShimmer, rast_StepX, shimmerSpan),                           // 10 shimmer
+    UNLIT(setupBlendFlat, rast_RowWindow, rast_StepX, mixRowSpan),                                // 11 blended flat
+    UNLIT(setupTintFlat, rast_RowWindow, rast_StepX, rowTableSpan),                               // 12 tint
+    UNLIT(nullptr, nullptr, nullptr, nullptr),                                                    // 13 unused
+    UNLIT(nullptr, nullptr, nullptr, nullptr),                                                    // 14 unused
+    UNLIT(nullptr, nullptr, nullptr, nullptr),                                                    // 15 unused
+    UNLIT(nullptr, nullptr, nullptr, nullptr),  // 16 draws nothing at 8 bits
+};
+
+#undef LIT_TEX
+#undef UNLIT
+
+}  // namespace
+
+// Both 8-bit families give the same pixels; the MMX family has no group 16, so a smoothed
+// texture falls back to group 0 there.
+const _RASTER_ROUTINES rast_Family8 = {17, kGroups};
+const _RASTER_ROUTINES rast_Family8Mmx = {13, kGroups};
+
+}  // namespace rast_ref
