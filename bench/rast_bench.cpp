@@ -140,6 +140,62 @@ void BM_Triangles(benchmark::State& state, Size s, int32_t bytes, Kind kind, int
   state.counters["vs_fill"] = rate / fill_rate[{s.w, s.h, bytes}];
 }
 
+// The fixed work: at 1024 x 768, 16 bits, a 32 x 24 grid of 32 x 32 quads (two triangles
+// each, three passes, nearest texel of a 128 x 128 texture, or flat), or two triangles covering
+// the screen, or a memset of the surface; each as pixels per second and as a ratio to the memset.
+enum FixedWork { FIXED_TEXTURED_QUADS, FIXED_FLAT_QUADS, FIXED_SCREEN_TRIANGLES, FIXED_MEMSET };
+const char* const kFixedNames[] = {"textured_32px_quads", "flat_32px_quads", "two_screen_triangles", "memset"};
+
+void BM_Fixed(benchmark::State& state, FixedWork work) {
+  static Tables tables;
+  constexpr Size s = {1024, 768};
+  rast_SelectFamily(RAST_FAMILY_16);
+  rast_TextureLog2Width = rast_TextureLog2Height = 7;
+  rast_ReversedWinding = 0;
+  Scene scene(s, 2, 32);
+  if (work == FIXED_SCREEN_TRIANGLES) {
+    auto v = [](int32_t x, int32_t y) {
+      _POLY_VERTEX p{};
+      p.screen_x = x * 128;
+      p.screen_y = y * 128;
+      return p;
+    };
+    scene.vertices = {v(0, 0), v(0, s.h), v(s.w, s.h), v(0, 0), v(s.w, s.h), v(s.w, 0)};
+    scene.pixel_count = static_cast<int64_t>(s.w) * s.h;
+  } else {
+    // Texture coordinates of one 128 x 128 texture across each quad.
+    for (_POLY_VERTEX& p : scene.vertices) {
+      p.u = (p.screen_x / (32 * 128)) * 0x10000;
+      p.v = (p.screen_y / (32 * 128)) * 0x10000;
+    }
+  }
+  const int32_t passes = work == FIXED_SCREEN_TRIANGLES || work == FIXED_MEMSET ? 1 : 3;
+  scene.makeCurrent();
+  const uintptr_t source =
+      work == FIXED_TEXTURED_QUADS ? reinterpret_cast<uintptr_t>(tables.texture.data()) : uintptr_t{37};
+  const uint32_t flags = work == FIXED_TEXTURED_QUADS ? uint32_t{RAST_TEXTURED} : 0u;
+  const _POLY_VERTEX* v = scene.vertices.data();
+  const size_t count = scene.vertices.size();
+  const double memset_rate = fill_rate[{s.w, s.h, 2}];
+  int32_t value = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    if (work == FIXED_MEMSET) {
+      std::memset(scene.pixels.data(), ++value, scene.pixels.size());
+    } else {
+      for (int32_t pass = 0; pass < passes; ++pass)
+        for (size_t i = 0; i < count; i += 3)
+          rast_DrawTriangleMode(&v[i], &v[i + 1], &v[i + 2], scene.pixels.data(), source, flags);
+    }
+    benchmark::ClobberMemory();
+  }
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  const double pixels = static_cast<double>(scene.pixel_count) * passes;
+  const double rate = static_cast<double>(state.iterations()) * pixels / elapsed.count();
+  state.counters["Mpixels/s"] = rate / 1e6;
+  state.counters["vs_memset"] = rate / memset_rate;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -156,6 +212,9 @@ int main(int argc, char** argv) {
               ("rast/" + std::string(kKindNames[k]) + "/" + std::to_string(size) + "px/" + tag).c_str(), BM_Triangles,
               s, bytes, static_cast<Kind>(k), size);
     }
+  for (int w = FIXED_TEXTURED_QUADS; w <= FIXED_MEMSET; ++w)
+    benchmark::RegisterBenchmark((std::string("fixed/") + kFixedNames[w] + "/1024x768/16bit").c_str(), BM_Fixed,
+                                 static_cast<FixedWork>(w));
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
