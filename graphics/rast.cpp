@@ -58,14 +58,12 @@ inline int32_t toFixed(double v) {
 
 // Edge from T (upper) down to B: first row and column at ceil of the exact position, the
 // remainder as error accumulator, and with attributes the values at the first pixel.
-void setupEdge(_RASTER_EDGE* e, const _POLY_VERTEX* t, const _POLY_VERTEX* b, RAST_STEP_ROUTINE stepper,
-               bool attributes) {
+void setupEdge(_RASTER_EDGE* e, const _POLY_VERTEX* t, const _POLY_VERTEX* b, bool attributes) {
   _RASTER_STATE& s = rast_State;
   int64_t y0 = (static_cast<int64_t>(t->screen_y) + 127) >> 7;
   int64_t y1 = (static_cast<int64_t>(b->screen_y) + 127) >> 7;
   if (y0 < s.clip_y0) y0 = s.clip_y0;
   if (y1 > s.clip_y1) y1 = s.clip_y1;
-  e->stepper = stepper;
   e->attributes = attributes;
   e->first_row = static_cast<int32_t>(y0);
   e->rows = y1 > y0 ? static_cast<int32_t>(y1 - y0) : 0;
@@ -167,19 +165,6 @@ int32_t selectGroup(uint32_t f) {
   return 8;
 }
 
-void runHalf(_RASTER_EDGE* left, _RASTER_EDGE* right, _RASTER_EDGE* stepped_a, _RASTER_EDGE* stepped_b, int32_t rows) {
-  _RASTER_STATE& s = rast_State;
-  const RAST_ROW_ROUTINE row = s.row_routine;
-  const RAST_STEP_ROUTINE step_a = stepped_a->stepper;
-  const RAST_STEP_ROUTINE step_b = stepped_b->stepper;
-  for (; rows > 0; --rows) {
-    row(left, right);
-    step_a(stepped_a);
-    step_b(stepped_b);
-    s.row += s.pitch;
-  }
-}
-
 }  // namespace
 
 void rast_SelectFamily(int32_t code) {
@@ -269,31 +254,25 @@ void rast_PutTriangle(const _POLY_VERTEX* a, const _POLY_VERTEX* b, const _POLY_
   s.light_mode = (s.flags & RAST_LIGHT_VERTEX) ? 2 : (s.flags & RAST_LIGHT_CONSTANT) ? 1 : 0;
   const _RASTER_GROUP& g = s.routines->groups[group];
   s.setup = g.setup;
-  s.row_routine = g.row;
-  s.stepper = g.light[s.light_mode].stepper;
-  s.pixel = g.light[s.light_mode].pixel;
-  if (!s.pixel || !s.setup || !s.row_routine) return;
+  // The row routine is chosen once per triangle: the one of the texture's size when the
+  // group has it.
+  s.row_routine = g.light[s.light_mode].row;
+  const RAST_ROW_ROUTINE* sized = g.light[s.light_mode].sized;
+  const int32_t size_index = s.log2_width - RAST_SIZED_FIRST;
+  if (sized && s.log2_width == s.log2_height && size_index >= 0 && size_index < RAST_SIZED_COUNT)
+    s.row_routine = sized[size_index];
+  if (!s.setup || !s.row_routine) return;
 
   const bool long_left = s.parity != 0;
-  setupEdge(&s.long_edge, s.top, s.bottom, long_left ? s.stepper : rast_StepX, long_left);
+  setupEdge(&s.long_edge, s.top, s.bottom, long_left);
   if (s.long_edge.rows <= 0) return;
-  setupEdge(&s.upper_edge, s.top, s.middle, long_left ? rast_StepX : s.stepper, !long_left);
-  setupEdge(&s.lower_edge, s.middle, s.bottom, long_left ? rast_StepX : s.stepper, !long_left);
-  if (long_left) {
-    s.left_upper = s.left_lower = &s.long_edge;
-    s.right_upper = &s.upper_edge;
-    s.right_lower = &s.lower_edge;
-  } else {
-    s.left_upper = &s.upper_edge;
-    s.left_lower = &s.lower_edge;
-    s.right_upper = s.right_lower = &s.long_edge;
-  }
+  setupEdge(&s.upper_edge, s.top, s.middle, !long_left);
+  setupEdge(&s.lower_edge, s.middle, s.bottom, !long_left);
 
   if (!s.setup()) return;
 
   s.row = static_cast<uint8_t*>(destination) + static_cast<intptr_t>(s.long_edge.first_row) * s.pitch;
-  runHalf(s.left_upper, s.right_upper, &s.long_edge, &s.upper_edge, s.upper_edge.rows);
-  runHalf(s.left_lower, s.right_lower, &s.long_edge, &s.lower_edge, s.lower_edge.rows);
+  s.row_routine();
 }
 
 void rast_DrawTriangle(const _POLY_VERTEX* a, const _POLY_VERTEX* b, const _POLY_VERTEX* c, void* destination,
@@ -346,97 +325,6 @@ bool rast_SetupFlat() {
 bool rast_SetupShimmer() {
   rast_State.shimmer_seed = rast_NextNoise();
   return true;
-}
-
-namespace {
-
-// Clips a row to [x0, x1) of the window, advancing the start values by the clipped pixels.
-inline void rowClipped(const _RASTER_EDGE* left, const _RASTER_EDGE* right, int64_t x0, int64_t x1) {
-  const _RASTER_STATE& s = rast_State;
-  int64_t x = left->x;
-  int64_t count = right->x - x;
-  if (count <= 0) return;
-  uint32_t u = left->u, v = left->v;
-  int32_t light = left->light;
-  if (x < x0) {
-    const int64_t d = x0 - x;
-    count -= d;
-    x = x0;
-    const uint32_t du = static_cast<uint32_t>(d);
-    u += du * static_cast<uint32_t>(s.du_dx);
-    v += du * static_cast<uint32_t>(s.dv_dx);
-    light = static_cast<int32_t>(static_cast<uint32_t>(light) + du * static_cast<uint32_t>(s.light_prestep));
-  }
-  if (right->x > x1) count -= right->x - x1;
-  if (count <= 0) return;
-  _RASTER_SPAN span;
-  span.pixels = s.row + (x << s.pixel_shift);
-  span.count = static_cast<int32_t>(count);
-  span.u = u << 16;
-  span.v = v << 16;
-  span.light = light;
-  s.pixel(span);
-}
-
-}  // namespace
-
-void rast_RowWindow(const _RASTER_EDGE* left, const _RASTER_EDGE* right) {
-  rowClipped(left, right, rast_State.clip_x0, rast_State.clip_x1);
-}
-
-void rast_RowShimmer(const _RASTER_EDGE* left, const _RASTER_EDGE* right) {
-  rowClipped(left, right, rast_State.clip_x0 + 2, rast_State.clip_x1 - 2);
-}
-
-void rast_StepX(_RASTER_EDGE* e) {
-  e->x += e->x_step;
-  e->error += e->error_inc;
-  if (e->error >= e->error_den) {
-    ++e->x;
-    e->error -= e->error_den;
-  }
-}
-
-void rast_StepXUV(_RASTER_EDGE* e) {
-  const _RASTER_STATE& s = rast_State;
-  e->x += e->x_step;
-  e->u += e->u_step;
-  e->v += e->v_step;
-  e->error += e->error_inc;
-  if (e->error >= e->error_den) {
-    ++e->x;
-    e->error -= e->error_den;
-    e->u += static_cast<uint32_t>(s.du_dx);
-    e->v += static_cast<uint32_t>(s.dv_dx);
-  }
-}
-
-void rast_StepXUVL(_RASTER_EDGE* e) {
-  const _RASTER_STATE& s = rast_State;
-  e->x += e->x_step;
-  e->u += e->u_step;
-  e->v += e->v_step;
-  e->light = static_cast<int32_t>(static_cast<uint32_t>(e->light) + static_cast<uint32_t>(e->light_step));
-  e->error += e->error_inc;
-  if (e->error >= e->error_den) {
-    ++e->x;
-    e->error -= e->error_den;
-    e->u += static_cast<uint32_t>(s.du_dx);
-    e->v += static_cast<uint32_t>(s.dv_dx);
-    e->light = static_cast<int32_t>(static_cast<uint32_t>(e->light) + static_cast<uint32_t>(s.dl_dx >> 8));
-  }
-}
-
-void rast_StepXL(_RASTER_EDGE* e) {
-  const _RASTER_STATE& s = rast_State;
-  e->x += e->x_step;
-  e->light = static_cast<int32_t>(static_cast<uint32_t>(e->light) + static_cast<uint32_t>(e->light_step));
-  e->error += e->error_inc;
-  if (e->error >= e->error_den) {
-    ++e->x;
-    e->error -= e->error_den;
-    e->light = static_cast<int32_t>(static_cast<uint32_t>(e->light) + static_cast<uint32_t>(s.dl_dx >> 8));
-  }
 }
 
 void rast_SetShadeTable8(const uint8_t* table) { rast_State.shade8 = table; }

@@ -1,5 +1,7 @@
 // The 16-bit routine family: set-ups and pixel routines of its seventeen groups.
 #include <algorithm>
+#include <cstring>
+#include <cwchar>
 
 #include "graphics/rast_internal.h"
 
@@ -19,19 +21,41 @@ inline uint16_t translucent(const uint32_t* row, uint32_t p) {
 
 inline uint32_t constantRow(int32_t shade) { return static_cast<uint32_t>(std::clamp(shade, 0, 31)); }
 
+// Fills n pixels with p: an aligned head, a body of the widest stores (the C library's wide
+// fill for long rows, 8-byte stores for short ones), a tail.
+inline void fill16(uint16_t* d, int32_t n, uint16_t p) {
+  if (n >= 8 && (reinterpret_cast<uintptr_t>(d) & 1) == 0) {
+    for (; reinterpret_cast<uintptr_t>(d) & 7; --n) *d++ = p;
+    if constexpr (sizeof(wchar_t) == 4) {
+      if (n >= 64) {
+        const uint32_t pair = static_cast<uint32_t>(p) * 0x10001u;
+        wchar_t w;
+        std::memcpy(&w, &pair, 4);
+        std::wmemset(reinterpret_cast<wchar_t*>(d), w, static_cast<size_t>(n >> 1));
+        d += n & ~1;
+        n &= 1;
+      }
+    }
+    const uint64_t q = static_cast<uint64_t>(p) * 0x0001000100010001u;
+    for (; n >= 4; n -= 4, d += 4) std::memcpy(d, &q, 8);
+  }
+  for (; n > 0; --n) *d++ = p;
+}
+
 // Textured groups 0-3, 5 and 6: plain, keyed, jittered; put or averaged with the destination.
-template <int L, bool Keyed, bool Jitter, bool Blend>
+// LogW and LogH fix the texture's size (-1: the state's); two pixels per pass.
+template <int L, bool Keyed, bool Jitter, bool Blend, int LogW = -1, int LogH = -1>
 void texSpan(const _RASTER_SPAN& sp) {
   _RASTER_STATE& s = rast_State;
   uint16_t* d = reinterpret_cast<uint16_t*>(sp.pixels);
   uint16_t* const end = d + sp.count;
-  RAST_TEXEL_WALK<Jitter> texels(sp);
+  RAST_TEXEL_WALK<Jitter, LogW, LogH> texels(sp);
   const uint32_t* const pal = s.palette16;
   const uint16_t* const shade = s.shade16;
   const uint16_t* const row = L == L_CONST ? shade + 256 * constantRow(s.shade) : shade;
   const uint32_t m = s.blend_mask;
   RAST_LIGHT_WALK lights(sp);
-  for (; d != end; ++d) {
+  auto one = [&](uint16_t* q) {
     const uint32_t t = texels.next();
     uint32_t p;
     if constexpr (L == L_VERTEX) {
@@ -42,10 +66,15 @@ void texSpan(const _RASTER_SPAN& sp) {
       p = pal[t] & 0xFFFF;
     }
     if constexpr (Keyed)
-      if (t == 0) continue;
-    if constexpr (Blend) p = average(p, *d, m);
-    *d = static_cast<uint16_t>(p);
+      if (t == 0) return;
+    if constexpr (Blend) p = average(p, *q, m);
+    *q = static_cast<uint16_t>(p);
+  };
+  for (; end - d >= 2; d += 2) {
+    one(d);
+    one(d + 1);
   }
+  if (d != end) one(d);
   if constexpr (L == L_VERTEX) lights.finish();
   texels.finish();
 }
@@ -97,7 +126,7 @@ void smoothSpan(const _RASTER_SPAN& sp) {
 
 // Group 8 (and 11 averaged): one pixel value for the whole triangle.
 void fillSpan(const _RASTER_SPAN& sp) {
-  std::fill_n(reinterpret_cast<uint16_t*>(sp.pixels), sp.count, static_cast<uint16_t>(rast_State.flat_pixel));
+  fill16(reinterpret_cast<uint16_t*>(sp.pixels), sp.count, static_cast<uint16_t>(rast_State.flat_pixel));
 }
 
 void flatVertexSpan(const _RASTER_SPAN& sp) {
@@ -192,41 +221,59 @@ bool setupTintFlat() {
 
 constexpr uint32_t P = RAST_NEED_PALETTE16, S = RAST_NEED_SHADE16, T = RAST_NEED_TRANSLUCENCY16, R = RAST_NEED_RAMP16;
 
-// A textured group whose pixel routine follows the light mode.
-#define LIT_TEX(KEYED, JITTER, BLEND)                                                                                \
-  {                                                                                                                  \
-    setupTexture<P, S, S>, rast_RowWindow, {                                                                         \
-      {rast_StepXUV, texSpan<L_NONE, KEYED, JITTER, BLEND>}, {rast_StepXUV, texSpan<L_CONST, KEYED, JITTER, BLEND>}, \
-          {rast_StepXUVL, texSpan<L_VERTEX, KEYED, JITTER, BLEND>},                                                  \
-    }                                                                                                                \
+// Row routines of the family: left-edge stepping, window inset, 2-byte pixels.
+template <int Step, RAST_PIXEL_ROUTINE Span>
+constexpr RAST_ROW_ROUTINE rows = rast_Rows<Step, 0, 1, Span>;
+// Those of a textured group for the square sizes.
+template <int L, bool Keyed, bool Jitter, bool Blend, int Step>
+constexpr RAST_ROW_ROUTINE kSized[RAST_SIZED_COUNT] = {
+    rows<Step, texSpan<L, Keyed, Jitter, Blend, 5, 5>>, rows<Step, texSpan<L, Keyed, Jitter, Blend, 6, 6>>,
+    rows<Step, texSpan<L, Keyed, Jitter, Blend, 7, 7>>, rows<Step, texSpan<L, Keyed, Jitter, Blend, 8, 8>>};
+
+// A textured group whose pixel routine follows the light mode, with routines for the square sizes.
+#define LIT_TEX(KEYED, JITTER, BLEND)                                     \
+  {                                                                       \
+    setupTexture<P, S, S>, {                                              \
+      {rows<RAST_STEP_XUV, texSpan<L_NONE, KEYED, JITTER, BLEND>>,        \
+       kSized<L_NONE, KEYED, JITTER, BLEND, RAST_STEP_XUV>},              \
+          {rows<RAST_STEP_XUV, texSpan<L_CONST, KEYED, JITTER, BLEND>>,   \
+           kSized<L_CONST, KEYED, JITTER, BLEND, RAST_STEP_XUV>},         \
+          {rows<RAST_STEP_XUVL, texSpan<L_VERTEX, KEYED, JITTER, BLEND>>, \
+           kSized<L_VERTEX, KEYED, JITTER, BLEND, RAST_STEP_XUVL>},       \
+    }                                                                     \
   }
 // A group that ignores the light mode.
-#define UNLIT(SETUP, ROW, STEP, PIXEL)                           \
-  {                                                              \
-    SETUP, ROW, { {STEP, PIXEL}, {STEP, PIXEL}, {STEP, PIXEL}, } \
+#define UNLIT(SETUP, ROW)                              \
+  {                                                    \
+    SETUP, {                                           \
+      {ROW, nullptr}, {ROW, nullptr}, { ROW, nullptr } \
+    }                                                  \
   }
 
 const _RASTER_GROUP kGroups[17] = {
-    LIT_TEX(false, false, false),                                                     // 0 texture
-    LIT_TEX(true, false, false),                                                      // 1 keyed
-    LIT_TEX(false, true, false),                                                      // 2 jittered
-    LIT_TEX(true, true, false),                                                       // 3 keyed jittered
-    UNLIT((setupTexture<T, T, T>), rast_RowWindow, rast_StepXUV, tintTexSpan<true>),  // 4 jittered tint
-    LIT_TEX(false, false, true),                                                      // 5 blended
-    UNLIT((setupTexture<P, P, P>), rast_RowWindow, rast_StepXUV,
-          (texSpan<L_NONE, true, false, true>)),                                       // 6 keyed blended
-    UNLIT((setupTexture<T, T, T>), rast_RowWindow, rast_StepXUV, tintTexSpan<false>),  // 7 tint texture
-    {setupFlat, rast_RowWindow, {{rast_StepX, fillSpan}, {rast_StepX, fillSpan}, {rast_StepXL, flatVertexSpan}}},  // 8
+    LIT_TEX(false, false, false),                                                               // 0 texture
+    LIT_TEX(true, false, false),                                                                // 1 keyed
+    LIT_TEX(false, true, false),                                                                // 2 jittered
+    LIT_TEX(true, true, false),                                                                 // 3 keyed jittered
+    UNLIT((setupTexture<T, T, T>), (rows<RAST_STEP_XUV, tintTexSpan<true>>)),                   // 4 jittered tint
+    LIT_TEX(false, false, true),                                                                // 5 blended
+    UNLIT((setupTexture<P, P, P>), (rows<RAST_STEP_XUV, texSpan<L_NONE, true, false, true>>)),  // 6 keyed blended
+    UNLIT((setupTexture<T, T, T>), (rows<RAST_STEP_XUV, tintTexSpan<false>>)),                  // 7 tint texture
+    {setupFlat,
+     {{rows<RAST_STEP_X, fillSpan>, nullptr},
+      {rows<RAST_STEP_X, fillSpan>, nullptr},
+      {rows<RAST_STEP_XL, flatVertexSpan>, nullptr}}},  // 8 flat
     {setupRelight,
-     rast_RowWindow,
-     {{rast_StepX, nullptr}, {rast_StepX, rowTintSpan}, {rast_StepXL, relightVertexSpan}}},  // 9
-    UNLIT(rast_SetupShimmer, rast_RowShimmer, rast_StepX, shimmerSpan),                      // 10 shimmer
-    UNLIT(setupBlendFlat, rast_RowWindow, rast_StepX, blendFlatSpan),                        // 11 blended flat
-    UNLIT(setupTintFlat, rast_RowWindow, rast_StepX, rowTintSpan),                           // 12 tint
-    UNLIT(nullptr, nullptr, nullptr, nullptr),                                               // 13 unused
-    UNLIT(nullptr, nullptr, nullptr, nullptr),                                               // 14 unused
-    UNLIT(nullptr, nullptr, nullptr, nullptr),                                               // 15 unused
-    UNLIT((setupTexture<R, R, R>), rast_RowWindow, rast_StepXUV, smoothSpan),                // 16 smoothed intensity
+     {{nullptr, nullptr},
+      {rows<RAST_STEP_X, rowTintSpan>, nullptr},
+      {rows<RAST_STEP_XL, relightVertexSpan>, nullptr}}},                   // 9
+    UNLIT(rast_SetupShimmer, (rast_Rows<RAST_STEP_X, 2, 1, shimmerSpan>)),  // 10 shimmer
+    UNLIT(setupBlendFlat, (rows<RAST_STEP_X, blendFlatSpan>)),              // 11 blended flat
+    UNLIT(setupTintFlat, (rows<RAST_STEP_X, rowTintSpan>)),                 // 12 tint
+    UNLIT(nullptr, nullptr),                                                // 13 unused
+    UNLIT(nullptr, nullptr),                                                // 14 unused
+    UNLIT(nullptr, nullptr),                                                // 15 unused
+    UNLIT((setupTexture<R, R, R>), (rows<RAST_STEP_XUV, smoothSpan>)),      // 16 smoothed intensity
 };
 
 #undef LIT_TEX

@@ -11,17 +11,18 @@ enum { L_NONE, L_CONST, L_VERTEX };
 inline uint32_t constantRow(int32_t shade) { return static_cast<uint32_t>(std::clamp(shade, 0, 31)); }
 
 // Textured groups 0-3, 5 and 6: plain, keyed, jittered; put or mixed with the destination.
-template <int L, bool Keyed, bool Jitter, bool Blend>
+// LogW and LogH fix the texture's size (-1: the state's); two pixels per pass.
+template <int L, bool Keyed, bool Jitter, bool Blend, int LogW = -1, int LogH = -1>
 void texSpan(const _RASTER_SPAN& sp) {
   _RASTER_STATE& s = rast_State;
   uint8_t* d = sp.pixels;
   uint8_t* const end = d + sp.count;
-  RAST_TEXEL_WALK<Jitter> texels(sp);
+  RAST_TEXEL_WALK<Jitter, LogW, LogH> texels(sp);
   const uint8_t* const shade = s.shade8;
   const uint8_t* const row = L == L_CONST ? shade + 256 * constantRow(s.shade) : shade;
   const uint8_t* const mix = s.mix8;
   RAST_LIGHT_WALK lights(sp);
-  for (; d != end; ++d) {
+  auto one = [&](uint8_t* q) {
     const uint32_t t = texels.next();
     uint32_t p;
     if constexpr (L == L_VERTEX) {
@@ -32,10 +33,15 @@ void texSpan(const _RASTER_SPAN& sp) {
       p = t;
     }
     if constexpr (Keyed)
-      if (t == 0) continue;
-    if constexpr (Blend) p = mix[256 * p + *d];
-    *d = static_cast<uint8_t>(p);
+      if (t == 0) return;
+    if constexpr (Blend) p = mix[256 * p + *q];
+    *q = static_cast<uint8_t>(p);
+  };
+  for (; end - d >= 2; d += 2) {
+    one(d);
+    one(d + 1);
   }
+  if (d != end) one(d);
   if constexpr (L == L_VERTEX) lights.finish();
   texels.finish();
 }
@@ -135,41 +141,59 @@ bool setupTintFlat() {
 
 constexpr uint32_t S = RAST_NEED_SHADE8, T = RAST_NEED_TRANSLUCENCY8, M = RAST_NEED_MIX8;
 
-#define LIT_TEX(KEYED, JITTER, BLEND, NEED)                                                                          \
-  {                                                                                                                  \
-    setupTexture<NEED, NEED | S, NEED | S>, rast_RowWindow, {                                                        \
-      {rast_StepXUV, texSpan<L_NONE, KEYED, JITTER, BLEND>}, {rast_StepXUV, texSpan<L_CONST, KEYED, JITTER, BLEND>}, \
-          {rast_StepXUVL, texSpan<L_VERTEX, KEYED, JITTER, BLEND>},                                                  \
-    }                                                                                                                \
+// Row routines of the family: left-edge stepping, window inset, 1-byte pixels.
+template <int Step, RAST_PIXEL_ROUTINE Span>
+constexpr RAST_ROW_ROUTINE rows = rast_Rows<Step, 0, 0, Span>;
+// Those of a textured group for the square sizes.
+template <int L, bool Keyed, bool Jitter, bool Blend, int Step>
+constexpr RAST_ROW_ROUTINE kSized[RAST_SIZED_COUNT] = {
+    rows<Step, texSpan<L, Keyed, Jitter, Blend, 5, 5>>, rows<Step, texSpan<L, Keyed, Jitter, Blend, 6, 6>>,
+    rows<Step, texSpan<L, Keyed, Jitter, Blend, 7, 7>>, rows<Step, texSpan<L, Keyed, Jitter, Blend, 8, 8>>};
+
+// A textured group whose pixel routine follows the light mode; SIZED adds the routines of the
+// square sizes.
+#define LIT_TEX(KEYED, JITTER, BLEND, NEED, SIZED)                                    \
+  {                                                                                   \
+    setupTexture<NEED, NEED | S, NEED | S>, {                                         \
+      {rows<RAST_STEP_XUV, texSpan<L_NONE, KEYED, JITTER, BLEND>>,                    \
+       SIZED ? kSized<L_NONE, KEYED, JITTER, BLEND, RAST_STEP_XUV> : nullptr},        \
+          {rows<RAST_STEP_XUV, texSpan<L_CONST, KEYED, JITTER, BLEND>>,               \
+           SIZED ? kSized<L_CONST, KEYED, JITTER, BLEND, RAST_STEP_XUV> : nullptr},   \
+          {rows<RAST_STEP_XUVL, texSpan<L_VERTEX, KEYED, JITTER, BLEND>>,             \
+           SIZED ? kSized<L_VERTEX, KEYED, JITTER, BLEND, RAST_STEP_XUVL> : nullptr}, \
+    }                                                                                 \
   }
-#define UNLIT(SETUP, ROW, STEP, PIXEL)                           \
-  {                                                              \
-    SETUP, ROW, { {STEP, PIXEL}, {STEP, PIXEL}, {STEP, PIXEL}, } \
+#define UNLIT(SETUP, ROW)                              \
+  {                                                    \
+    SETUP, {                                           \
+      {ROW, nullptr}, {ROW, nullptr}, { ROW, nullptr } \
+    }                                                  \
   }
 
 const _RASTER_GROUP kGroups[17] = {
-    LIT_TEX(false, false, false, 0),                                                  // 0 texture
-    LIT_TEX(true, false, false, 0),                                                   // 1 keyed
-    LIT_TEX(false, true, false, 0),                                                   // 2 jittered
-    LIT_TEX(true, true, false, 0),                                                    // 3 keyed jittered
-    UNLIT((setupTexture<T, T, T>), rast_RowWindow, rast_StepXUV, tintTexSpan<true>),  // 4 jittered tint
-    LIT_TEX(false, false, true, M),                                                   // 5 blended
-    UNLIT((setupTexture<M, M, M>), rast_RowWindow, rast_StepXUV,
-          (texSpan<L_NONE, true, false, true>)),                                       // 6 keyed blended
-    UNLIT((setupTexture<T, T, T>), rast_RowWindow, rast_StepXUV, tintTexSpan<false>),  // 7 tint texture
+    LIT_TEX(false, false, false, 0, true),                                                      // 0 texture
+    LIT_TEX(true, false, false, 0, true),                                                       // 1 keyed
+    LIT_TEX(false, true, false, 0, true),                                                       // 2 jittered
+    LIT_TEX(true, true, false, 0, true),                                                        // 3 keyed jittered
+    UNLIT((setupTexture<T, T, T>), (rows<RAST_STEP_XUV, tintTexSpan<true>>)),                   // 4 jittered tint
+    LIT_TEX(false, false, true, M, false),                                                      // 5 blended
+    UNLIT((setupTexture<M, M, M>), (rows<RAST_STEP_XUV, texSpan<L_NONE, true, false, true>>)),  // 6 keyed blended
+    UNLIT((setupTexture<T, T, T>), (rows<RAST_STEP_XUV, tintTexSpan<false>>)),                  // 7 tint texture
     {setupFlat,
-     rast_RowWindow,
-     {{rast_StepX, fillSpan}, {rast_StepX, fillSpan}, {rast_StepXL, vertexLightSpan<false>}}},
+     {{rows<RAST_STEP_X, fillSpan>, nullptr},
+      {rows<RAST_STEP_X, fillSpan>, nullptr},
+      {rows<RAST_STEP_XL, vertexLightSpan<false>>, nullptr}}},  // 8 flat
     {setupRelight,
-     rast_RowWindow,
-     {{rast_StepX, nullptr}, {rast_StepX, rowTableSpan}, {rast_StepXL, vertexLightSpan<true>}}},  // 9 relight
-    UNLIT(rast_SetupShimmer, rast_RowShimmer, rast_StepX, shimmerSpan),                           // 10 shimmer
-    UNLIT(setupBlendFlat, rast_RowWindow, rast_StepX, mixRowSpan),                                // 11 blended flat
-    UNLIT(setupTintFlat, rast_RowWindow, rast_StepX, rowTableSpan),                               // 12 tint
-    UNLIT(nullptr, nullptr, nullptr, nullptr),                                                    // 13 unused
-    UNLIT(nullptr, nullptr, nullptr, nullptr),                                                    // 14 unused
-    UNLIT(nullptr, nullptr, nullptr, nullptr),                                                    // 15 unused
-    UNLIT(nullptr, nullptr, nullptr, nullptr),  // 16 draws nothing at 8 bits
+     {{nullptr, nullptr},
+      {rows<RAST_STEP_X, rowTableSpan>, nullptr},
+      {rows<RAST_STEP_XL, vertexLightSpan<true>>, nullptr}}},               // 9 relight
+    UNLIT(rast_SetupShimmer, (rast_Rows<RAST_STEP_X, 2, 0, shimmerSpan>)),  // 10 shimmer
+    UNLIT(setupBlendFlat, (rows<RAST_STEP_X, mixRowSpan>)),                 // 11 blended flat
+    UNLIT(setupTintFlat, (rows<RAST_STEP_X, rowTableSpan>)),                // 12 tint
+    UNLIT(nullptr, nullptr),                                                // 13 unused
+    UNLIT(nullptr, nullptr),                                                // 14 unused
+    UNLIT(nullptr, nullptr),                                                // 15 unused
+    UNLIT(nullptr, nullptr),                                                // 16 draws nothing at 8 bits
 };
 
 #undef LIT_TEX

@@ -18,7 +18,6 @@ struct _RASTER_EDGE {
   int32_t light;  // 8.8 light at the current row
   uint32_t u_step, v_step;
   int32_t light_step;
-  void (*stepper)(_RASTER_EDGE* edge);
   int32_t attributes;  // 1 when u, v and light are wanted
 };
 
@@ -31,18 +30,23 @@ struct _RASTER_SPAN {
 };
 
 typedef bool (*RAST_SETUP_ROUTINE)();
-typedef void (*RAST_ROW_ROUTINE)(const _RASTER_EDGE* left, const _RASTER_EDGE* right);
-typedef void (*RAST_STEP_ROUTINE)(_RASTER_EDGE* edge);
+// Draws every row of the current triangle: the row window, the edge steppers and the pixel
+// routine built into one loop.
+typedef void (*RAST_ROW_ROUTINE)();
 typedef void (*RAST_PIXEL_ROUTINE)(const _RASTER_SPAN& span);
 
-// One group: set-up, row routine and for each light mode (none, constant, per vertex) the
-// left-edge stepper and the pixel routine. A null pixel routine draws nothing.
+// Square texture sizes with row routines of their own (shifts and masks constant):
+// log2 sizes RAST_SIZED_FIRST to RAST_SIZED_FIRST + RAST_SIZED_COUNT - 1 (32 to 256 texels).
+enum : int32_t { RAST_SIZED_FIRST = 5, RAST_SIZED_COUNT = 4 };
+
+// One group: set-up and for each light mode (none, constant, per vertex) the row routine for
+// any texture size and, for the common textured groups, those of the square sizes. A null row
+// routine draws nothing.
 struct _RASTER_GROUP {
   RAST_SETUP_ROUTINE setup;
-  RAST_ROW_ROUTINE row;
   struct {
-    RAST_STEP_ROUTINE stepper;
-    RAST_PIXEL_ROUTINE pixel;
+    RAST_ROW_ROUTINE row;
+    const RAST_ROW_ROUTINE* sized;  // null, or RAST_SIZED_COUNT routines
   } light[3];
 };
 
@@ -69,10 +73,6 @@ struct _RASTER_STATE {
   uint32_t flags;
   uintptr_t colour;
   int32_t shade;  // constant shade level
-  _RASTER_EDGE* left_upper;
-  _RASTER_EDGE* right_upper;
-  _RASTER_EDGE* left_lower;
-  _RASTER_EDGE* right_lower;
   uint8_t colour_index;
   int32_t du_dx, dv_dx, du_dy, dv_dy;  // vertex units per pixel
   int32_t dl_dx, dl_dy;                // 16.16 light per pixel
@@ -82,8 +82,6 @@ struct _RASTER_STATE {
   int32_t light_prestep;          // 8.8 light step per pixel
   RAST_SETUP_ROUTINE setup;
   RAST_ROW_ROUTINE row_routine;
-  RAST_STEP_ROUTINE stepper;
-  RAST_PIXEL_ROUTINE pixel;
   const uint8_t* shade8;
   const uint8_t* mix8;
   const uint8_t* translucency8;
@@ -130,12 +128,6 @@ extern const _RASTER_ROUTINES rast_Family16;
 bool rast_SetupTexture();  // texels present, texture fractions converted
 bool rast_SetupFlat();
 bool rast_SetupShimmer();  // a new noise seed per triangle
-void rast_RowWindow(const _RASTER_EDGE* left, const _RASTER_EDGE* right);
-void rast_RowShimmer(const _RASTER_EDGE* left, const _RASTER_EDGE* right);
-void rast_StepX(_RASTER_EDGE* edge);
-void rast_StepXUV(_RASTER_EDGE* edge);
-void rast_StepXUVL(_RASTER_EDGE* edge);
-void rast_StepXL(_RASTER_EDGE* edge);
 
 // One step of the noise sequence: rotl(rotl(n, 11) + n, 3).
 inline uint32_t rast_NoiseStep(uint32_t n) {
@@ -153,7 +145,9 @@ inline uint32_t rast_LightRow(int32_t light) {
 // The texels under the pixels of a span, in turn: u and v step by the prestep, wrapped by the
 // texture's size; the jittered groups offset both by the jitter sequence, which the span
 // hands back to the state at its end.
-template <bool Jitter>
+// LogW and LogH are the texture's log2 sizes when fixed for the routine, -1 when read from the
+// state.
+template <bool Jitter, int LogW = -1, int LogH = -1>
 struct RAST_TEXEL_WALK {
   uint32_t u, v;
   const uint32_t du, dv;
@@ -168,9 +162,9 @@ struct RAST_TEXEL_WALK {
         du(rast_State.u_prestep),
         dv(rast_State.v_prestep),
         tex(rast_State.texels),
-        w(rast_State.log2_width),
+        w(LogW >= 0 ? static_cast<uint32_t>(LogW) : rast_State.log2_width),
         su(32 - w),
-        sv(32 - rast_State.log2_height),
+        sv(32 - (LogH >= 0 ? static_cast<uint32_t>(LogH) : rast_State.log2_height)),
         j(rast_State.jitter),
         js(rast_State.jitter_step),
         jm(rast_State.jitter_mask) {}
@@ -181,7 +175,16 @@ struct RAST_TEXEL_WALK {
       j = (j + js) & jm;
       uu = u + j;
     }
-    const uint32_t t = tex[((static_cast<uint64_t>(vv) >> sv) << w) | (static_cast<uint64_t>(uu) >> su)];
+    uint32_t t;
+    if constexpr (LogW >= 0 && LogH >= 0) {
+      // Constant shifts: the row's top bits, then the column's.
+      constexpr uint32_t kRow = ((1u << LogH) - 1) << LogW;
+      const uint32_t row = LogH == 0 ? 0 : (vv >> (32 - LogH - LogW)) & kRow;
+      const uint32_t col = LogW == 0 ? 0 : uu >> (32 - LogW);
+      t = tex[row | col];
+    } else {
+      t = tex[((static_cast<uint64_t>(vv) >> sv) << w) | (static_cast<uint64_t>(uu) >> su)];
+    }
     u += du;
     v += dv;
     return t;
@@ -208,3 +211,91 @@ struct RAST_LIGHT_WALK {
   }
   void finish() { rast_State.dither = dither; }
 };
+
+// Edge stepping kinds of the left edge (the right edge steps its column only).
+enum { RAST_STEP_X, RAST_STEP_XUV, RAST_STEP_XUVL, RAST_STEP_XL };
+
+// One row down the edge: the column by its integer step and the exact error carry; with
+// attributes the texture position and light by the edge's steps, and by one pixel's step more
+// on a carry.
+template <int Step>
+inline void rast_StepEdge(_RASTER_EDGE& e, uint32_t du, uint32_t dv, uint32_t dl) {
+  constexpr bool kUV = Step == RAST_STEP_XUV || Step == RAST_STEP_XUVL;
+  constexpr bool kLight = Step == RAST_STEP_XUVL || Step == RAST_STEP_XL;
+  e.x += e.x_step;
+  if constexpr (kUV) {
+    e.u += e.u_step;
+    e.v += e.v_step;
+  }
+  if constexpr (kLight)
+    e.light = static_cast<int32_t>(static_cast<uint32_t>(e.light) + static_cast<uint32_t>(e.light_step));
+  e.error += e.error_inc;
+  if (e.error >= e.error_den) {
+    ++e.x;
+    e.error -= e.error_den;
+    if constexpr (kUV) {
+      e.u += du;
+      e.v += dv;
+    }
+    if constexpr (kLight) e.light = static_cast<int32_t>(static_cast<uint32_t>(e.light) + dl);
+  }
+}
+
+// The rows of one half of the triangle: each row clipped to [x0, x1) of the window (the start
+// values advanced by the clipped pixels) and handed to Span, then both edges stepped.
+template <int Step, int Shift, RAST_PIXEL_ROUTINE Span>
+inline uint8_t* rast_HalfRows(_RASTER_EDGE& left, _RASTER_EDGE& right, int32_t rows, uint8_t* row, int64_t x0,
+                              int64_t x1) {
+  const _RASTER_STATE& s = rast_State;
+  const uint32_t du = static_cast<uint32_t>(s.du_dx), dv = static_cast<uint32_t>(s.dv_dx);
+  const uint32_t dl = static_cast<uint32_t>(s.dl_dx >> 8), lp = static_cast<uint32_t>(s.light_prestep);
+  const intptr_t pitch = s.pitch;
+  for (; rows > 0; --rows) {
+    int64_t x = left.x;
+    int64_t count = right.x - x;
+    if (count > 0) {
+      uint32_t u = left.u, v = left.v;
+      int32_t light = left.light;
+      if (x < x0) {
+        const int64_t d = x0 - x;
+        count -= d;
+        x = x0;
+        const uint32_t n = static_cast<uint32_t>(d);
+        u += n * du;
+        v += n * dv;
+        light = static_cast<int32_t>(static_cast<uint32_t>(light) + n * lp);
+      }
+      if (right.x > x1) count -= right.x - x1;
+      if (count > 0) {
+        _RASTER_SPAN span;
+        span.pixels = row + (x << Shift);
+        span.count = static_cast<int32_t>(count);
+        span.u = u << 16;
+        span.v = v << 16;
+        span.light = light;
+        Span(span);
+      }
+    }
+    rast_StepEdge<Step>(left, du, dv, dl);
+    rast_StepEdge<RAST_STEP_X>(right, 0, 0, 0);
+    row += pitch;
+  }
+  return row;
+}
+
+// A row routine: both halves of the current triangle, the long edge on the left or the right;
+// Inset narrows the clip window on both sides (the shimmer group reads two pixels around).
+template <int Step, int Inset, int Shift, RAST_PIXEL_ROUTINE Span>
+void rast_Rows() {
+  _RASTER_STATE& s = rast_State;
+  const int64_t x0 = static_cast<int64_t>(s.clip_x0) + Inset, x1 = static_cast<int64_t>(s.clip_x1) - Inset;
+  _RASTER_EDGE long_edge = s.long_edge, upper = s.upper_edge, lower = s.lower_edge;
+  uint8_t* row = s.row;
+  if (s.parity) {
+    row = rast_HalfRows<Step, Shift, Span>(long_edge, upper, upper.rows, row, x0, x1);
+    rast_HalfRows<Step, Shift, Span>(long_edge, lower, lower.rows, row, x0, x1);
+  } else {
+    row = rast_HalfRows<Step, Shift, Span>(upper, long_edge, upper.rows, row, x0, x1);
+    rast_HalfRows<Step, Shift, Span>(lower, long_edge, lower.rows, row, x0, x1);
+  }
+}
