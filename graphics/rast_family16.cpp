@@ -43,7 +43,8 @@ inline void fill16(uint16_t* d, int32_t n, uint16_t p) {
 }
 
 // Textured groups 0-3, 5 and 6: plain, keyed, jittered; put or averaged with the destination.
-// LogW and LogH fix the texture's size (-1: the state's); two pixels per pass.
+// LogW and LogH fix the texture's size (-1: the state's); two pixels a pass, four with a fixed
+// size and no jitter.
 template <int L, bool Keyed, bool Jitter, bool Blend, int LogW = -1, int LogH = -1>
 void texSpan(const _RASTER_SPAN& sp) {
   _RASTER_STATE& s = rast_State;
@@ -55,8 +56,7 @@ void texSpan(const _RASTER_SPAN& sp) {
   const uint16_t* const row = L == L_CONST ? shade + 256 * constantRow(s.shade) : shade;
   const uint32_t m = s.blend_mask;
   RAST_LIGHT_WALK lights(sp);
-  auto one = [&](uint16_t* q) {
-    const uint32_t t = texels.next();
+  auto put = [&](uint16_t* q, uint32_t t) {
     uint32_t p;
     if constexpr (L == L_VERTEX) {
       p = shade[256 * lights.next() + t];
@@ -70,6 +70,19 @@ void texSpan(const _RASTER_SPAN& sp) {
     if constexpr (Blend) p = average(p, *q, m);
     *q = static_cast<uint16_t>(p);
   };
+  auto one = [&](uint16_t* q) { put(q, texels.next()); };
+  if constexpr (!Jitter && LogW >= 0) {
+    if (end - d >= 4) texels.begin4();
+    for (; end - d >= 4; d += 4) {
+      uint32_t t[4];
+      texels.next4(t);
+      put(d, t[0]);
+      put(d + 1, t[1]);
+      put(d + 2, t[2]);
+      put(d + 3, t[3]);
+    }
+    if (sp.count >= 4) texels.end4();
+  }
   for (; end - d >= 2; d += 2) {
     one(d);
     one(d + 1);

@@ -11,7 +11,8 @@ enum { L_NONE, L_CONST, L_VERTEX };
 inline uint32_t constantRow(int32_t shade) { return static_cast<uint32_t>(std::clamp(shade, 0, 31)); }
 
 // Textured groups 0-3, 5 and 6: plain, keyed, jittered; put or mixed with the destination.
-// LogW and LogH fix the texture's size (-1: the state's); two pixels per pass.
+// LogW and LogH fix the texture's size (-1: the state's); two pixels a pass, four with a fixed
+// size and no jitter.
 template <int L, bool Keyed, bool Jitter, bool Blend, int LogW = -1, int LogH = -1>
 void texSpan(const _RASTER_SPAN& sp) {
   _RASTER_STATE& s = rast_State;
@@ -22,8 +23,7 @@ void texSpan(const _RASTER_SPAN& sp) {
   const uint8_t* const row = L == L_CONST ? shade + 256 * constantRow(s.shade) : shade;
   const uint8_t* const mix = s.mix8;
   RAST_LIGHT_WALK lights(sp);
-  auto one = [&](uint8_t* q) {
-    const uint32_t t = texels.next();
+  auto put = [&](uint8_t* q, uint32_t t) {
     uint32_t p;
     if constexpr (L == L_VERTEX) {
       p = shade[256 * lights.next() + t];
@@ -37,6 +37,19 @@ void texSpan(const _RASTER_SPAN& sp) {
     if constexpr (Blend) p = mix[256 * p + *q];
     *q = static_cast<uint8_t>(p);
   };
+  auto one = [&](uint8_t* q) { put(q, texels.next()); };
+  if constexpr (!Jitter && LogW >= 0) {
+    if (end - d >= 4) texels.begin4();
+    for (; end - d >= 4; d += 4) {
+      uint32_t t[4];
+      texels.next4(t);
+      put(d, t[0]);
+      put(d + 1, t[1]);
+      put(d + 2, t[2]);
+      put(d + 3, t[3]);
+    }
+    if (sp.count >= 4) texels.end4();
+  }
   for (; end - d >= 2; d += 2) {
     one(d);
     one(d + 1);

@@ -189,6 +189,29 @@ struct RAST_TEXEL_WALK {
     v += dv;
     return t;
   }
+  // Four texels at once (fixed sizes without jitter): the four positions stepped and shifted
+  // side by side in vectors; begin4 loads them from u and v, end4 hands the first back.
+  typedef uint32_t Lanes __attribute__((vector_size(16)));
+  Lanes uu4{}, vv4{};
+  void begin4() {
+    static_assert(!Jitter && LogW >= 0 && LogH >= 0 && LogW + LogH <= 32);
+    uu4 = Lanes{u, u + du, u + 2 * du, u + 3 * du};
+    vv4 = Lanes{v, v + dv, v + 2 * dv, v + 3 * dv};
+  }
+  void next4(uint32_t out[4]) {
+    constexpr uint32_t kRow = ((1u << LogH) - 1) << LogW;
+    const Lanes index = ((vv4 >> (32 - LogH - LogW)) & kRow) | (uu4 >> (32 - LogW));
+    out[0] = tex[index[0]];
+    out[1] = tex[index[1]];
+    out[2] = tex[index[2]];
+    out[3] = tex[index[3]];
+    uu4 += 4 * du;
+    vv4 += 4 * dv;
+  }
+  void end4() {
+    u = uu4[0];
+    v = vv4[0];
+  }
   void finish() {
     if constexpr (Jitter) rast_State.jitter = j;
   }
