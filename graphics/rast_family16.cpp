@@ -21,25 +21,34 @@ inline uint16_t translucent(const uint32_t* row, uint32_t p) {
 
 inline uint32_t constantRow(int32_t shade) { return static_cast<uint32_t>(std::clamp(shade, 0, 31)); }
 
-// Fills n pixels with p: an aligned head, a body of the widest stores (the C library's wide
-// fill for long rows, 8-byte stores for short ones), a tail.
+// Fills n pixels with p at the store width: an unaligned 16-byte store at each end, the body
+// in aligned 16-byte stores (the C library's wide fill for long rows); the end stores overlap
+// the body with the same pixels.
 inline void fill16(uint16_t* d, int32_t n, uint16_t p) {
-  if (n >= 8 && (reinterpret_cast<uintptr_t>(d) & 1) == 0) {
-    for (; reinterpret_cast<uintptr_t>(d) & 7; --n) *d++ = p;
+  uint16_t* const end = d + n;
+  if (n >= 8) {
+    typedef uint16_t Pixels8 __attribute__((vector_size(16)));
+    const Pixels8 w = Pixels8{} + p;
+    std::memcpy(d, &w, 16);
+    std::memcpy(end - 8, &w, 16);
+    uint16_t* q = reinterpret_cast<uint16_t*>((reinterpret_cast<uintptr_t>(d) + 16) & ~uintptr_t{15});
     if constexpr (sizeof(wchar_t) == 4) {
-      if (n >= 64) {
+      if (n >= 128) {
         const uint32_t pair = static_cast<uint32_t>(p) * 0x10001u;
-        wchar_t w;
-        std::memcpy(&w, &pair, 4);
-        std::wmemset(reinterpret_cast<wchar_t*>(d), w, static_cast<size_t>(n >> 1));
-        d += n & ~1;
-        n &= 1;
+        wchar_t wide;
+        std::memcpy(&wide, &pair, 4);
+        std::wmemset(reinterpret_cast<wchar_t*>(q), wide, static_cast<size_t>(end - q) >> 1);
+        return;
       }
     }
+    for (; end - q >= 8; q += 8) std::memcpy(q, &w, 16);
+  } else if (n >= 4) {
     const uint64_t q = static_cast<uint64_t>(p) * 0x0001000100010001u;
-    for (; n >= 4; n -= 4, d += 4) std::memcpy(d, &q, 8);
+    std::memcpy(d, &q, 8);
+    std::memcpy(end - 4, &q, 8);
+  } else {
+    for (; d != end; ++d) *d = p;
   }
-  for (; n > 0; --n) *d++ = p;
 }
 
 // Textured groups 0-3, 5 and 6: plain, keyed, jittered; put or averaged with the destination.
