@@ -163,10 +163,23 @@ void flatVertexSpan(const _RASTER_SPAN& sp) {
   lights.finish();
 }
 
+// Four pixels per 8-byte word when the mask clears each pixel's lowest bit (no bit then
+// crosses from one pixel to the next, and no pixel's sum carries out of it).
 void blendFlatSpan(const _RASTER_SPAN& sp) {
   uint16_t* d = reinterpret_cast<uint16_t*>(sp.pixels);
   uint16_t* const end = d + sp.count;
   const uint32_t p = rast_State.flat_pixel, m = rast_State.blend_mask;
+  if ((m & 1) == 0) {
+    constexpr uint64_t kLanes = 0x0001000100010001u;
+    const uint64_t mask = (m & 0xFFFF) * kLanes, pixel = p * kLanes;
+    const uint64_t half = (pixel & mask) >> 1, low = pixel & ~mask;
+    for (; end - d >= 4; d += 4) {
+      uint64_t w;
+      std::memcpy(&w, d, 8);
+      w = half + ((w & mask) >> 1) + (w & low);
+      std::memcpy(d, &w, 8);
+    }
+  }
   for (; d != end; ++d) *d = average(p, *d, m);
 }
 
