@@ -132,6 +132,8 @@ struct TestClient {
   _FIX_VECTOR reported{};
   int32_t packets = 0;
   int32_t startups = 0;
+  int32_t silent = 0;  // the client's packets are dropped: it answers nothing
+  uint32_t first_startup_id = 0;
 };
 TestClient g_client;
 
@@ -161,6 +163,8 @@ int32_t test_client_update() {
     std::memcpy(&g_client.reported.y, packet + 16, 4);
     std::memcpy(&g_client.reported.z, packet + 20, 4);
     g_client.started = 1;
+    if (g_client.startups == 1) g_client.first_startup_id = g_client.startup_id;
+    if (g_client.silent) return 0;
     send_player_data(true);
     return 0;
   }
@@ -221,6 +225,37 @@ TEST_F(HostServer, TheLocalSlotEntersAndTheServersAircraftFollowsTheClient) {
   mem_TempReset();
   terrain_Reset();
   EXPECT_EQ(figures(), before) << "the pools back at their marks";
+}
+
+TEST_F(HostServer, DroppingTheClientsPacketsKeepsTheSlotFromEnteringWhileTheStartUpIsResent) {
+  PoolFigures before = figures();
+  _GAME_HALVES halves = gamemode_Halves;
+  halves.client_init = test_client_init;
+  halves.client_update = test_client_update;
+  halves.client_draw = test_client_draw;
+  halves.client_shutdown = test_client_shutdown;
+  gamemode_UseHalves(&halves);
+  g_client = {};
+  g_client.silent = 1;
+  Server_RegisterNetCallbacks();
+  client_HostInit();
+  ASSERT_NE(Server.slots, nullptr);
+  for (int32_t tick = 0; tick < 20; ++tick) client_HostUpdate();
+  _PLAYER_SLOT* slot = &Server.slots[0];
+  EXPECT_EQ(slot->entering, 1u);
+  EXPECT_EQ(slot->startup_due, 1u);
+  EXPECT_EQ(g_client.startups, 10) << "every second frame";
+  EXPECT_EQ(g_client.startup_id, g_client.first_startup_id) << "the same message again, not a new one";
+  session_ExitRequest = 1;
+  client_HostShutdown();
+  gamemode_UseHalves(nullptr);
+  level_FreeFonts();
+  if (bin_GameStrings) bin_Free(bin_GameStrings);
+  bin_GameStrings = nullptr;
+  emem_FreeTagged(tag_);
+  mem_TempReset();
+  terrain_Reset();
+  EXPECT_EQ(figures(), before);
 }
 
 }  // namespace
