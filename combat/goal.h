@@ -1,4 +1,6 @@
-// The mission goals: the mission state block that every flight starts from cleared.
+// The mission goals: the mission state block that every flight starts from cleared, the campaign
+// condition prefix of goal and briefing texts (over the campaign variables of combat/missions/goal.h),
+// and the player's shot records.
 #pragma once
 #include <cstdint>
 
@@ -14,3 +16,18 @@ void goal_ClearMissionState();
 int32_t goal_MissionResult();
 // Sets it (0 running, 1 success, 2 failure, 3 aborted).
 void goal_SetMissionResult(int32_t result);
+
+// A text's "(CV n)+" or "(CV !n)+" condition: null when it fails, else the text after its first "+"
+// (the whole text without one). A variable number outside the block reads as clear.
+const char* goal_ParseConditionPrefix(const char* text);
+
+// The player's shot statistics and weapon tally of the last flight: {weapon type, count} pairs.
+constexpr int32_t GOAL_SHOT_RECORDS = 32;
+struct _PLAYER_SHOTS {
+  int32_t count;
+  struct {
+    int32_t type, shots;
+  } records[GOAL_SHOT_RECORDS];
+};
+extern _PLAYER_SHOTS player_ShotStats;
+extern _PLAYER_SHOTS player_AddWeaponTally;

@@ -61,7 +61,6 @@ void cbCredits(intptr_t) {}
 void cbMulti(intptr_t) {}
 void cbNewCamp(intptr_t) {}
 void cbOptions(intptr_t) {}
-void cbSingle(intptr_t) {}
 
 void cbOverview(intptr_t) {
   mnu_MusicStop();
@@ -73,5 +72,10 @@ void cbExit(intptr_t) {
   mnu_MusicStop();
   state_Chain.next = nullptr;
   state_Chain.stop = 1;
+  mnu_ScreenDone = 1;
+}
+
+void cbSingle(intptr_t) {
+  state_Chain.next = &mnu_QuickMisScreen;
   mnu_ScreenDone = 1;
 }

@@ -72,3 +72,50 @@ void mnu_PopupSet(_MNU_CONTEXT* context, const char* text, const char* font_name
 void mnu_PopupSetRect(int32_t x, int32_t y, int32_t width, int32_t height, int32_t text_flags);
 bool mnu_PopupDraw(_MNU_CONTEXT* context);
 void mnu_PopupPaint(_MNU_CONTEXT* context, _MNU_POPUP* box);
+
+// The quick-mission screen (WndQuickMis): the unlocked missions (copies, rebuilt at every entry), the
+// first row's and the highlighted mission's indices in them (kept between visits) and the slider's step.
+extern const _SCREEN_DESC mnu_QuickMisScreen;
+extern _QUICK_MISSION* mnu_QuickMisVisible;
+extern int32_t mnu_QuickMisVisibleCount;
+extern int32_t mnu_QuickMisTop;
+extern int32_t mnu_QuickMisCursor;
+extern float mnu_QuickMisStep;
+void mnu_QuickMisEnter();
+int32_t mnu_QuickMisUpdate();
+void mnu_QuickMisDraw();
+void mnu_QuickMisRedraw();
+void mnu_QuickMisLeave();
+void mnu_QuickMisVisibleBuild();
+int32_t mnu_QuickMisVisibleIndex();
+void mnu_QuickMisRowsFill();
+void mnu_QuickMisTick();
+// The list top for a knob top, as a drag step sets it.
+void mnu_QuickMisDragTo(int32_t knob_top);
+// Shows the loader's text for a mission file that does not load, in a box.
+void mnu_QuickMisRefuse(const char* file_name);
+
+// The mission briefing (WndMisBrief): the screen that opened it, the briefing text and header, the
+// skip button's state on entry and the visit's flags.
+extern const _SCREEN_DESC mnu_MisBriefScreen;
+extern const _SCREEN_DESC* mnu_BriefingOrigin;
+extern char* mnu_BriefingText;
+extern char mnu_BriefingHeader[256];
+extern int32_t mnu_SkipButtonState;
+extern int32_t mnu_LoadoutPrepared;
+extern int32_t mnu_MissionSkipped;
+void mnu_MisBriefEnter();
+int32_t mnu_MisBriefUpdate();
+void mnu_MisBriefDraw();
+void mnu_MisBriefRedraw();
+void mnu_MisBriefLeave();
+void mnu_BriefingTextBuild();
+void mnu_RouteFromMission();
+void mnu_DefaultLoadout();
+
+// The animation screen (WndAnime): passes straight on to the loading screen.
+extern const _SCREEN_DESC mnu_AnimeScreen;
+void mnu_AnimeEnter();
+int32_t mnu_AnimeUpdate();
+void mnu_AnimeDraw();
+void mnu_AnimeLeave();

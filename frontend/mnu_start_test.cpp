@@ -32,12 +32,16 @@ namespace {
 // The driver's state: one run of the program in the child.
 struct Driver {
   bool window = false;  // read the real window instead of the presented frame
+  bool flow = false;    // the single-mission flow instead of the overview
   int32_t stage = 0;    // 0 intro and first menu, 1 the overview, 2 the menu again, 3 exit pressed
   int32_t presents = 0;
   int32_t movie_turns = 0;
   bool intro = false, overview = false;
   bool menu_first = false, menu_again = false, sound = false;
   BMPW_PICTURE splash;
+  // The single-mission flow: picked the third mission, saw the briefing, came back to the main menu.
+  bool picked = false, briefing = false, back = false;
+  int32_t total = 0, mouse = 0;
 };
 Driver g_driver;
 
@@ -86,9 +90,75 @@ bool sound_heard() {
   return false;
 }
 
+bool visible(const char* window) {
+  _MNU_WINDOW* w = mnu_WindowFind(mnu_Context, window);
+  return w && (w->flags & MNU_WND_VISIBLE);
+}
+
+// Bright text pixels (the menu font's ink) in a rectangle of what the player sees.
+int32_t ink_pixels(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  std::vector<uint32_t> frame;
+  if (!shown(&frame)) return 0;
+  int32_t n = 0;
+  for (int32_t y = top; y < bottom; ++y)
+    for (int32_t x = left; x < right; ++x) {
+      uint32_t c = frame[size_t(y) * 640 + x];
+      n += (c >> 16 & 255) > 170 && (c >> 8 & 255) > 170 && (c & 255) > 170;
+    }
+  return n;
+}
+
+// After each present of the single-mission flow: one step once a screen has settled for four frames.
+void flow_step() {
+  Driver& d = g_driver;
+  // A guard against a flow that stops: the program is asked to quit.
+  if (++d.total == 3000) plat_PostQuitMessage(0);
+
+  const char* window = d.stage == 0 || d.stage == 4 ? "WndMain" : d.stage == 2 ? "WndMisBrief" : "WndQuickMis";
+  if (d.stage == 1 && d.picked) window = "WndQuickMis";
+  if (!visible(window) || ++d.presents < 4) return;
+  d.presents = 0;
+  PLAT_HWND w = app_State.main_window;
+  switch (d.stage) {
+    case 0:  // the main menu: the single mission
+      plat_TestLetterKey(w, 's');
+      d.stage = 1;
+      break;
+    case 1:  // the quick missions: the third row, then Enter once it is picked
+      if (d.mouse < 3) {
+        // Over the row, down, up: one event for each settled frame.
+        plat_TestMouseEvent(w, d.mouse++, 120, 30 + 2 * 64 + 20);
+        d.picked = d.mouse == 3;
+      } else if (mnu_QuickMissionSelected() && mnu_QuickMissionSelected()->mission == 3) {
+        winput_PushKey(VK_RETURN, 1);
+        d.stage = 2;
+      }
+      break;
+    case 2:  // the briefing: its header and text, then Esc
+      d.briefing = std::string(mnu_BriefingHeader).find("Night Crossing") != std::string::npos &&
+                   ink_pixels(24, 24, 380, 90) > 40 && ink_pixels(24, 100, 356, 420) > 40;
+      winput_PushKey(VK_ESCAPE, 1);
+      d.stage = 3;
+      break;
+    case 3:  // the quick missions again: Esc
+      winput_PushKey(VK_ESCAPE, 1);
+      d.stage = 4;
+      break;
+    case 4:  // the main menu again: Exit
+      d.back = true;
+      plat_TestLetterKey(w, 'e');
+      d.stage = 5;
+      break;
+  }
+}
+
 void after_present() {
   run_sound();
   if (!mnu_Context->mark || mnu_Transition.running) return;
+  if (g_driver.flow) {
+    flow_step();
+    return;
+  }
   _MNU_WINDOW* main = mnu_WindowFind(mnu_Context, "WndMain");
   if (!main || !(main->flags & MNU_WND_VISIBLE)) return;
   if (++g_driver.presents < 4) return;
@@ -114,7 +184,7 @@ void movie_turn() {
   winput_PushKey(VK_SPACE, 1);
 }
 
-void run_program(bool window) {
+void run_program(bool window, bool flow) {
   fs::path dir = fs::temp_directory_path() / ("zph_menu_" + std::to_string(getpid()));
   fs::remove_all(dir);
   if (content_WriteDemoInstallation(dir.string()) != 0) std::exit(3);
@@ -124,6 +194,7 @@ void run_program(bool window) {
   setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
   fs::current_path(dir);
   g_driver.window = window;
+  g_driver.flow = flow;
   g_driver.splash = art_Splash();
   if (window) {
     // Windowed menus, from the settings file.
@@ -138,6 +209,9 @@ void run_program(bool window) {
   kdv_SetFrameCallback(movie_turn);
   int32_t code = WinMain(nullptr, nullptr, "MANY", SW_SHOWDEFAULT);
   bool saved = fs::exists("ZEPHR.SAV") && fs::file_size("ZEPHR.SAV") == SETTINGS_SIZE;
+  if (flow)
+    std::fprintf(stderr, "flow: picked %d briefing %d back %d exit %d\n", g_driver.picked, g_driver.briefing,
+                 g_driver.back, code);
   std::fprintf(stderr, "run: intro %d menu %d overview %d again %d sound %d saved %d exit %d\n", g_driver.intro,
                g_driver.menu_first, g_driver.overview, g_driver.menu_again, g_driver.sound, saved, code);
   fs::current_path(fs::temp_directory_path());
@@ -148,8 +222,13 @@ void run_program(bool window) {
 TEST(MenuStart, IntroMainMenuOverviewAndExitByItsHotKey) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const char* window = std::getenv("ZPH_MENU_WINDOW");
-  EXPECT_EXIT(run_program(window && window[0] == '1'), ::testing::ExitedWithCode(0),
+  EXPECT_EXIT(run_program(window && window[0] == '1', false), ::testing::ExitedWithCode(0),
               "run: intro 1 menu 1 overview 1 again 1 sound 1 saved 1 exit 0");
+}
+
+TEST(MenuStart, SingleMissionTheThirdMissionsBriefingAndBackToTheMainMenu) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(run_program(false, true), ::testing::ExitedWithCode(0), "flow: picked 1 briefing 1 back 1 exit 0");
 }
 
 }  // namespace

@@ -245,6 +245,14 @@ int32_t plat_FileClose(int32_t handle) {
   return ::close(handle) == 0 ? 0 : -1;
 }
 
+int32_t plat_FileDelete(const char* name) {
+  char path[4096];
+  if (!name || !plat_ResolvePath(name, path, sizeof path)) return -1;
+  struct stat info;
+  if (::lstat(path, &info) != 0 || S_ISDIR(info.st_mode)) return -1;
+  return ::unlink(path) == 0 ? 0 : -1;
+}
+
 int32_t plat_FindMatches(const char* pattern, int32_t limit, bool* first_is_directory) {
   std::vector<Match> matches = find_matches(pattern);
   if (first_is_directory) *first_is_directory = !matches.empty() && matches[0].directory;

@@ -27,6 +27,8 @@ int32_t plat_FileWrite(int32_t handle, const void* buffer, int32_t count);
 int32_t plat_FileSeek(int32_t handle, int32_t offset, int32_t origin);
 // 0, or -1.
 int32_t plat_FileClose(int32_t handle);
+// Deletes a file (never a directory): 0, or -1.
+int32_t plat_FileDelete(const char* name);
 
 // Directory entries matching a name whose last component may hold the wildcards * and ?
 // (letter case ignored, "*.*" matches every name). Answers how many match, counting no

@@ -49,6 +49,8 @@ void file_SetErrorBoxes(int32_t flag) { file_State.error_boxes = flag; }
 
 // Disk-only operations.
 
+int32_t file_Delete(const char* name) { return plat_FileDelete(name); }
+
 int32_t file_Exists(const char* name) {
   int32_t handle = plat_FileOpen(name, PLAT_FILE_READ);
   if (handle < 0) return 0;

@@ -52,6 +52,8 @@ int32_t file_FileSize(const char* name);
 int32_t file_RawLoader(const char* name, void* buffer, int32_t capacity);
 // 0, or -1 when the file cannot be created or written.
 int32_t file_SaveFile(const char* name, const void* data, int32_t count);
+// Deletes the disk file: 0, or -1.
+int32_t file_Delete(const char* name);
 
 // What the archive reader tells the file layer: an archive mounted in the first free slot
 // (not mounted when every slot is taken), the filled slots recounted, the disk handle an entry

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <utility>
 
 #include "tools/content_art.h"
 #include "tools/orf_writer.h"
@@ -136,10 +138,94 @@ const std::vector<std::string>& content_CockpitCameraNames() {
   return names;
 }
 
-bool content_AddQuickMissions(std::vector<KVFW_ENTRY>* entries, std::string* error) {
-  // Campaign 29 is always unlocked; only its presence file's existence matters.
-  entries->push_back({"zcamp29.bin", kvfw_Bytes("Quick missions.\r\n")});
+namespace {
 
+// One quick mission of campaign 29 beyond the first: its region (0-based), time of day and texts.
+struct QuickMission {
+  uint8_t region, time_of_day;
+  const char* title;
+  const char* description;
+  std::vector<std::pair<std::string, std::string>> lines;
+};
+
+// A waypoint 24 bytes: x, altitude, z, then 12 bytes whose last 16-bit word is 1 on the last one.
+std::array<uint8_t, 24> waypoint(uint32_t x, int32_t altitude, uint32_t z, bool last) {
+  std::array<uint8_t, 24> w = {};
+  auto put = [&](int32_t at, uint32_t v) {
+    for (int32_t i = 0; i < 4; ++i) w[size_t(at + i)] = uint8_t(v >> (8 * i));
+  };
+  put(0, x);
+  put(4, uint32_t(altitude));
+  put(8, z);
+  if (last) w[22] = 1;
+  return w;
+}
+
+// The default loadout: {weapon type, count, 4 bytes}.
+std::array<uint8_t, 8> store(uint16_t type, uint16_t count) {
+  return {uint8_t(type), uint8_t(type >> 8), uint8_t(count), uint8_t(count >> 8), 0, 0, 0, 0};
+}
+
+std::string two(int32_t n) {
+  char s[8];
+  std::snprintf(s, sizeof s, "%02d", n);
+  return s;
+}
+
+// A mission over region's terrain art: the player's start slot on the runway threshold facing north, a
+// route of four waypoints round the airfield, a friendly tower and two hangars beside the runway.
+ORFW_MISSION quick_mission(int32_t number, uint8_t region, uint8_t time_of_day) {
+  TARTW_REGION art;
+  tartw_MakeRegion(region, &art);
+  uint32_t runway_x = static_cast<uint32_t>(art.airfield_column) * kBlock + kBlock / 2;
+  uint32_t runway_z = static_cast<uint32_t>(art.airfield_row) * kBlock;
+  ORFW_MISSION m;
+  m.mission_number = number - 1;  // one below the file's mission number
+  m.region = region;
+  m.time_of_day = time_of_day;
+  m.text_file = "Z29M" + std::to_string(number) + ".TXT";
+  m.height_map = "depth" + two(region + 1) + ".pcx";
+  m.water_map = "water" + two(region + 1) + ".bmp";
+  m.shadow_map = "shadow" + two(region + 1) + ".pcx";
+  m.tile_set = "bmp" + two(region + 1) + ".bms";
+  m.tile_map = "AKDM" + two(region + 1) + ".REF";
+  m.sky = "skymono.pcx";
+  m.model_names = {"tower.pak", "hangar.pak", "zephr_b.pak"};
+  ORFW_OBJECT start = on_ground(runway_x, runway_z + 200 * kWorldFoot, 0x02, 0);
+  start.create_kind = 1;
+  start.category = 0;
+  start.start_slot = 0;
+  start.group = 67;  // the product's own flight group
+  start.waypoint_set = 0;
+  start.model_index = 2;
+  m.objects.push_back(start);
+  uint32_t east = runway_x + 1500u * kWorldFoot;
+  ORFW_OBJECT tower = on_ground(east, runway_z + 2000u * kWorldFoot, 0x09, 192);
+  tower.category = 2;
+  tower.model_index = 0;
+  tower.list_bits = 0x08;
+  tower.static_index = 0;
+  m.objects.push_back(tower);
+  for (uint32_t i = 0; i < 2; ++i) {
+    ORFW_OBJECT hangar = on_ground(east + 400u * kWorldFoot, runway_z + (1000u + 600u * i) * kWorldFoot, 0x09, 192);
+    hangar.category = 2;
+    hangar.model_index = 1;
+    hangar.list_bits = 0x08;
+    hangar.static_index = 1 + i;
+    m.objects.push_back(hangar);
+  }
+  const int32_t high = 3000 * int32_t(kWorldFoot);
+  const uint32_t far = 20000u * kWorldFoot;
+  m.waypoint_lists = {{waypoint(runway_x, high, runway_z + far, false),
+                       waypoint(runway_x + far, high, runway_z + far, false),
+                       waypoint(runway_x + far, high, runway_z, false), waypoint(runway_x, high, runway_z, true)}};
+  m.lists_a = {store(1, 2), store(20, 4)};
+  return m;
+}
+
+// The first quick mission: the runway, its base, a parked aircraft of the player's flight, an enemy tank and
+// a circuit for the start slot; its briefing lines and default loadout.
+bool first_quick_mission(const QuickMission& q, std::vector<KVFW_ENTRY>* entries, std::string* error) {
   // Region byte 1: the second region's terrain art, whose runway runs north over two blocks.
   TARTW_REGION region;
   tartw_MakeRegion(1, &region);
@@ -222,19 +308,92 @@ bool content_AddQuickMissions(std::vector<KVFW_ENTRY>* entries, std::string* err
     circuit.push_back(w);
   }
   m.waypoint_lists.push_back(circuit);
+  m.lists_a = {store(1, 2), store(20, 4)};
 
   std::vector<uint8_t> file, text;
   if (!orfw_Build(m, &file, error)) return false;
-  if (!orfw_BuildGroupedText({{"MISS 1 HEADERS",
-                               {{"TITLE", "First Flight"},
-                                {"DESCRIPTION", "Take off from the coastal airfield, fly a circuit and land."}}},
-                              {"MISS 1 BRIEF",
-                               {{"LINE 1", "Your aircraft waits on the runway threshold, facing north."},
-                                {"LINE 2", "Take off, fly a circuit over the coast and land on the same runway."}}}},
-                             &text, error))
+  if (!orfw_BuildGroupedText(
+          {{"MISS 1 HEADERS", {{"TITLE", q.title}, {"DESCRIPTION", q.description}}}, {"MISS 1 BRIEF", q.lines}}, &text,
+          error))
     return false;
   entries->push_back({"z29m1.orf", file});
   entries->push_back({"Z29M1.TXT", text});
+  return true;
+}
+
+}  // namespace
+
+bool content_AddQuickMissions(std::vector<KVFW_ENTRY>* entries, std::string* error) {
+  // Campaign 29 is always unlocked; only its presence file's existence matters.
+  entries->push_back({"zcamp29.bin", kvfw_Bytes("Quick missions.\r\n")});
+  // Mission 1 over region byte 1 by day; then the others over region bytes 2 to 8 and several times of day.
+  const QuickMission missions[] = {
+      {1,
+       1,
+       "First Flight",
+       "Take off from the coastal airfield, fly a circuit and land.",
+       {{"LINE 1", "+Your aircraft waits on the runway threshold, facing north.<CR>"},
+        {"LINE 2", "+Take off, fly the four waypoints of your route over the coast<CR>"},
+        {"LINE 3", "+and land on the same runway.<CR>"},
+        {"LINE 4", "+<CR>Route:<TAB>four waypoints, 3000 feet<CR>"},
+        {"LINE 5", "(CV 7)+Campaign pilots only: the tower has cleared you for a low pass."},
+        {"LINE 6", "+Weapons:<TAB>cannon and two short-range missiles.<CR>"}}},
+      {2,
+       2,
+       "Dusk Patrol",
+       "Patrol the islands as the sun goes down.",
+       {{"LINE 1", "+Fly your patrol route round the islands before dark.<CR>"},
+        {"LINE 2", "+Watch the horizon:<TAB>the light goes fast."}}},
+      {3,
+       3,
+       "Night Crossing",
+       "Cross the desert at night and come home.",
+       {{"LINE 1", "+A night flight over the desert.<CR>"},
+        {"LINE 2", "+Fly "},
+        {"LINE 3", "+low and slow over the dunes.<CR>"},
+        {"LINE 4", "(CV !3)+Keep your lights off until you are home."}}},
+      {4,
+       4,
+       "Mountain Dawn",
+       "Thread the valleys of the mountains at first light.",
+       {{"LINE 1", "+The passes are clear at dawn.<CR>"}, {"LINE 2", "+Follow the valley floor.<CR>"}}},
+      {5,
+       5,
+       "Overcast Lakes",
+       "Find the lakes under the cloud.",
+       {{"LINE 1", "+A low deck hides the lakes:<TAB>fly by the route.<CR>"}}},
+      {6,
+       2,
+       "Delta Run",
+       "A fast run down the river delta.",
+       {{"LINE 1", "+Follow the river to the sea and turn for home.<CR>"}}},
+      {7,
+       3,
+       "Highland Circuit",
+       "A circuit of the highlands as the day ends.",
+       {{"LINE 1", "+Four turns round the high ground.<CR>"}}},
+      {8,
+       4,
+       "Coast Watch",
+       "Watch the coast by night.",
+       {{"LINE 1", "+The coast by night:<TAB>stay over the water.<CR>"}}},
+  };
+  if (!first_quick_mission(missions[0], entries, error)) return false;
+  int32_t number = 2;
+  for (const QuickMission& q : missions) {
+    if (&q == &missions[0]) continue;
+    ORFW_MISSION m = quick_mission(number, q.region, q.time_of_day);
+    std::vector<uint8_t> file, text;
+    if (!orfw_Build(m, &file, error)) return false;
+    std::string n = std::to_string(number);
+    if (!orfw_BuildGroupedText({{"MISS " + n + " HEADERS", {{"TITLE", q.title}, {"DESCRIPTION", q.description}}},
+                                {"MISS " + n + " BRIEF", q.lines}},
+                               &text, error))
+      return false;
+    entries->push_back({"z29m" + n + ".orf", file});
+    entries->push_back({"Z29M" + n + ".TXT", text});
+    ++number;
+  }
   return true;
 }
 

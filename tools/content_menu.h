@@ -15,3 +15,6 @@ bool content_AddMenuFiles(std::vector<KVFW_ENTRY>* entries, std::string* error);
 void content_MenuStartScreens(MNUW_FILE* file);
 // Their pictures: the main menu's background (the splash) and the loading picture.
 std::vector<KVFW_ENTRY> content_MenuStartPictures();
+// The quick-mission screen and the briefing, and the briefing's map thumbnails.
+void content_MenuMissionScreens(MNUW_FILE* file);
+std::vector<KVFW_ENTRY> content_MenuMissionPictures();

@@ -148,6 +148,7 @@ std::vector<MNUART_PICTURE> mnuart_Pictures() {
   return {background(),
           dialog(),
           button("MNUBTN.PCX", 192, 32),
+          button("MNUROW.PCX", 264, 60),
           arrow("MNUARRU.PCX", true),
           arrow("MNUARRD.PCX", false),
           cursor_arrow(),

@@ -225,7 +225,8 @@ bool tartw_WriteTerrainArt(const std::string& folder) {
          write(folder + "/ART.CFG", std::vector<uint8_t>(config.begin(), config.end()));
 }
 
-bool tartw_WritePreview(const std::string& path, int32_t region) {
+std::vector<uint8_t> tartw_PreviewRgb(int32_t region, int32_t* size) {
+  *size = kCells;
   TARTW_REGION g;
   tartw_MakeRegion(region, &g);
   TARTW_TILES tiles;
@@ -249,8 +250,16 @@ bool tartw_WritePreview(const std::string& path, int32_t region) {
       for (int32_t k = 0; k < 3; k++) px[k] = static_cast<uint8_t>(std::clamp(far[k] * light * lift, 0.0, 255.0));
       if (tile == TARTW_RUNWAY && (c & 3) == 1) px[0] = px[1] = px[2] = 235;
     }
+  return rgb;
+}
+
+bool tartw_WritePreview(const std::string& path, int32_t region) {
+  TARTW_REGION g;
+  tartw_MakeRegion(region, &g);
   std::printf("region %d: airfield on blocks (%d, %d) and (%d, %d), %d ft; north is up\n", region + 1,
               g.airfield_column, g.airfield_row, g.airfield_column, (g.airfield_row + 1) % kBlocks,
               g.airfield_height * 64);
-  return write(path, tartw_Bmp24(kCells, kCells, rgb.data()));
+  int32_t size = 0;
+  std::vector<uint8_t> rgb = tartw_PreviewRgb(region, &size);
+  return write(path, tartw_Bmp24(size, size, rgb.data()));
 }

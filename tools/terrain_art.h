@@ -57,3 +57,5 @@ bool tartw_WriteTerrainArt(const std::string& folder);
 // A 24-bit BMP overview of region's landscape: heights lit by the shade map, water in blue,
 // the runway in white. False when the file cannot be written.
 bool tartw_WritePreview(const std::string& path, int32_t region);
+// The same overview as red, green, blue triples, size x size, north at the top.
+std::vector<uint8_t> tartw_PreviewRgb(int32_t region, int32_t* size);
