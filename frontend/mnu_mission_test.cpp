@@ -2,9 +2,7 @@
 // files, the quick-mission screen's rows, arrows and slider, and the briefing's text, route, fun mode and
 // accept through the animation and loading screens into a game mode and back.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -16,6 +14,7 @@
 #include "frontend/mnu_test_support.h"
 #include "graphics/kdv.h"
 #include "platform/plat_dialog.h"
+#include "platform/plat_file.h"
 #include "platform/plat_msgbox.h"
 #include "session/net/gamemode.h"
 #include "shell/app_profile.h"
@@ -212,17 +211,11 @@ TEST_F(MissionListTest, PilotAndStockFiles) {
   EXPECT_FALSE(std::filesystem::exists("zslot01.cmp"));
   EXPECT_FALSE(std::filesystem::exists("zslot08.sav"));
   session_IsQuickMission = 0;
-  // A save cut short by the file size limit deletes its partial file.
+  // A save cut short as on a full disk deletes its partial file.
   for (int32_t t = 0; t < 40; ++t) mnu_CampStockSet(10, t, t + 1);
-  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit saved_limit;
-  getrlimit(RLIMIT_FSIZE, &saved_limit);
-  rlimit small = saved_limit;
-  small.rlim_cur = 100;
-  setrlimit(RLIMIT_FSIZE, &small);
+  plat_FileTestWriteBudget(100);
   const int32_t saved = mnu_CampStockSave(1);
-  setrlimit(RLIMIT_FSIZE, &saved_limit);
-  std::signal(SIGXFSZ, old_handler);
+  plat_FileTestWriteBudget(-1);
   EXPECT_EQ(saved, 0);
   EXPECT_FALSE(std::filesystem::exists("zslot01.cmp"));
   mnu_CampStockClear();

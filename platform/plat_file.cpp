@@ -217,8 +217,19 @@ int32_t plat_FileRead(int32_t handle, void* buffer, int32_t count) {
   return total;
 }
 
+namespace {
+// Tests: the bytes writes may still put before they come up short (-1: no limit).
+int32_t g_write_budget = -1;
+}  // namespace
+
+void plat_FileTestWriteBudget(int32_t bytes) { g_write_budget = bytes; }
+
 int32_t plat_FileWrite(int32_t handle, const void* buffer, int32_t count) {
   if (handle < 0 || count < 0 || (!buffer && count > 0)) return -1;
+  if (g_write_budget >= 0) {
+    if (count > g_write_budget) count = g_write_budget;
+    g_write_budget -= count;
+  }
   int32_t total = 0;
   while (total < count) {
     ssize_t put = ::write(handle, static_cast<const char*>(buffer) + total, static_cast<size_t>(count - total));

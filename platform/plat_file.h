@@ -23,6 +23,9 @@ int32_t plat_FileOpen(const char* name, uint32_t mode);
 // Bytes moved, or -1.
 int32_t plat_FileRead(int32_t handle, void* buffer, int32_t count);
 int32_t plat_FileWrite(int32_t handle, const void* buffer, int32_t count);
+// Tests: writes put at most this many bytes more in all, then come up short as on a full disk
+// (-1 lifts the limit).
+void plat_FileTestWriteBudget(int32_t bytes);
 // New position (origin 0 start, 1 current, 2 end), or -1.
 int32_t plat_FileSeek(int32_t handle, int32_t offset, int32_t origin);
 // 0, or -1.
