@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "cockpit/input/inmap.h"
 #include "cockpit/pit.h"
 #include "combat/ord.h"
 #include "shell/app_profile.h"
@@ -168,7 +169,7 @@ _PLANE_CLASS acft_ClassZephr = {
     nullptr,
     0,
     -1,
-    nullptr,
+    inmap_ZephrClassDefaults,
     {0.0f, 0.35f, 0.7f, 0.85f, 1.0f, 1.85f, 0.415f, 0.48f, 0.5125f, 0.545f, 0.61f, 0.675f, 0.74f, 0.805f, 0.8375f,
      0.87f, 0.935f},
     {-0.8f, 0.8f, -0.8f, 0.8f, -0.8f, 0.8f},

@@ -64,6 +64,9 @@ std::vector<KVFW_ENTRY> product_archive() {
   content_AddSoundBanks(&entries);
   std::vector<uint8_t> game_text;
   if (text_table("akgame.txt", &game_text)) entries.push_back({"AKGAME.BIN", game_text});
+  // The input map's readable names.
+  std::vector<uint8_t> input_names;
+  if (text_table("inputmap.txt", &input_names)) entries.push_back({"INPUTMAP.BIN", input_names});
   return entries;
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "cockpit/ovl.h"
+#include "cockpit/overlay/chat.h"
 #include "cockpit/ovl_squad.h"
 #include "combat/ai.h"
 #include "combat/trig.h"

@@ -2,7 +2,9 @@
 // before anything runs.
 #include "shell/app_hooks.h"
 
+#include "cockpit/input/ctrl.h"
 #include "cockpit/overlay/mission_pages.h"
+#include "cockpit/overlay/ovl.h"
 #include "cockpit/pit.h"
 #include "cockpit/pit_views.h"
 #include "cockpit/vcur.h"
@@ -58,6 +60,8 @@ void post_trigger_event(uint16_t type, uint16_t id, uint16_t code, uint16_t para
   trig_PostEvent();
 }
 
+int32_t stick_moved() { return ctrl_StickMoved() ? 1 : 0; }
+
 int32_t cockpit_second_remap() { return pit_SecondRemap; }
 PALREF* cockpit_palette() { return pit_CockpitModel ? pit_CockpitModel->palette : nullptr; }
 
@@ -90,10 +94,13 @@ void app_InstallHooks() {
   dbg_InstallCameraHooks();
   pit_InstallViewHooks();
   view_Hooks.cockpit_model = &pit_CockpitModel;
-  // The screen services and the movie player. The timed messages, the stick's dead zone and
-  // the cockpit cursor arrive with the cockpit modules; until then their slots stay empty.
+  // The screen services and the movie player. The cockpit cursor arrives with the clickable
+  // cockpit; until then its slot stays empty.
   frame_Hooks = _FRAME_HOOKS{};
   frame_Hooks.pump_messages = wnd_PumpMessages;
+  frame_Hooks.post_message = msg_Post;
+  frame_Hooks.stick_moved = stick_moved;
+  ovl_InitPages();
   frame_Hooks.post_external_event = app_PostExternalEvent;
   frame_Hooks.post_mission_event = post_trigger_event;
   frame_Hooks.apply_colour_mode = level_ApplyColourMode;

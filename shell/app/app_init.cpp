@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "cockpit/inmap.h"
-#include "cockpit/ovl.h"
+#include "cockpit/input/inmap.h"
+#include "cockpit/overlay/chat.h"
 #include "debug/dbg.h"
 #include "frontend/mnu.h"
 #include "graphics/dd.h"

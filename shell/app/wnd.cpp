@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "cockpit/inmap.h"
+#include "cockpit/input/inmap.h"
 #include "graphics/dd.h"
 #include "graphics/disp.h"
 #include "graphics/hw3d.h"
