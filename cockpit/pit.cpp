@@ -1,6 +1,7 @@
 // Stand-in: the cockpit art of the class and the cockpit's remap flag, until the cockpit panels module replaces them.
 #include "cockpit/pit.h"
 
+#include "cockpit/hud/hud.h"
 #include "world/flight/plane.h"
 #include "world/pak.h"
 
@@ -10,6 +11,7 @@ int32_t pit_SecondRemap = 0;
 
 void pit_CockpitLoad() {
   pit_CockpitFree();
+  hud_ResetTapes();
   const char* cockpit = Plane.current_class.paks[PLANE_PAK_COCKPIT_DAY];
   const char* glass = Plane.current_class.paks[PLANE_PAK_GLASS];
   if (cockpit[0]) pit_CockpitModel = pak_Load(cockpit);
@@ -20,4 +22,5 @@ void pit_CockpitFree() {
   if (pit_CockpitModel) pak_Release(Plane.current_class.paks[PLANE_PAK_COCKPIT_DAY]);
   if (pit_GlassModel) pak_Release(Plane.current_class.paks[PLANE_PAK_GLASS]);
   pit_CockpitModel = pit_GlassModel = nullptr;
+  hud_ResetTapes();
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "cockpit/hud/hud.h"
 #include "cockpit/input/inmap.h"
 #include "cockpit/pit.h"
 #include "combat/ord.h"
@@ -154,7 +155,7 @@ _PLANE_CLASS acft_ClassZephr = {
         nullptr,               // panels repaint
         nullptr,               // panel paint
         nullptr,               // navigation overlay
-        nullptr,               // HUD
+        hud_Draw,              // HUD
         nullptr,               // view switch
         nullptr,               // HUD-glass layer
         nullptr,               // map markers

@@ -187,8 +187,9 @@ BMPW_PICTURE art_ProductLogo() {
 }
 
 namespace {
-const uint8_t kHudGreens[7][3] = {{0, 0, 0},     {0, 63, 0},      {7, 127, 7},    {31, 191, 31},
-                                  {63, 255, 63}, {127, 255, 127}, {187, 255, 187}};
+// Brightest first: the HUD's colour is index 16 plus its brightness level (0 brightest, 6 darkest).
+const uint8_t kHudGreens[7][3] = {{187, 255, 187}, {127, 255, 127}, {63, 255, 63}, {31, 191, 31},
+                                  {7, 127, 7},     {0, 63, 0},      {0, 0, 0}};
 }  // namespace
 
 void art_DefaultPalette(uint8_t* p) {

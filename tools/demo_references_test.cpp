@@ -193,8 +193,9 @@ TEST_F(DemoReferences, ChuteShapesCursorsLoadingPictureAndTheHudGreens) {
   pal_Init();
   PALREF* genpak = pal_LoadPalref("genpak.pcx");
   ASSERT_NE(genpak, nullptr);
-  const uint8_t greens[7][3] = {{0, 0, 0},     {0, 63, 0},      {7, 127, 7},    {31, 191, 31},
-                                {63, 255, 63}, {127, 255, 127}, {187, 255, 187}};
+  // Brightest at 16: the HUD's brightness level 0.
+  const uint8_t greens[7][3] = {{187, 255, 187}, {127, 255, 127}, {63, 255, 63}, {31, 191, 31},
+                                {7, 127, 7},     {0, 63, 0},      {0, 0, 0}};
   for (int32_t i = 0; i < 7; ++i) {
     EXPECT_EQ(std::memcmp(genpak->palette + (16 + i) * 3, greens[i], 3), 0) << 16 + i;
     EXPECT_EQ(genpak->used[16 + i], 1) << "the tint keeps index " << 16 + i;

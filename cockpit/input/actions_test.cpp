@@ -8,7 +8,7 @@
 #include <string>
 
 #include "cockpit/input/inmap_test_support.h"
-#include "cockpit/pit_views.h"
+#include "cockpit/panels/pit_views.h"
 #include "combat/acft.h"
 #include "graphics/cam.h"
 #include "graphics/view/cam_flight.h"

@@ -111,8 +111,8 @@ void msg_Reset();
 void msg_Show(const char* text);
 void msg_Post(const char* text);
 // Every frame: draws the queue, or empties it 400 ticks after the newest line; nothing under an OVL_HIDE_MESSAGES
-// page.
-void msg_Draw();
+// page. Answers the lines drawn.
+int32_t msg_Draw();
 void msg_StatusCaptionDraw();
 // Empties the queue when more than 400 ticks passed since the newest line; answers the lines left.
 int32_t msg_Expire();

@@ -40,17 +40,20 @@ void text_centred(const char* text, int32_t y, int32_t slot) {
 
 }  // namespace
 
-void msg_Draw() {
-  if (ovl_State.current && (ovl_State.current->flags & OVL_HIDE_MESSAGES)) return;
-  if (msg_Expire() == 0 || !draw_CurrentView.pixels) return;
+int32_t msg_Draw() {
+  if (ovl_State.current && (ovl_State.current->flags & OVL_HIDE_MESSAGES)) return 0;
+  if (msg_Expire() == 0 || !draw_CurrentView.pixels) return 0;
   box(0, msg_TopY(), 320, 29, 6);
   int32_t y = S(msg_TopY() + 2);
+  int32_t drawn = 0;
   for (int32_t i = 0; i < msg_Count(); ++i) {
     const char* line = msg_Line(i);
     if (!line || !line[0]) continue;
     text_centred(line, y, code(5));
     y += S(6);
+    ++drawn;
   }
+  return drawn;
 }
 
 void msg_StatusCaptionDraw() {

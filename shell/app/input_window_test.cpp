@@ -11,7 +11,7 @@
 #include "cockpit/input/ctrl.h"
 #include "cockpit/input/inmap.h"
 #include "cockpit/overlay/ovl.h"
-#include "cockpit/pit_views.h"
+#include "cockpit/panels/pit_views.h"
 #include "combat/acft.h"
 #include "graphics/view/view.h"
 #include "platform/plat_joystick.h"

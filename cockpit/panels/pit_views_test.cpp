@@ -1,8 +1,9 @@
 // Tests of the cockpit's view-slot templates and camera entries as the view code runs them.
-#include "cockpit/pit_views.h"
+#include "cockpit/panels/pit_views.h"
 
 #include <gtest/gtest.h>
 
+#include "cockpit/hud/hud.h"
 #include "graphics/cam.h"
 #include "graphics/disp.h"
 #include "graphics/fcam.h"
@@ -62,23 +63,40 @@ TEST(CockpitViews, TheTemplatesFillEverySlotAndTheirEntriesRun) {
   view_Slot = nullptr;
 }
 
-TEST(CockpitViews, TheMouseTurnsTheFreeCameraOnlyWhileItDrivesTheView) {
-  cam_CreateStandardCameras(nullptr);
-  view_Flags = VIEW_MOUSE_LOOK;
-  fcam_StuntCameraOn = 1;
-  EXPECT_FALSE(ctrl_FrameInput(3, 2));  // not the current camera
-  cam_SetCurrent(cam_Outside);
-  float heading = cam_Outside->wanted.heading;
-  float pitch = cam_Outside->wanted.pitch;
-  EXPECT_TRUE(ctrl_FrameInput(3, 2));
-  EXPECT_FLOAT_EQ(cam_Outside->wanted.heading, heading + 6);
-  EXPECT_FLOAT_EQ(cam_Outside->wanted.pitch, pitch - 2);
-  EXPECT_TRUE(ctrl_FrameInput(0, 20));  // brought into [0, 360)
-  EXPECT_FLOAT_EQ(cam_Outside->wanted.pitch, pitch - 22 + 360);
-  fcam_StuntCameraOn = 0;
-  EXPECT_FALSE(ctrl_FrameInput(3, 2));
-  view_Flags = 0;
-  cam_FreeStandardCameras();
+TEST(CockpitViews, HotSpotClicksSelectTheirViewsAndPovStaysOnItsFirstEntry) {
+  pit_InstallViewHooks();
+  view_AssignSlots();
+  struct Row {
+    uint32_t buttons;
+    int32_t kind;
+    int32_t view;  // -1: nothing selected
+  };
+  const Row rows[] = {{2, 0, VIEW_KIND_COCKPIT},
+                      {2, 5, VIEW_KIND_AVION_DEFENSE},
+                      {2, 3, VIEW_KIND_AVION_DEFENSE},
+                      {2, 6, VIEW_KIND_AVION_STORES},
+                      {2, 1, VIEW_KIND_AVION_HORIZON},
+                      {2, -1, -1},
+                      {2, 7, -1},
+                      {1, 0, -1}};
+  for (const Row& r : rows) {
+    view_Slot = nullptr;
+    view_RequestedSlot = nullptr;
+    frame_LastSlot = frame_PreviousSlot = nullptr;
+    Avion_ViewMenuOpen(r.buttons, r.kind);
+    _VIEW_SLOT* chosen = view_RequestedSlot ? view_RequestedSlot : view_Slot;
+    EXPECT_EQ(chosen, r.view < 0 ? nullptr : view_Slots[r.view]) << r.buttons << " " << r.kind;
+  }
+  // Neither position of the POV slot can be stepped to: it stays on its first entry.
+  const _VIEW_SLOT* pov = view_Slots[VIEW_KIND_POV];
+  EXPECT_EQ(pov->entry_count, 2);
+  EXPECT_FALSE(pov->entries[0].flags & VIEW_REMEMBER_ENTRY);
+  EXPECT_FALSE(pov->entries[1].flags & VIEW_REMEMBER_ENTRY);
+  EXPECT_EQ(pov->entry_names[0], 0x1c9);
+  EXPECT_EQ(view_Slots[VIEW_KIND_TARGET_CAMERA]->entry_names[0], 0x1d9);
+  view_Slot = nullptr;
+  view_RequestedSlot = nullptr;
+  for (_VIEW_SLOT*& s : view_Slots) s = nullptr;
 }
 
 }  // namespace
