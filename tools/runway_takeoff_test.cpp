@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "cockpit/panels/pit_views.h"
 #include "cockpit/pit.h"
-#include "cockpit/pit_views.h"
 #include "cockpit/vcur.h"
 #include "combat/acft.h"
 #include "graphics/cam.h"

@@ -195,11 +195,11 @@ void act_camera_right(float v) {
 }
 void act_rudder_left(float v) {
   P.rudder = -v;
-  P.input_flags |= INPUT_RUDDER;
+  P.input_flags |= INPUT_RUDDER_AXIS;
 }
 void act_rudder_right(float v) {
   P.rudder = v;
-  P.input_flags |= INPUT_RUDDER;
+  P.input_flags |= INPUT_RUDDER_AXIS;
 }
 void act_look_forward(float) { P.input_flags |= INPUT_VIEW_FORWARD; }
 void act_look_backward(float) { P.input_flags |= INPUT_VIEW_BACKWARD; }

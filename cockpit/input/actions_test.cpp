@@ -185,7 +185,7 @@ TEST_F(ActionsTest, APendingAircraftChoiceClearsThePacketButPagesOpen) {
   Press('T');
   Tick();
   EXPECT_EQ(InputPacket.stick_y, 0.0f);
-  EXPECT_EQ(InputPacket.input_flags, INPUT_CLEARED);
+  EXPECT_EQ(InputPacket.input_flags, INPUT_CLEAR_FLAGS);
   EXPECT_EQ(ovl_CurrentPageNumber(), OVL_PAGE_CHAT);
   ctrl_AircraftChoice = 0;
   Tick();

@@ -7,8 +7,6 @@
 #include "shell/ekey.h"
 #include "shell/emem.h"
 
-_INPUT_PACKET InputPacket;
-_INPUT_PACKET InputPacketPrevious;
 _INMAP* inmap_Current = nullptr;
 int32_t inmap_Inactive = 0;
 _INMAP_ENABLES inmap_Enables = {1, 1, 1, 1};
@@ -194,7 +192,7 @@ void uninstall() {
 void inmap_PacketClear() {
   std::memset(&InputPacket, 0, sizeof InputPacket);
   InputPacket.cursor_hotspot = -1;
-  InputPacket.input_flags = INPUT_CLEARED;
+  InputPacket.input_flags = INPUT_CLEAR_FLAGS;
 }
 
 void inmap_InputsSort(_INMAP* map) {

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "shell/input_packet.h"
+
 struct _INMAP;
 struct _INMAP_ACTION;
 struct _INMAP_INPUT;
@@ -80,56 +82,17 @@ struct _INMAP_DEFAULT {
   int32_t hold;
 };
 
-// The per-tick input record that the aircraft and camera code read; cleared by the frame input step every tick.
-struct _INPUT_PACKET {
-  uint32_t input_flags;
-  int32_t input_event;  // the command code of this tick (0 none); the last handler to fire wins
-  float stick_x;        // roll -1..1
-  float stick_y;        // pitch -1..1
-  float rudder;
-  float throttle;  // aircraft throttle units, 1.0 military power
-  float throttle_left;
-  float throttle_right;
-  uint32_t mouse_buttons;  // bits 0-2 while the cockpit cursor is on
-  int32_t cursor_hotspot;  // the hot spot under the cockpit cursor, else -1
-  float look_x;
-  float look_y;
-};
-extern _INPUT_PACKET InputPacket;
-extern _INPUT_PACKET InputPacketPrevious;
-
-// input_flags bits.
+// input_flags bits of the look and view actions (the others are the record's own, shell/input_packet.h).
 enum : uint32_t {
-  INPUT_ALT = 0x1,
-  INPUT_CTRL = 0x2,
-  INPUT_SHIFT = 0x4,
-  INPUT_STICK_UP = 0x8,
-  INPUT_STICK_DOWN = 0x10,
-  INPUT_STICK_LEFT = 0x20,
-  INPUT_STICK_RIGHT = 0x40,
   INPUT_LOOK_UP = 0x80,
   INPUT_LOOK_DOWN = 0x100,
   INPUT_LOOK_LEFT = 0x200,
   INPUT_LOOK_RIGHT = 0x400,
-  INPUT_FIRE_CANNON = 0x800,
-  INPUT_FIRE_WEAPON = 0x1000,
-  INPUT_GEAR = 0x2000,
-  INPUT_FLAPS = 0x4000,
-  INPUT_BRAKE = 0x8000,
-  INPUT_INCEPTOR = 0x10000,
-  INPUT_THROTTLE = 0x20000,
-  INPUT_THROTTLE_LEFT = 0x40000,
-  INPUT_THROTTLE_RIGHT = 0x80000,
-  INPUT_RUDDER = 0x100000,
-  INPUT_VENT = 0x200000,
   INPUT_VIEW_FORWARD = 0x400000,
   INPUT_VIEW_BACKWARD = 0x800000,
   INPUT_VIEW_LEFT = 0x1000000,
   INPUT_VIEW_RIGHT = 0x2000000,
 };
-// The flags of a cleared record: no stick command and the rudder bit.
-constexpr uint32_t INPUT_CLEARED =
-    INPUT_RUDDER | INPUT_STICK_UP | INPUT_STICK_DOWN | INPUT_STICK_LEFT | INPUT_STICK_RIGHT;
 // Clears the record as every tick begins: zeros, no hot spot, the cleared flags.
 void inmap_PacketClear();
 
