@@ -111,8 +111,10 @@ void msg_Reset();
 void msg_Show(const char* text);
 void msg_Post(const char* text);
 // Every frame: draws the queue, or empties it 400 ticks after the newest line; nothing under an OVL_HIDE_MESSAGES
-// page. Answers the lines drawn.
-int32_t msg_Draw();
+// page.
+void msg_Draw();
+// The lines the last msg_Draw drew.
+int32_t msg_LinesDrawn();
 void msg_StatusCaptionDraw();
 // Empties the queue when more than 400 ticks passed since the newest line; answers the lines left.
 int32_t msg_Expire();
@@ -123,7 +125,6 @@ const char* msg_Line(int32_t i);
 // The module's line and label buffers (256 characters each); their contents last until the next user.
 extern char msg_LineBuffer[256];
 extern char msg_LabelBuffer[256];
-const char* msg_MapObjectText(const uint8_t record[24]);
 // Calls the current aircraft class's HUD slot when it has one.
 void msg_AircraftHudCall();
 

@@ -12,6 +12,9 @@
 
 namespace {
 
+// The lines of the last msg_Draw.
+int32_t g_lines_drawn = 0;
+
 // A 320-unit coordinate in pixels of the current view.
 int32_t S(int32_t v) { return static_cast<int32_t>((static_cast<int64_t>(v) * draw_CurrentView.width_ratio) >> 16); }
 
@@ -40,21 +43,22 @@ void text_centred(const char* text, int32_t y, int32_t slot) {
 
 }  // namespace
 
-int32_t msg_Draw() {
-  if (ovl_State.current && (ovl_State.current->flags & OVL_HIDE_MESSAGES)) return 0;
-  if (msg_Expire() == 0 || !draw_CurrentView.pixels) return 0;
+void msg_Draw() {
+  g_lines_drawn = 0;
+  if (ovl_State.current && (ovl_State.current->flags & OVL_HIDE_MESSAGES)) return;
+  if (msg_Expire() == 0 || !draw_CurrentView.pixels) return;
   box(0, msg_TopY(), 320, 29, 6);
   int32_t y = S(msg_TopY() + 2);
-  int32_t drawn = 0;
   for (int32_t i = 0; i < msg_Count(); ++i) {
     const char* line = msg_Line(i);
     if (!line || !line[0]) continue;
     text_centred(line, y, code(5));
     y += S(6);
-    ++drawn;
+    ++g_lines_drawn;
   }
-  return drawn;
 }
+
+int32_t msg_LinesDrawn() { return g_lines_drawn; }
 
 void msg_StatusCaptionDraw() {
   const int32_t result = ovl_MissionResult ? ovl_MissionResult() : 0;

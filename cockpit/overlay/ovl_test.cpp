@@ -78,12 +78,14 @@ TEST_F(Messages, AMessageUnderThePausePageIsQueuedButNotDrawn) {
   draw_SetCurrentView(&view);
   ovl_SelectPage(OVL_PAGE_PAUSE);
   msg_Show("under the pause");
-  EXPECT_EQ(msg_Draw(), 0);
+  msg_Draw();
+  EXPECT_EQ(msg_LinesDrawn(), 0);
   EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0), 320 * 240);
   EXPECT_EQ(msg_Count(), 1);
   EXPECT_EQ(ovl_RepeaterCount(), 1);
   ovl_State.current = nullptr;
-  EXPECT_EQ(msg_Draw(), 1);
+  msg_Draw();
+  EXPECT_EQ(msg_LinesDrawn(), 1);
 }
 
 TEST_F(Messages, YClosesTheRepeaterPageAndCtrlYDoesNot) {
