@@ -74,8 +74,25 @@ void tintTexSpan(const _RASTER_SPAN& sp) {
   texels.finish();
 }
 
+// Short rows in overlapping 16- or 8-byte stores from both ends, long ones by the C library's fill.
 void fillSpan(const _RASTER_SPAN& sp) {
-  std::memset(sp.pixels, static_cast<int>(rast_State.flat_pixel), static_cast<size_t>(sp.count));
+  uint8_t* const d = sp.pixels;
+  const int32_t n = sp.count;
+  const uint8_t p = static_cast<uint8_t>(rast_State.flat_pixel);
+  if (n >= 64) {
+    std::memset(d, p, static_cast<size_t>(n));
+  } else if (n >= 16) {
+    typedef uint8_t Pixels16 __attribute__((vector_size(16)));
+    const Pixels16 w = Pixels16{} + p;
+    for (int32_t i = 0; i < n - 16; i += 16) std::memcpy(d + i, &w, 16);
+    std::memcpy(d + n - 16, &w, 16);
+  } else if (n >= 8) {
+    const uint64_t w = p * 0x0101010101010101u;
+    std::memcpy(d, &w, 8);
+    std::memcpy(d + n - 8, &w, 8);
+  } else {
+    for (int32_t i = 0; i < n; ++i) d[i] = p;
+  }
 }
 
 // A per-pixel shade row applied to the colour (group 8) or to the destination (group 9).
