@@ -265,11 +265,13 @@ inline void rast_StepEdge(_RASTER_EDGE& e, uint32_t du, uint32_t dv, uint32_t dl
 }
 
 // The rows of one half of the triangle: each row clipped to [x0, x1) of the window (the start
-// values advanced by the clipped pixels) and handed to Span, then both edges stepped.
+// values advanced by the clipped pixels) and handed to Span, then both edges stepped. The edges
+// are stepped in local copies and the span routine is built into the loop.
 template <int Step, int Shift, RAST_PIXEL_ROUTINE Span>
-inline uint8_t* rast_HalfRows(_RASTER_EDGE& left, _RASTER_EDGE& right, int32_t rows, uint8_t* row, int64_t x0,
-                              int64_t x1) {
+[[gnu::flatten]] uint8_t* rast_HalfRows(_RASTER_EDGE& left_edge, _RASTER_EDGE& right_edge, int32_t rows, uint8_t* row,
+                                        int64_t x0, int64_t x1) {
   const _RASTER_STATE& s = rast_State;
+  _RASTER_EDGE left = left_edge, right = right_edge;
   const uint32_t du = static_cast<uint32_t>(s.du_dx), dv = static_cast<uint32_t>(s.dv_dx);
   const uint32_t dl = static_cast<uint32_t>(s.dl_dx >> 8), lp = static_cast<uint32_t>(s.light_prestep);
   const intptr_t pitch = s.pitch;
@@ -303,6 +305,8 @@ inline uint8_t* rast_HalfRows(_RASTER_EDGE& left, _RASTER_EDGE& right, int32_t r
     rast_StepEdge<RAST_STEP_X>(right, 0, 0, 0);
     row += pitch;
   }
+  left_edge = left;
+  right_edge = right;
   return row;
 }
 
@@ -313,12 +317,10 @@ void rast_Rows() {
   _RASTER_STATE& s = rast_State;
   const int64_t x0 = static_cast<int64_t>(s.clip_x0) + Inset, x1 = static_cast<int64_t>(s.clip_x1) - Inset;
   _RASTER_EDGE long_edge = s.long_edge, upper = s.upper_edge, lower = s.lower_edge;
+  const bool long_left = s.parity != 0;
   uint8_t* row = s.row;
-  if (s.parity) {
-    row = rast_HalfRows<Step, Shift, Span>(long_edge, upper, upper.rows, row, x0, x1);
-    rast_HalfRows<Step, Shift, Span>(long_edge, lower, lower.rows, row, x0, x1);
-  } else {
-    row = rast_HalfRows<Step, Shift, Span>(upper, long_edge, upper.rows, row, x0, x1);
-    rast_HalfRows<Step, Shift, Span>(lower, long_edge, lower.rows, row, x0, x1);
-  }
+  row = rast_HalfRows<Step, Shift, Span>(long_left ? long_edge : upper, long_left ? upper : long_edge, upper.rows, row,
+                                         x0, x1);
+  rast_HalfRows<Step, Shift, Span>(long_left ? long_edge : lower, long_left ? lower : long_edge, lower.rows, row, x0,
+                                   x1);
 }
