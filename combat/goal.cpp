@@ -53,3 +53,5 @@ const char* goal_ParseConditionPrefix(const char* text) {
   const char* plus = std::strchr(text, '+');
   return plus ? plus + 1 : text;
 }
+
+int32_t goal_CareerEjections = 0;

@@ -31,3 +31,5 @@ struct _PLAYER_SHOTS {
 };
 extern _PLAYER_SHOTS player_ShotStats;
 extern _PLAYER_SHOTS player_AddWeaponTally;
+// The career ejection count, added to the career totals at mission end.
+extern int32_t goal_CareerEjections;

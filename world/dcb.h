@@ -174,7 +174,14 @@ struct _COMMON_DCB : _CLIENT_DCB {
   int32_t growth;        // added to the scale each tick (smoke)
   int32_t deceleration;  // taken from the speed each tick (debris)
   int32_t countdown;     // ticks to the next smoke puff (fire)
-  _DCB_MORPH morph;
+  _DCB_MORPH morph;      // the ejection seat: phase counter, morph weight and step
+  // The ejection seat: pitch and roll swing rates, seat-spin counter, camera-pitch phase flag and
+  // the dropped empty seat.
+  int32_t swing_pitch;
+  int32_t swing_roll;
+  int32_t spin_counter;
+  int32_t camera_pitch_flag;
+  DCB* dropped_seat;
   // A contrail segment: its aircraft, its intensity (16.16), its corners in world units (old
   // edge end 1 and 2, new edge end 1 and 2) and its bounding radius.
   DCB* owner;

@@ -10,6 +10,7 @@
 #include "cockpit/vcur.h"
 #include "combat/acft.h"
 #include "combat/ai.h"
+#include "combat/goal.h"
 #include "combat/trig.h"
 #include "debug/dbg.h"
 #include "debug/dbg_view.h"
@@ -27,6 +28,7 @@
 #include "shell/app/loading.h"
 #include "shell/app/wnd.h"
 #include "world/dcb_hooks.h"
+#include "world/flight/eject.h"
 #include "world/flight/level_load.h"
 #include "world/level.h"
 #include "world/pak.h"
@@ -77,6 +79,8 @@ bool pump_frame() {
   return !wnd_QuitFlag.load();
 }
 
+void count_career_ejection() { ++goal_CareerEjections; }
+
 }  // namespace
 
 void app_InstallHooks() {
@@ -120,4 +124,9 @@ void app_InstallHooks() {
   level_Hooks.start_level = session_StartLevel;
   mpages_Register();
   level_Hooks.set_mode_values = set_mode_values;
+  // The ejection: the mission's result and the career count; its in-flight pages arrive with
+  // the frame composition.
+  eject_Hooks = _EJECT_HOOKS{};
+  eject_Hooks.set_mission_result = goal_SetMissionResult;
+  eject_Hooks.count_career_ejection = count_career_ejection;
 }

@@ -126,13 +126,15 @@ void level_LoadEffectModels() {
                                          "flak.pak",  "ex1.pak",    "ex2.pak",     "ex5.pak",     "ex4.pak",
                                          "ex6.pak",   "debris.pak", "strail.pak",  "fsmoke.pak",  "chaff.pak",
                                          "flare.pak", "flames.pak", "splash1.pak", "splash3.pak", "splash2.pak"};
-  static const char* const kSeats[] = {"gseat.pak",    "gparh00a.pak", "gparh00a.pak", "gparh00a.pak", "gparh00b.pak",
-                                       "gpar_h01.pak", "gpar_h02.pak", "gpar_h03.pak", "gpar_h04.pak", "gpar_h05.pak",
-                                       "gpar_h06.pak", "gpar_h07.pak", "gpar_h08.pak", "gpar_h09.pak", "gsplat.pak"};
-  static const char* const kProductSeats[] = {"zseat.pak",    "zparh00a.pak", "zparh00a.pak", "zparh00a.pak",
-                                              "zparh00b.pak", "zpar_h01.pak", "zpar_h02.pak", "zpar_h03.pak",
-                                              "zpar_h04.pak", "zpar_h05.pak", "zpar_h06.pak", "zpar_h07.pak",
-                                              "zpar_h08.pak", "zpar_h09.pak", "zsplat.pak"};
+  // The ejection set by role: empty seat, the pilot shown and its poses A and B, the nine canopy frames, the
+  // canopy shown (frame 2 again) and the splat mark.
+  static const char* const kSeats[] = {"gseat.pak",    "gparh00a.pak", "gparh00a.pak", "gparh00b.pak", "gpar_h01.pak",
+                                       "gpar_h02.pak", "gpar_h03.pak", "gpar_h04.pak", "gpar_h05.pak", "gpar_h06.pak",
+                                       "gpar_h07.pak", "gpar_h08.pak", "gpar_h09.pak", "gpar_h02.pak", "gsplat.pak"};
+  static const char* const kProductSeats[] = {"zseat.pak",    "zparh00a.pak", "zparh00a.pak", "zparh00b.pak",
+                                              "zpar_h01.pak", "zpar_h02.pak", "zpar_h03.pak", "zpar_h04.pak",
+                                              "zpar_h05.pak", "zpar_h06.pak", "zpar_h07.pak", "zpar_h08.pak",
+                                              "zpar_h09.pak", "zpar_h02.pak", "zsplat.pak"};
   static_assert(sizeof kEffects / sizeof kEffects[0] == LEVEL_FX_SEATS);
   static_assert(sizeof kSeats / sizeof kSeats[0] == LEVEL_FX_SKY_BODY - LEVEL_FX_SEATS);
   Level.slot_counter = 0;
