@@ -1,6 +1,7 @@
 // The demo installation's models, made from simple shapes with colour materials.
 #include "tools/content_models.h"
 
+#include <array>
 #include <string>
 
 #include "tools/pak_writer.h"
@@ -247,17 +248,70 @@ PAKW_MODEL flying_wing() {
   return model;
 }
 
-// The ejection seat, the parachute frames and the landed splat of one set.
+// A block from its centre and half sizes in feet (file axes, z up); sway moves its bottom four
+// corners by (x, y) feet, so that limbs swing about their tops.
+void block(PAKW_MESH* mesh, double cx, double cy, double cz, double hx, double hy, double hz, uint32_t material,
+           double sway_x = 0, double sway_y = 0) {
+  auto at = [](double feet) { return static_cast<int32_t>(feet * FOOT); };
+  std::array<PAKW_XYZ, 8> c;
+  for (int i = 0; i < 8; ++i) {
+    double x = (i == 1 || i == 2 || i == 5 || i == 6) ? hx : -hx;
+    double y = (i == 2 || i == 3 || i == 6 || i == 7) ? hy : -hy;
+    bool top = i >= 4;
+    c[i] = {at(cx + x + (top ? 0 : sway_x)), at(cy + y + (top ? 0 : sway_y)), at(cz + (top ? hz : -hz))};
+  }
+  pakw_AddHexahedron(mesh, c, material);
+}
+
+// The pilot: torso, head, arms and legs; swing 0 sits still, 1 swings the arms and legs apart.
+void pilot(PAKW_MESH* mesh, double swing, uint32_t material) {
+  block(mesh, 0, 0, 0.5, 0.6, 0.4, 0.9, material);
+  block(mesh, 0, 0, 1.8, 0.3, 0.3, 0.3, material);
+  for (int side : {-1, 1}) {
+    block(mesh, 0.9 * side, 0, 0.6, 0.2, 0.2, 0.7, material, 0.5 * swing * side, 0.8 * swing * side);
+    block(mesh, 0.3 * side, 0, -1.0, 0.25, 0.25, 0.9, material, 0, -1.0 * swing * side);
+  }
+}
+
+PAKW_MODEL pilot_model(const std::string& name, double swing) {
+  PAKW_MESH mesh;
+  mesh.materials.push_back(colour(rgb(70, 90, 60)));
+  pilot(&mesh, swing, 0);
+  pakw_FitRadius(&mesh);
+  return pakw_SingleMesh(name, mesh);
+}
+
+// Canopy frame 1 to 9 with the pilot under it: the packed bundle, the opening, the open dome
+// (3 and 4 breathe), the collapse, and the canopy folded flat on the ground (8 and 9).
+PAKW_MODEL canopy_model(const std::string& name, int frame) {
+  static const double kShape[9][4] = {{2.4, 0.4, 0.3, 0.3},  {3.5, 0.8, 0.6, 1.0}, {12, 6, 4, 1.2},
+                                      {12.5, 6.5, 4.5, 1.0}, {8, 5, 4, 0.8},       {4, 5, 4, 0.6},
+                                      {1.5, 5.5, 4, 0.3},    {0.4, 6, 4, 0.15},    {0.2, 6.2, 4.2, 0.1}};
+  const double* k = kShape[frame - 1];
+  PAKW_MESH mesh;
+  mesh.materials.push_back(colour(rgb(70, 90, 60)));
+  mesh.materials.push_back(colour(rgb(235, 120, 40)));
+  pilot(&mesh, 0.3, 0);
+  block(&mesh, 0, 0, k[0], k[1], k[2], k[3], 1);
+  pakw_FitRadius(&mesh);
+  return pakw_SingleMesh(name, mesh);
+}
+
+// The ejection seat, the pilot's poses, the parachute frames and the landed splat of one set.
 void seat_set(std::vector<KVFW_ENTRY>* out, const std::string& seat, const std::string& parh, const std::string& par,
               const std::string& splat) {
   out->push_back(entry(seat + ".pak", cube(seat, 1.5, rgb(40, 40, 40))));
-  out->push_back(entry(parh + "00a.pak", cube(parh + "00a", 2.0, rgb(200, 200, 200))));
-  out->push_back(entry(parh + "00b.pak", cube(parh + "00b", 3.0, rgb(210, 210, 210))));
+  out->push_back(entry(parh + "00a.pak", pilot_model(parh + "00a", 0)));
+  out->push_back(entry(parh + "00b.pak", pilot_model(parh + "00b", 1)));
   for (int i = 1; i <= 9; ++i) {
     std::string name = par + "0" + std::to_string(i);
-    out->push_back(entry(name + ".pak", cube(name, 3.0 + i, rgb(230, 230, 230))));
+    out->push_back(entry(name + ".pak", canopy_model(name, i)));
   }
-  out->push_back(entry(splat + ".pak", cube(splat, 2.0, rgb(180, 0, 0))));
+  PAKW_MESH mark;
+  mark.materials.push_back(colour(rgb(150, 0, 0)));
+  block(&mark, 0, 0, 0.05, 2.5, 2.0, 0.05, 0);
+  pakw_FitRadius(&mark);
+  out->push_back(entry(splat + ".pak", pakw_SingleMesh(splat, mark)));
 }
 
 }  // namespace

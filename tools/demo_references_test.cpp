@@ -167,6 +167,27 @@ TEST_F(DemoReferences, CockpitModelsNameTheirCameraPoints) {
   pak_FlushCache();
 }
 
+// The shapes the ejection morphs between: the pilot's poses, and the nine canopy frames.
+TEST_F(DemoReferences, TheSeatSetsMorphIntoOneAnother) {
+  for (const char* set : {"g", "z"}) {
+    std::vector<std::vector<std::string>> groups = {{"parh00a", "parh00b"}, {}};
+    for (int i = 1; i <= 9; ++i) groups[1].push_back("par_h0" + std::to_string(i));
+    for (const auto& group : groups) {
+      int32_t vertices = -1;
+      for (const std::string& shape : group) {
+        std::string name = set + shape + ".pak";
+        _PAK_HEADER* pak = pak_Load(name.c_str());
+        ASSERT_NE(pak, nullptr) << name;
+        int32_t n = pak->lods[0].parts->parts[0].mesh->vertex_count;
+        if (vertices < 0) vertices = n;
+        EXPECT_EQ(n, vertices) << name;
+      }
+      EXPECT_GT(vertices, 100);
+    }
+  }
+  pak_FlushCache();
+}
+
 TEST_F(DemoReferences, ChuteShapesCursorsLoadingPictureAndTheHudGreens) {
   int32_t vertices = -1;
   for (const char* name : {"zeppar_x.pak", "zeppar_1.pak", "zeppar_2.pak", "zeppar_3.pak", "zeppar_4.pak",
