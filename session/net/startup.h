@@ -132,3 +132,5 @@ bool startup_IsPlainName(const char* name);
 // Writes the text dump of a message of length bytes; nothing when either is null, the file
 // cannot be made or the message does not pass startup_Read (with every model slot allowed).
 void startup_DumpToFile(const uint8_t* message, uint32_t length, const char* file_name);
+// The same for a message built here: its own msg_size is the length.
+void startup_DumpToFile(const uint8_t* message, const char* file_name);

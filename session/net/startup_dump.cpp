@@ -181,3 +181,8 @@ void startup_DumpToFile(const uint8_t* message, uint32_t length, const char* fil
   efile_Close(g_file);
   g_file = nullptr;
 }
+
+void startup_DumpToFile(const uint8_t* message, const char* file_name) {
+  if (!message) return;
+  startup_DumpToFile(message, static_cast<uint32_t>(message[2] | message[3] << 8), file_name);
+}
