@@ -1,0 +1,176 @@
+// Host mode on the demo's first quick mission, headless, with both real halves: the client connects in the first
+// frames, its confirmation reaches the server, the aircraft flies under the flight model, the mission's units
+// appear as replicas, and the exit request goes back to the return-to record. The per-tick dump is compared with
+// its expected file.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "cockpit/pit_views.h"
+#include "combat/acft.h"
+#include "graphics/disp.h"
+#include "graphics/hw3d.h"
+#include "graphics/terrain.h"
+#include "session/client.h"
+#include "session/client/client_update.h"
+#include "session/net/gamemode.h"
+#include "session/server.h"
+#include "shell/app/app.h"
+#include "shell/app/app_run.h"
+#include "shell/app_profile.h"
+#include "shell/app_state.h"
+#include "shell/bin.h"
+#include "shell/efile.h"
+#include "shell/emem.h"
+#include "shell/file.h"
+#include "shell/kvf.h"
+#include "shell/mem.h"
+#include "shell/screen_chain.h"
+#include "shell/session_flags.h"
+#include "shell/settings.h"
+#include "shell/testkit_files.h"
+#include "sound/snd_emit.h"
+#include "tools/content.h"
+#include "world/dcb.h"
+#include "world/flight/level_load.h"
+#include "world/flight/plane.h"
+#include "world/flight/player.h"
+#include "world/pak.h"
+
+namespace {
+
+class HostFlight : public ::testing::Test {
+ protected:
+  // The demo installation is written once for the suite.
+  static void SetUpTestSuite() {
+    testkit_InitPools();
+    if (!app_State.main_window) {
+      ASSERT_EQ(app_RegisterMainClass(), 0);
+      ASSERT_EQ(app_CreateGameWindow(), 0);
+    }
+    folder_ = new TestFolder;
+    ASSERT_EQ(content_WriteDemoInstallation(folder_->path() + "/demo"), 0);
+  }
+  static void TearDownTestSuite() {
+    delete folder_;
+    folder_ = nullptr;
+  }
+  void SetUp() override {
+    app_State.focus = 1;
+    ASSERT_EQ(efile_SetCurrentDirectory((folder_->path() + "/demo").c_str()), 0);
+    file_ResetState();
+    char dir[1024];
+    ASSERT_EQ(efile_GetCurrentDirectory(dir, sizeof dir), 0);
+    for (const char* name : {"UPDATED.KVF", "ZEPHR.KVF", "COMMON.KVF"}) {
+      _KVF_STRUCT* archive = kvf_Open((std::string(dir) + "\\" + name).c_str());
+      ASSERT_NE(archive, nullptr) << name;
+      kvf_AddToSlot(archive);
+    }
+    file_SetDiskOnly(1);
+    app_FillProductProfile();
+    hw3d_Unload();
+    disp_SetDesktopSize(1024, 768);
+    ASSERT_EQ(disp_Init(640, 480, 2, 1, 0), 0);
+    settings_SetDefaults();
+    settings_Current.screen_size = 0;  // a window
+    settings_Current.hardware_3d = 0;
+    acft_InstallBuiltIns();
+    plane_RegistryInit();
+    acft_ZephrDescribeChoice(&PlayerDescription, 1);
+    app_InstallHooks();
+    level_Hooks.pump_frame = nullptr;  // the last second of a level passes at once on the hand-driven clock
+    pit_AssignViewSlots();
+    tag_ = emem_NextTag();
+    pak_SetInfoTag(tag_);
+  }
+  void TearDown() override {
+    plane_RegistryShutdown();
+    level_Hooks = {};
+    disp_Shutdown();
+    session_IsServer = session_IsLocal = session_IsMission = session_HasLocalPlayer = 0;
+    level_StartupMission[0] = 0;
+  }
+
+  static TestFolder* folder_;
+  int32_t tag_ = 0;
+};
+TestFolder* HostFlight::folder_ = nullptr;
+
+// The briefing screen that started the flight.
+const _SCREEN_DESC kBriefing = {nullptr, nullptr, nullptr, nullptr, 0};
+
+// What the mission screen's accept does: the session flags of a mission, the level, the server's callbacks and
+// host mode handed over, the screen itself as the return-to record.
+void accept_mission() {
+  session_IsServer = session_IsLocal = session_IsMission = session_HasLocalPlayer = 1;
+  session_IsCaptureFlag = 0;
+  level_ResetGlobals();
+  Level.quick_mission = 1;
+  std::snprintf(level_MissionFile, sizeof level_MissionFile, "z29m1.orf");
+  Server_RegisterNetCallbacks();
+  state_Chain.game_mode = &client_HostMode;
+  state_Chain.return_to = &kBriefing;
+  state_Chain.next = state_Chain.game_mode;
+}
+
+TEST_F(HostFlight, TheFirstQuickMissionConnectsFliesShowsItsUnitsAndGoesBack) {
+  accept_mission();
+  const _SCREEN_DESC* mode = state_Chain.next;
+  mode->init();
+  std::ostringstream dump;
+  dump << "# tick connected frame x y z yaw pitch roll replicas first_replica_x first_replica_z\n";
+  int32_t connected_at = -1;
+  uint32_t pool_ids = 0;
+  for (int32_t tick = 1; tick <= 120; ++tick) {
+    ASSERT_EQ(mode->update(), 0) << tick;
+    mode->draw();
+    app_TickCount += 1;
+    if (client_State.connected && connected_at < 0) connected_at = tick;
+    if (tick == 20) pool_ids = mem_CurrentPool()->next_id;
+    const DCB* a = Player.object;
+    const DCB* r = dcb_ClientWorld.replica_head;
+    char line[192];
+    std::snprintf(line, sizeof line, "%d %d %u %d %d %d %d %d %d %d %d %d\n", tick, client_State.connected,
+                  Client.frame, a ? a->position.x : 0, a ? a->position.y : 0, a ? a->position.z : 0,
+                  a ? a->attitude.yaw : 0, a ? a->attitude.pitch : 0, a ? a->attitude.roll : 0, client_ReplicaCount(),
+                  r ? r->position.x : 0, r ? r->position.z : 0);
+    dump << line;
+  }
+  EXPECT_GE(connected_at, 1);
+  EXPECT_LE(connected_at, 3) << "the client connects in the first frames";
+  ASSERT_NE(Server.slots, nullptr);
+  EXPECT_EQ(Server.slots[0].entered, 1u) << "the confirmation reached the server";
+  EXPECT_EQ(Server.slots[0].startup_due, 0u);
+  ASSERT_NE(Player.object, nullptr);
+  EXPECT_EQ(dcb_Long(Player.object)->think, player_Think);
+  EXPECT_EQ(client_ReplicaCount(), 2) << "the parked friendly aircraft and the enemy tank";
+  EXPECT_GT(static_cast<_PLAYER_DCB*>(Player.object)->emitter, 0) << "the aircraft's engine emitter";
+  EXPECT_EQ(snd_EmitterCount(), 5) << "two cockpit tones, the aircraft's engine and the two replicas'";
+  EXPECT_EQ(mem_CurrentPool()->next_id, pool_ids) << "no pool allocation per tick once connected";
+
+  std::ofstream(std::string(ZPH_BINARY_DIR) + "/client_host_flight.txt") << dump.str();
+  std::ifstream expected(std::string(ZPH_SOURCE_DIR) + "/tools/testdata/client_host_flight.txt");
+  std::stringstream want;
+  want << expected.rdbuf();
+  EXPECT_EQ(dump.str(), want.str()) << "the run's dump is build/client_host_flight.txt";
+
+  session_ExitRequest = 1;
+  EXPECT_EQ(mode->update(), 1);
+  mode->exit();
+  EXPECT_EQ(state_Chain.next, &kBriefing);
+  EXPECT_EQ(Server.slots, nullptr);
+  level_FreeFonts();
+  if (bin_GameStrings) bin_Free(bin_GameStrings);
+  bin_GameStrings = nullptr;
+  emem_FreeTagged(tag_);
+  mem_TempReset();
+  terrain_Reset();
+  session_ExitRequest = 0;
+  state_Chain = {};
+}
+
+}  // namespace
