@@ -25,7 +25,10 @@ fi
 
 if [ "$what" = sanitize ]; then
   echo "== configuring and building with the memory checkers in build-asan/"
-  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZPH_SANITIZE=ON -DZPH_BENCH=OFF -DZPH_LINK_CHECKS=OFF >/dev/null
+  # Light optimisation and line tables only: the checks stay whole, the tests run several times
+  # faster than unoptimised, and the build is smaller.
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DZPH_SANITIZE=ON \
+    -DZPH_BENCH=OFF -DZPH_LINK_CHECKS=OFF >/dev/null
   ninja -C build-asan
   echo "== running the tests under the memory checkers"
   cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
@@ -33,7 +36,8 @@ if [ "$what" = sanitize ]; then
 fi
 
 werror=()
-[ "$what" = test ] && werror=(-DZPH_WERROR=ON)
+# The test build treats warnings as errors and leaves out the debugging information nobody reads.
+[ "$what" = test ] && werror=(-DZPH_WERROR=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG")
 echo "== configuring and building in build/${werror:+ (warnings are errors)}"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${werror[@]}" >/dev/null
 ninja -C build
