@@ -16,7 +16,7 @@ namespace {
 class MissionPages : public ::testing::Test {
  protected:
   void SetUp() override {
-    page_Current = page_Previous = -1;
+    ovl_ResetState();
     goal_SetMissionResult(0);
     game_Paused = 0;
     session_ExitRequest = 0;
@@ -27,12 +27,12 @@ class MissionPages : public ::testing::Test {
     session_IsMission = 0;
     session_ExitRequest = 0;
     game_Paused = 0;
-    page_Current = page_Previous = -1;
+    ovl_ResetState();
   }
   // Delivers one key to the current page: its code (with modifiers) and typed character.
   void key(uint16_t code, uint16_t character = 0) {
     page_Keys = {static_cast<uint8_t>(code), static_cast<uint8_t>(character), code, character};
-    if (void (*handler)() = page_KeyRoutine(page_Current)) handler();
+    if (void (*handler)() = page_KeyRoutine(ovl_CurrentPageNumber())) handler();
   }
 };
 
@@ -40,39 +40,39 @@ TEST_F(MissionPages, WithoutAWingmanTheCommandPageTakesNoDigitAndEscReturns) {
   page_Select(0);
   page_Select(2);
   for (uint16_t digit = '0'; digit <= '9'; ++digit) key(digit);
-  EXPECT_EQ(page_Current, 2) << "digits do nothing";
+  EXPECT_EQ(ovl_CurrentPageNumber(), 2) << "digits do nothing";
   for (int32_t n = 0; n < 10; ++n) EXPECT_FALSE(ovl_CommandAvailable(n, nullptr)) << n;
   ovl_CommandPageDraw();  // without a view it draws nothing and does not fail
   key(0x57);              // W toggles it
-  EXPECT_EQ(page_Current, 0);
+  EXPECT_EQ(ovl_CurrentPageNumber(), 0);
 }
 
 TEST_F(MissionPages, TheAbortMenuReturnsOnEscOrNAndAbortsOnY) {
   for (uint16_t way : {uint16_t{27}, uint16_t{'n'}, uint16_t{'N'}}) {
-    page_Current = -1;
+    page_Close();
     page_Select(1);
     if (way == 27)
       key(27);
     else
       key(way, way);
-    EXPECT_EQ(page_Current, -1) << way;
+    EXPECT_EQ(ovl_CurrentPageNumber(), -1) << way;
   }
   page_Select(1);
   key('Y', 'Y');
   EXPECT_EQ(goal_MissionResult(), 3);
-  EXPECT_EQ(page_Current, 4) << "the statistics";
+  EXPECT_EQ(ovl_CurrentPageNumber(), 4) << "the statistics";
   // A won mission keeps its result and still shows the statistics.
   goal_SetMissionResult(1);
   page_Select(1);
   key('y', 'y');
   EXPECT_EQ(goal_MissionResult(), 1);
-  EXPECT_EQ(page_Current, 4);
+  EXPECT_EQ(ovl_CurrentPageNumber(), 4);
   // Outside a mission Y leaves the game.
   session_IsMission = 0;
   page_Select(1);
   key('y', 'y');
   EXPECT_EQ(session_ExitRequest, 1);
-  EXPECT_EQ(page_Current, -1);
+  EXPECT_EQ(ovl_CurrentPageNumber(), -1);
 }
 
 TEST_F(MissionPages, TheStatisticsKeysRestartOrLeaveAndKeepAWonMissionsState) {
@@ -107,15 +107,15 @@ TEST_F(MissionPages, APercentageIsHitsOverShots) {
 TEST_F(MissionPages, PauseResumesAndEscWhilePausedOpensTheAbortMenu) {
   ovl_PauseGame();
   EXPECT_EQ(game_Paused, 1);
-  EXPECT_EQ(page_Current, 6);
+  EXPECT_EQ(ovl_CurrentPageNumber(), 6);
   key(27);
-  EXPECT_EQ(page_Current, 1);
+  EXPECT_EQ(ovl_CurrentPageNumber(), 1);
   EXPECT_EQ(game_Paused, 1) << "still paused under the abort menu";
   key(27);  // back to the pause page
-  EXPECT_EQ(page_Current, 6);
+  EXPECT_EQ(ovl_CurrentPageNumber(), 6);
   key(19);
   EXPECT_EQ(game_Paused, 0);
-  EXPECT_EQ(page_Current, -1);
+  EXPECT_EQ(ovl_CurrentPageNumber(), -1);
 }
 
 int32_t g_rows = 5;

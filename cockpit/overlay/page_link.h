@@ -1,20 +1,15 @@
-// Stand-in: the in-flight page table's services that the mission pages use (the key delivered, selecting and
-// leaving pages, the pages' registration); the overlay pages work replaces it.
+// The in-flight page table's services as the mission pages use them: the key being delivered,
+// selecting, going back from and closing pages, and registering a page's routines, over the one
+// page table of the overlay pages.
 #pragma once
 #include <cstdint>
 
-// The page key fields of the key being delivered.
-struct _PAGE_KEYS {
-  uint8_t code;        // virtual key
-  uint8_t character;   // the typed character
-  uint16_t code_mods;  // code + the modifier word (0x400 CTRL, 0x100 SHIFT, 0x80 extended)
-  uint16_t char_mods;  // character + the modifier word
-};
-extern _PAGE_KEYS page_Keys;
+#include "cockpit/overlay/ovl.h"
 
-// The current and previous page numbers (-1 none).
-extern int32_t page_Current;
-extern int32_t page_Previous;
+// The page key fields of the key being delivered (the overlay pages' own record).
+using _PAGE_KEYS = _OVL_KEYS;
+inline _OVL_KEYS& page_Keys = ovl_Keys;
+
 // The previous page becomes the current one's predecessor and page n the current one.
 void page_Select(int32_t n);
 // The previous page becomes current again.

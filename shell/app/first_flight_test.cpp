@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,16 +14,20 @@
 #include <string>
 #include <vector>
 
+#include "frontend/mnu.h"
 #include "platform/plat_audio.h"
 #include "platform/plat_timer.h"
 #include "platform/plat_video.h"
 #include "platform/plat_win.h"
 #include "platform/plat_window.h"
+#include "session/net/gamemode.h"
 #include "shell/app/app_run.h"
 #include "shell/app/state.h"
 #include "shell/app_state.h"
 #include "shell/clock.h"
 #include "tools/content.h"
+#include "world/dcb.h"
+#include "world/flight/player.h"
 
 namespace fs = std::filesystem;
 
@@ -35,8 +40,23 @@ struct KeyStep {
   bool down;
 };
 
+// One step of a path: once the chain has been in the screen (null: any) for the ticks given,
+// counted from the step before, its keys go down and up; a routine may look at the run first.
+struct PathStep {
+  const _SCREEN_DESC* screen;
+  uint32_t after;
+  std::vector<uint32_t> taps;  // keys pressed and released, in order
+  uint32_t hold = 0;           // a key pressed now and released by a later step's release
+  uint32_t release = 0;
+  void (*look)() = nullptr;
+};
+
 // The run: its script, what was seen, and when it gives up.
 struct FlightRun {
+  std::vector<PathStep> path;
+  size_t path_next = 0;
+  uint32_t armed_tick = 0;
+  const _SCREEN_DESC* armed_screen = nullptr;
   std::vector<KeyStep> script;
   size_t next = 0;
   uint32_t last_tick = 0;
@@ -57,6 +77,35 @@ uint32_t frame_checksum() {
   return c;
 }
 
+// The screen the chain entered last.
+const _SCREEN_DESC* current_screen() { return g_run->screens.empty() ? nullptr : g_run->screens.back(); }
+
+void run_path(uint32_t tick) {
+  FlightRun& r = *g_run;
+  if (r.path_next >= r.path.size()) return;
+  const PathStep& step = r.path[r.path_next];
+  const _SCREEN_DESC* now = current_screen();
+  if (step.screen && now != step.screen) {
+    r.armed_screen = nullptr;
+    return;
+  }
+  if (r.armed_screen != now || r.armed_tick == 0) {
+    r.armed_screen = now;
+    r.armed_tick = tick;
+  }
+  if (tick - r.armed_tick < step.after) return;
+  if (step.look) step.look();
+  for (uint32_t vk : step.taps) {
+    plat_TestKeyEvent(app_State.main_window, vk, true);
+    plat_TestKeyEvent(app_State.main_window, vk, false);
+  }
+  if (step.hold) plat_TestKeyEvent(app_State.main_window, step.hold, true);
+  if (step.release) plat_TestKeyEvent(app_State.main_window, step.release, false);
+  r.dump << "tick " << tick << " step " << r.path_next << "\n";
+  ++r.path_next;
+  r.armed_tick = tick;
+}
+
 void on_clock(uint32_t) {
   FlightRun& r = *g_run;
   uint32_t tick = app_TickCount.load();
@@ -66,6 +115,7 @@ void on_clock(uint32_t) {
     const KeyStep& k = r.script[r.next++];
     plat_TestKeyEvent(app_State.main_window, k.vk, k.down);
   }
+  run_path(tick);
   if (tick % 40 == 0)
     r.dump << "tick " << tick << " screens " << r.screens.size() << " frame " << frame_checksum() << "\n";
   if (tick >= r.give_up_tick && !r.gave_up) {
@@ -74,7 +124,10 @@ void on_clock(uint32_t) {
   }
 }
 
-void on_enter(const _SCREEN_DESC* record) { g_run->screens.push_back(record); }
+void on_enter(const _SCREEN_DESC* record) {
+  g_run->screens.push_back(record);
+  g_run->armed_screen = nullptr;
+}
 
 // A demo installation of its own with private runtime and configuration folders, entered.
 class FirstFlight : public ::testing::Test {
@@ -105,6 +158,10 @@ class FirstFlight : public ::testing::Test {
     fs::current_path(old_);
     fs::remove_all(dir_);
   }
+  int32_t play_path(std::vector<PathStep> path, uint32_t give_up_tick) {
+    run_.path = std::move(path);
+    return play({}, give_up_tick);
+  }
   int32_t play(std::vector<KeyStep> script, uint32_t give_up_tick) {
     run_.script = std::move(script);
     run_.give_up_tick = give_up_tick;
@@ -123,6 +180,118 @@ TEST_F(FirstFlight, TheGameStartsAndEndsByTheMainMenusExitWithTheSettingsSaved) 
   EXPECT_GE(run_.screens.size(), 1u);
   EXPECT_TRUE(fs::exists("ZEPHR.SAV"));
   std::printf("%s", run_.dump.str().c_str());
+}
+
+// What the whole path looks at on its way.
+struct PathSeen {
+  uint32_t menu_colours = 0;      // distinct colours of the main menu's frame
+  uint32_t briefing_colours = 0;  // of the briefing's frame
+  int32_t climb_start = 0, climb_end = 0;
+  bool sky_above_ground = false;  // a frame of the flight: the top row differs from the bottom row
+  double menu_sound = 0, idle_sound = 0, full_sound = 0;
+};
+PathSeen g_seen;
+
+// Distinct colours in a sample of the frame on screen.
+uint32_t frame_colours() {
+  static std::vector<uint32_t> pixels(1024 * 768);
+  int32_t w = 0, h = 0;
+  if (!plat_VideoLastFrame(pixels.data(), static_cast<int32_t>(pixels.size()), &w, &h)) return 0;
+  std::vector<uint32_t> seen;
+  for (int32_t y = 0; y < h; y += 7)
+    for (int32_t x = 0; x < w; x += 7) {
+      uint32_t c = pixels[y * w + x];
+      bool known = false;
+      for (uint32_t k : seen) known = known || k == c;
+      if (!known && seen.size() < 64) seen.push_back(c);
+    }
+  return static_cast<uint32_t>(seen.size());
+}
+
+// The mean loudness of the last half second of sound played.
+double recent_sound() {
+  static std::vector<uint8_t> bytes(22050 * 2);
+  uint32_t n = plat_AudioHandPlayed(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  double sum = 0;
+  for (uint32_t i = 0; i + 1 < n; i += 2) sum += std::abs(static_cast<int16_t>(bytes[i] | bytes[i + 1] << 8));
+  return n ? sum / (n / 2) : 0;
+}
+
+// The frame's top rows against its bottom rows: sky above, ground below.
+bool sky_over_ground() {
+  static std::vector<uint32_t> pixels(1024 * 768);
+  int32_t w = 0, h = 0;
+  if (!plat_VideoLastFrame(pixels.data(), static_cast<int32_t>(pixels.size()), &w, &h)) return false;
+  uint32_t top = pixels[(h / 10) * w + w / 2], bottom = pixels[(h * 9 / 10) * w + w / 2];
+  return top != bottom;
+}
+
+int32_t altitude() { return Player.object ? Player.object->position.y : 0; }
+
+TEST_F(FirstFlight, FromTheMainMenuThroughAQuickMissionIntoAFlightAndBack) {
+  g_seen = PathSeen{};
+  const _SCREEN_DESC* menu = &mnu_MainMenu;
+  const _SCREEN_DESC* quick = &mnu_QuickMisScreen;
+  const _SCREEN_DESC* brief = &mnu_MisBriefScreen;
+  const _SCREEN_DESC* flight = &client_HostMode;
+  std::vector<PathStep> path = {
+      {menu, 40, {VK_ESCAPE}},  // the intro ends
+      {menu,
+       200,
+       {'S'},
+       0,
+       0,
+       [] {
+         g_seen.menu_colours = frame_colours();
+         g_seen.menu_sound = recent_sound();
+       }},
+      {quick, 80, {VK_RETURN}},
+      {brief, 80, {VK_RETURN}, 0, 0, [] { g_seen.briefing_colours = frame_colours(); }},
+      {flight, 200, {'7'}},                                                        // idle
+      {flight, 120, {VK_BACK}, 0, 0, [] { g_seen.idle_sound = recent_sound(); }},  // full afterburner
+      {flight,
+       400,
+       {},
+       VK_DOWN,
+       0,
+       [] {
+         g_seen.full_sound = recent_sound();
+         g_seen.climb_start = altitude();
+       }},  // the stick back
+      {flight,
+       240,
+       {},
+       0,
+       VK_DOWN,
+       [] {
+         g_seen.climb_end = altitude();
+         g_seen.sky_above_ground = sky_over_ground();
+       }},
+      {flight, 80, {VK_ESCAPE}},  // the abort pop-up
+      {flight, 40, {'Y'}},
+      {flight, 80, {VK_ESCAPE}},  // the statistics page: back to the briefing
+      {brief, 80, {VK_ESCAPE}},
+      {quick, 80, {VK_ESCAPE}},
+      {menu, 80, {'E'}},
+  };
+  int32_t code = play_path(std::move(path), 20000);
+  std::printf("%s", run_.dump.str().c_str());
+  EXPECT_FALSE(run_.gave_up) << "the path reached its end";
+  EXPECT_EQ(run_.path_next, 14u) << "steps taken";
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(fs::exists("ZEPHR.SAV"));
+  // The screens in order, the flight among them and the menus again after it.
+  std::vector<const _SCREEN_DESC*> wanted = {menu,  quick, brief, &mnu_AnimeScreen, &mnu_LoadingScreen, flight,
+                                             brief, quick, menu};
+  size_t at = 0;
+  for (const _SCREEN_DESC* s : run_.screens)
+    if (at < wanted.size() && s == wanted[at]) ++at;
+  EXPECT_EQ(at, wanted.size()) << "screens entered in order";
+  EXPECT_GT(g_seen.menu_colours, 8u) << "the main menu's background";
+  EXPECT_GT(g_seen.briefing_colours, 4u) << "the briefing's header and text";
+  EXPECT_GT(g_seen.menu_sound, 50.0) << "music in the menus";
+  EXPECT_GT(g_seen.full_sound, g_seen.idle_sound) << "the engine louder at full throttle than at idle";
+  EXPECT_GT(g_seen.climb_end, g_seen.climb_start) << "the aircraft climbs while the stick is held back";
 }
 
 }  // namespace
