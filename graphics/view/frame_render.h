@@ -1,5 +1,123 @@
-// Stand-in: the frame composition's entry as the client's draw calls it; the frame composition work replaces it.
+// Frame composition: the whole flight frame on the hardware and the software path, its layers,
+// the in-flight page table, the deferred frame command and the reset at a flight's start.
+//
+// The client's draw calls frame_Render once per drawn frame while connected and drawing is
+// enabled; on the hardware path (hw3d_Active) it then swaps the plug-in's buffers and clears its
+// depth buffer (hw3d_SwapBuffers, hw3d_ClearDepth). Code outside the frame never draws: it sets
+// a request (view_RequestedSlot, frame_Command, a page through frame_SelectOverlayPage, a
+// toggle, frame_WindowedRequest) that the frame carries out at its fixed points.
 #pragma once
+#include <cstdint>
 
-// Composes and presents one frame of the flight.
+struct DCB;
+struct _PAK_HEADER;
+struct PALREF;
+
+// What the frame reaches in the layers above it (cockpit and HUD, pages, messages, debug pages,
+// weapon overlays), and its terrain pass.
+// Start-up fills the record (app_InstallHooks); a null routine draws nothing and a null toggle
+// reads as off.
+struct _FRAME_LAYERS {
+  // The terrain with the objects standing on it: terrain_Render (tests trace the layers here).
+  void (*draw_terrain)();
+  // The cockpit's toggles: the full-screen tactical map, the navigation overlay, the page toggles.
+  int32_t* tactical_map;        // TACTICAL_MAP
+  int32_t* nav_overlay;         // NAV_OVERLAY
+  int32_t* keys;                // KEYS
+  int32_t* score;               // SCORE
+  int32_t* mission_objectives;  // MISSION_OBJECTIVES
+  int32_t* squadron_names;      // SQUADRON_NAMES
+  int32_t* recent_messages;     // RECENT_MESSAGES
+  int32_t* add_score;           // the add-score request
+  uint8_t* page_mode;           // the page mode byte
+  // The HUD: its suppressed mark (set while the HUD is drawn on the cockpit glass) and screen path.
+  uint8_t* hud_suppressed;       // hud_Suppressed
+  int32_t* hud_use_screen_path;  // hud_UseScreenPath
+  // The client's freeze flag, cleared by every world-view frame once the flight is over.
+  uint8_t* client_frozen;
+  // The cockpit's glass model, drawn before the cockpit model (may point at null).
+  _PAK_HEADER** glass_model;
+  // The developer console's pause toggle (dbg_Paused) and its cockpit-only toggle.
+  int32_t* paused;
+  int32_t* cockpit_only;
+  // Drawing routines of the layers above.
+  void (*draw_tactical_map)();  // ovl_TacMapDraw
+  void (*aircraft_hud)();       // msg_AircraftHudCall
+  void (*status_caption)();     // msg_StatusCaptionDraw
+  void (*player_lines)();       // ovl_PlayerLinesDraw
+  void (*goals_page)();         // the mission goals page
+  void (*key_help)();           // the key help page
+  void (*squadron_page)();      // the squadron players page
+  void (*message_repeater)();   // the message repeater
+  void (*timed_messages)();     // msg_Draw
+  void (*debug_pages)();        // dbg_DrawFramePages
+  void (*weapon_overlay)();     // weap_DrawWeaponOverlay
+  void (*bomb_overlay)();       // weap_DrawBombOverlay
+  void (*clear_chat)();         // chat_Open: the chat line cleared at a flight's start
+  // The cockpit's palette reference made current for the cockpit-only view (may answer null).
+  PALREF* (*cockpit_palette)();
+};
+extern _FRAME_LAYERS frame_Layers;
+
+// The in-flight page table: 14 entries; entry 0 is no page.
+struct _OVL_PAGE {
+  void (*draw)();  // null: nothing to draw
+  void (*keys)();  // the key handler (reads the current key code)
+  uint32_t flags;  // 1 hides the timed messages, 2 the game keeps the keys, 4 keys once a frame
+};
+constexpr int32_t FRAME_PAGES = 14;
+extern _OVL_PAGE frame_Pages[FRAME_PAGES];
+// The current page (null = none) and the one before it; page key handlers close a page by
+// setting frame_CurrentPage to null.
+extern _OVL_PAGE* frame_CurrentPage;
+extern _OVL_PAGE* frame_PreviousPage;
+// The cockpit registers the draw routine and key handler of page n (1-13); the flags stay the table's.
+void frame_SetPageRoutines(int32_t n, void (*draw)(), void (*keys)());
+// Pages 1-13: the previous page becomes the current one, the current page entry n, and the
+// mission-objectives and key-help toggles are cleared. Any other n changes nothing.
+void frame_SelectOverlayPage(int32_t n);
+void frame_SelectOverlayPageC(int32_t n);
+
+// Frame state.
+extern uint8_t frame_OutsideView;      // 1 while this frame shows the 3-D outside view
+extern uint8_t frame_PageKeys;         // set by the overlay layer while the page leaves the keys to the game
+extern uint8_t frame_WindowedRequest;  // the next software frame toggles the windowed display
+// The deferred frame command (ovl_FrameCommand): 0 none, else a 1-based index of the command
+// table run once from the next overlay layer (3 saves a screenshot); others do nothing.
+extern uint8_t frame_Command;
+// Non-zero once the player's flight has ended: no pages, page toggles or timed messages.
+extern int32_t frame_FlightOver;
+// Multi-line diagnostics text of the client (null = none), drawn by the message layer.
+extern const char* frame_DebugText;
+// The sky routine index (1 from a flight's start); both entries hold the software sky plane.
+extern int32_t frame_SkyRoutine;
+
+// Composes and presents one frame: frame rate, counter, shake, the hardware or software frame.
 void frame_Render();
+void frame_DrawFrameHw();
+void frame_DrawFrameSw();
+// The layers, called from the paths above.
+void frame_DrawWorldViewSw();
+void frame_DrawWorldViewHw();
+void frame_DrawHud();
+void frame_DrawMessages();
+void frame_DrawOverlays();
+// Draws the lines of frame_DebugText from (10, 10) down, 16 pixels apart, until y reaches 480;
+// answers the lines drawn.
+int32_t frame_DrawDebugTextList();
+// The glare of the software path: the clip rectangle toward the "smoke" colour.
+void frame_DrawGlareTintSw();
+// The hardware path's translucent overlay in the "cloud_end" colour by the glare level.
+void frame_DrawHazeOverlayHw();
+// The client's flight start: counters, toggles, pages, the view state and the sky routine.
+void frame_ResetState();
+
+// The own cockpit model in the outside view and the cockpit-only view.
+void frame_DrawCockpitModelInView();
+void frame_DrawCockpitOnlyView();
+// The aircraft class's cockpit slots for the player's object; each does nothing without its slot.
+void frame_HookCockpitReset();
+void frame_HookPaintPanels();
+void frame_HookPaintCurrentPanel();
+void frame_HookNavOverlay();
+void frame_HookCockpitFinish();

@@ -2,6 +2,7 @@
 // before anything runs.
 #include "shell/app_hooks.h"
 
+#include "cockpit/frame_layers.h"
 #include "cockpit/input/ctrl.h"
 #include "cockpit/overlay/mission_pages.h"
 #include "cockpit/overlay/ovl.h"
@@ -16,6 +17,7 @@
 #include "debug/dbg_view.h"
 #include "graphics/disp.h"
 #include "graphics/frame_hooks.h"
+#include "graphics/view/frame_render.h"
 #include "graphics/view/terrain_render.h"
 #include "graphics/view/view.h"
 #include "session/client.h"
@@ -129,4 +131,11 @@ void app_InstallHooks() {
   eject_Hooks = _EJECT_HOOKS{};
   eject_Hooks.set_mission_result = goal_SetMissionResult;
   eject_Hooks.count_career_ejection = count_career_ejection;
+  // The flight frame's layers above it: the cockpit's toggles and drawing, the console's toggles.
+  frame_Layers = _FRAME_LAYERS{};
+  frame_Layers.draw_terrain = terrain_Render;
+  pit_InstallFrameLayers();
+  frame_Layers.cockpit_only = &dbg_Toggles.cockpit_only;
+  frame_Layers.glass_model = &pit_GlassModel;
+  frame_Layers.cockpit_palette = cockpit_palette;
 }

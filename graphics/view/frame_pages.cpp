@@ -1,0 +1,124 @@
+// The frame's overlay layer: the deferred frame command, the in-flight page table and its
+// toggles, the timed messages and debug overlays, the debug text list and the flight-start reset.
+#include <cstring>
+
+#include "graphics/frame.h"
+#include "graphics/gfx_font.h"
+#include "graphics/view/frame_render.h"
+#include "graphics/view/view.h"
+#include "shell/clock.h"
+#include "shell/estr.h"
+#include "world/flight/level_load.h"
+
+// The page table: routines registered by the cockpit, flags fixed here; lives for the run.
+_OVL_PAGE frame_Pages[FRAME_PAGES] = {
+    {nullptr, nullptr, 0}, {nullptr, nullptr, 1}, {nullptr, nullptr, 0}, {nullptr, nullptr, 0},  {nullptr, nullptr, 1},
+    {nullptr, nullptr, 1}, {nullptr, nullptr, 3}, {nullptr, nullptr, 0}, {nullptr, nullptr, 0},  {nullptr, nullptr, 0},
+    {nullptr, nullptr, 0}, {nullptr, nullptr, 0}, {nullptr, nullptr, 0}, {nullptr, nullptr, 0xC}};
+
+// Page and request state of one flight: cleared by frame_ResetState.
+_OVL_PAGE* frame_CurrentPage = nullptr;
+_OVL_PAGE* frame_PreviousPage = nullptr;
+uint8_t frame_Command = 0;
+int32_t frame_FlightOver = 0;
+const char* frame_DebugText = nullptr;
+int32_t frame_SkyRoutine = 1;
+
+namespace {
+
+bool on(const int32_t* toggle) { return toggle && *toggle; }
+void clear(int32_t* toggle) {
+  if (toggle) *toggle = 0;
+}
+void call(void (*routine)()) {
+  if (routine) routine();
+}
+
+// The deferred frame commands by their 1-based number; only 3 (the screenshot) is issued.
+void (*const kFrameCommands[])() = {nullptr, nullptr, frame_SaveScreenshot};
+constexpr int32_t kFrameCommandCount = sizeof kFrameCommands / sizeof kFrameCommands[0];
+
+}  // namespace
+
+void frame_SetPageRoutines(int32_t n, void (*draw)(), void (*keys)()) {
+  if (n < 1 || n >= FRAME_PAGES) return;
+  frame_Pages[n].draw = draw;
+  frame_Pages[n].keys = keys;
+}
+
+void frame_SelectOverlayPage(int32_t n) {
+  if (n < 1 || n >= FRAME_PAGES) return;  // outside the table: nothing changes
+  frame_PreviousPage = frame_CurrentPage;
+  frame_CurrentPage = &frame_Pages[n];
+  clear(frame_Layers.mission_objectives);
+  clear(frame_Layers.keys);
+}
+
+void frame_SelectOverlayPageC(int32_t n) { frame_SelectOverlayPage(n); }
+
+void frame_DrawOverlays() {
+  if (frame_Command) {
+    int32_t command = frame_Command;
+    if (command >= 1 && command <= kFrameCommandCount && kFrameCommands[command - 1]) kFrameCommands[command - 1]();
+    frame_Command = 0;
+  }
+  call(frame_Layers.debug_pages);
+  const bool paused = on(frame_Layers.paused);
+  if (!frame_FlightOver) {
+    if (frame_CurrentPage) {
+      call(frame_CurrentPage->draw);
+      if (!(frame_CurrentPage->flags & 2)) frame_PageKeys = 1;
+    }
+    if (!paused) {
+      if (on(frame_Layers.mission_objectives))
+        call(frame_Layers.goals_page);
+      else if (on(frame_Layers.keys))
+        call(frame_Layers.key_help);
+      if (on(frame_Layers.squadron_names)) call(frame_Layers.squadron_page);
+      if (on(frame_Layers.recent_messages)) call(frame_Layers.message_repeater);
+      call(frame_Layers.timed_messages);
+    }
+  }
+  call(frame_Layers.weapon_overlay);
+  call(frame_Layers.bomb_overlay);
+}
+
+int32_t frame_DrawDebugTextList() {
+  const char* text = frame_DebugText;
+  int32_t lines = 0;
+  if (!text) return 0;
+  const _FONT* font = &level_Fonts[LEVEL_FONT_SMALL];
+  char line[256];
+  for (int32_t y = 10; y < 480; y += 16) {
+    const char* next = text;
+    int32_t n = estr_ReadLine(text, &next, line, 255);
+    if (n < 0) break;
+    // Carriage returns dropped.
+    int32_t w = 0;
+    for (int32_t r = 0; line[r]; ++r)
+      if (line[r] != '\r') line[w++] = line[r];
+    line[w] = 0;
+    gfx_PutString(line, font, 11, y + 1, 10, 0);
+    gfx_PutString(line, font, 10, y, 0, 0);
+    ++lines;
+    if (next == text || !*next) break;
+    text = next;
+  }
+  return lines;
+}
+
+void frame_ResetState() {
+  frame_Counter = 0;
+  frame_TimeCompression = 1;
+  for (int32_t* toggle :
+       {frame_Layers.keys, frame_Layers.score, frame_Layers.mission_objectives, frame_Layers.squadron_names,
+        frame_Layers.recent_messages, frame_Layers.tactical_map, frame_Layers.add_score})
+    clear(toggle);
+  if (frame_Layers.client_frozen) *frame_Layers.client_frozen = 0;
+  frame_ResetViewState();
+  call(frame_Layers.clear_chat);
+  frame_CurrentPage = frame_PreviousPage = nullptr;
+  if (frame_Layers.page_mode) *frame_Layers.page_mode = 0;
+  frame_Command = 0;
+  frame_SkyRoutine = 1;
+}
