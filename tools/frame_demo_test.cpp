@@ -1,0 +1,149 @@
+// The flight frame over the demo's first quick mission: both level halves loaded from the demo
+// installation, the hooks of the running game installed, and one software frame over the
+// airfield read back: the sky above the projected horizon, the terrain below it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cockpit/pit_views.h"
+#include "cockpit/vcur.h"
+#include "combat/acft.h"
+#include "graphics/disp.h"
+#include "graphics/draw_view.h"
+#include "graphics/frame.h"
+#include "graphics/gfx_colour.h"
+#include "graphics/hw3d.h"
+#include "graphics/sky.h"
+#include "graphics/view/frame_render.h"
+#include "graphics/view/view.h"
+#include "graphics/viewcam.h"
+#include "shell/app/app.h"
+#include "shell/app/app_run.h"
+#include "shell/app_profile.h"
+#include "shell/app_state.h"
+#include "shell/efile.h"
+#include "shell/file.h"
+#include "shell/kvf.h"
+#include "shell/session_flags.h"
+#include "shell/settings.h"
+#include "shell/testkit_files.h"
+#include "tools/content.h"
+#include "tools/terrain_art.h"
+#include "world/flight/level_load.h"
+#include "world/flight/plane.h"
+
+namespace {
+
+constexpr int32_t kFoot = 4096;
+constexpr int32_t kBlock = 1 << 25;
+
+std::vector<uint16_t> ramp_pixels(std::initializer_list<const _SKY_RAMP*> ramps) {
+  std::vector<uint16_t> out;
+  for (const _SKY_RAMP* r : ramps)
+    for (int32_t i = 0; i < r->count; ++i) {
+      out.push_back(uint16_t(r->pair16[i]));
+      out.push_back(uint16_t(r->pair16[i] >> 16));
+    }
+  return out;
+}
+
+TEST(FrameDemo, TheSoftwareFrameOverTheAirfieldShowsSkyAboveAndTerrainBelow) {
+  testkit_InitPools();
+  if (!app_State.main_window) {
+    ASSERT_EQ(app_RegisterMainClass(), 0);
+    ASSERT_EQ(app_CreateGameWindow(), 0);
+  }
+  TestFolder folder;
+  ASSERT_EQ(content_WriteDemoInstallation(folder.path() + "/demo"), 0);
+  ASSERT_EQ(efile_SetCurrentDirectory((folder.path() + "/demo").c_str()), 0);
+  file_ResetState();
+  char dir[1024];
+  ASSERT_EQ(efile_GetCurrentDirectory(dir, sizeof dir), 0);
+  for (const char* name : {"UPDATED.KVF", "ZEPHR.KVF", "COMMON.KVF"}) {
+    _KVF_STRUCT* archive = kvf_Open((std::string(dir) + "\\" + name).c_str());
+    ASSERT_NE(archive, nullptr) << name;
+    kvf_AddToSlot(archive);
+  }
+  file_SetDiskOnly(1);
+  app_FillProductProfile();
+  app_State.focus = 1;
+  hw3d_Unload();
+  disp_SetDesktopSize(1024, 768);
+  ASSERT_EQ(disp_Init(640, 480, 2, 1, 0), 0);
+  settings_SetDefaults();
+  settings_Current.screen_size = 0;
+  settings_Current.hardware_3d = 0;
+  session_IsServer = session_IsLocal = session_IsMission = session_HasLocalPlayer = 1;
+  level_ResetGlobals();
+  Level.quick_mission = 1;
+  std::snprintf(level_StartupMission, sizeof level_StartupMission, "z29m1.orf");
+  acft_InstallBuiltIns();
+  plane_RegistryInit();
+  acft_ZephrDescribeChoice(&PlayerDescription, 1);
+  level_Hooks = {};
+  level_Hooks.create_cursor = vcur_Create;
+  level_Hooks.free_cursor = vcur_Free;
+  pit_AssignViewSlots();
+  level_LoadServer();
+  std::vector<uint8_t> packed;
+  for (int32_t i = 0; i < Level.mission.model_name_count; ++i) {
+    const char* name = Level.model_names[Level.first_mission_slot + i];
+    packed.insert(packed.end(), name, name + std::strlen(name) + 1);
+  }
+  level_LoadTerrain(packed.data(), static_cast<int32_t>(packed.size()), Level.mission.model_name_count);
+  app_InstallHooks();
+  frame_ResetState();
+  sky_CloudDeck = 2000;
+  sky_InsideCloud = sky_AboveCloud = 0;
+
+  // 1,500 ft over the runway's threshold, level, looking north along it.
+  TARTW_REGION region;
+  tartw_MakeRegion(1, &region);
+  view_CameraPosition = {region.airfield_column * kBlock + kBlock / 2, 1500 * kFoot, region.airfield_row * kBlock};
+  view_CameraAngles = {0, 0, 0};
+  view_RebuildCameraMatrix();
+  view_Flags = 0;
+  view_Object = view_PlayerObject = nullptr;
+  disp_Lock();
+  std::memset(disp_ScreenView.pixels, 0, size_t(disp_ScreenView.pitch) * disp_ScreenView.height);
+  disp_Unlock();
+  frame_Render();
+
+  const std::vector<uint16_t> sky = ramp_pixels({&sky_CloudRamp, &sky_SkyBelowRamp});
+  disp_Lock();
+  ASSERT_NE(disp_ScreenView.pixels, nullptr);
+  const _SCREEN_VIEW& v = disp_ScreenView;
+  int32_t sky_above = 0, other_above = 0, sky_below = 0, below = 0, empty_below = 0;
+  const int32_t horizon = v.centre_y / 128;
+  for (int32_t y = v.clip_y0 + 2; y < v.clip_y1 - 2; y += 6)
+    for (int32_t x = 4; x < 636; x += 8) {
+      uint16_t p;
+      std::memcpy(&p, v.pixels + size_t(y) * v.pitch + size_t(x) * 2, 2);
+      bool is_sky = std::find(sky.begin(), sky.end(), p) != sky.end();
+      if (y < horizon - 8)
+        (is_sky ? sky_above : other_above)++;
+      else if (y > horizon + 24) {
+        ++below;
+        if (is_sky) ++sky_below;
+        if (p == 0) ++empty_below;  // beyond the sky's ground band only the terrain draws
+      }
+    }
+  disp_Unlock();
+  EXPECT_GT(sky_above, 0);
+  EXPECT_EQ(other_above, 0);
+  EXPECT_GT(below, 0);
+  EXPECT_EQ(sky_below, 0);
+  EXPECT_EQ(empty_below, 0);  // the terrain covers the ground below the horizon
+
+  plane_RegistryShutdown();
+  level_Hooks = {};
+  disp_Shutdown();
+  session_IsServer = session_IsLocal = session_IsMission = session_HasLocalPlayer = 0;
+  level_StartupMission[0] = 0;
+  frame_Layers = _FRAME_LAYERS{};
+}
+
+}  // namespace
