@@ -92,7 +92,8 @@ bool load_demo(TestFolder* folder) {
 void place_camera() {
   TARTW_REGION region;
   tartw_MakeRegion(1, &region);
-  view_CameraPosition = {region.airfield_column * kBlock + kBlock / 2, 1500 * kFoot, region.airfield_row * kBlock};
+  view_CameraPosition = {static_cast<int32_t>(static_cast<uint32_t>(region.airfield_column) * kBlock + kBlock / 2),
+                         1500 * kFoot, static_cast<int32_t>(static_cast<uint32_t>(region.airfield_row) * kBlock)};
   view_CameraAngles = {0, -0x2000000 / 36, 0};  // 10 degrees down
   view_RebuildCameraMatrix();
   view_Flags = 0;

@@ -102,7 +102,8 @@ TEST(FrameDemo, TheSoftwareFrameOverTheAirfieldShowsSkyAboveAndTerrainBelow) {
   // 1,500 ft over the runway's threshold, level, looking north along it.
   TARTW_REGION region;
   tartw_MakeRegion(1, &region);
-  view_CameraPosition = {region.airfield_column * kBlock + kBlock / 2, 1500 * kFoot, region.airfield_row * kBlock};
+  view_CameraPosition = {static_cast<int32_t>(static_cast<uint32_t>(region.airfield_column) * kBlock + kBlock / 2),
+                         1500 * kFoot, static_cast<int32_t>(static_cast<uint32_t>(region.airfield_row) * kBlock)};
   view_CameraAngles = {0, 0, 0};
   view_RebuildCameraMatrix();
   view_Flags = 0;
