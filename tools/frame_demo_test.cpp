@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@
 #include "graphics/view/frame_render.h"
 #include "graphics/view/view.h"
 #include "graphics/viewcam.h"
+#include "platform/plat_video.h"
+#include "platform/plat_win.h"
+#include "platform/plat_window.h"
 #include "shell/app/app.h"
 #include "shell/app/app_run.h"
 #include "shell/app_profile.h"
@@ -50,12 +54,16 @@ std::vector<uint16_t> ramp_pixels(std::initializer_list<const _SKY_RAMP*> ramps)
   return out;
 }
 
-TEST(FrameDemo, TheSoftwareFrameOverTheAirfieldShowsSkyAboveAndTerrainBelow) {
+// Loads the demo's first quick mission in a folder of its own, renders one frame over the
+// airfield with the given window shown or not, checks the render surface and, with a window,
+// that the screen shows the same picture.
+void frame_over_the_airfield(bool window) {
   testkit_InitPools();
   if (!app_State.main_window) {
     ASSERT_EQ(app_RegisterMainClass(), 0);
     ASSERT_EQ(app_CreateGameWindow(), 0);
   }
+  if (window && plat_IsHeadless()) GTEST_SKIP() << "needs a display (run under a virtual X server)";
   TestFolder folder;
   ASSERT_EQ(content_WriteDemoInstallation(folder.path() + "/demo"), 0);
   ASSERT_EQ(efile_SetCurrentDirectory((folder.path() + "/demo").c_str()), 0);
@@ -108,6 +116,16 @@ TEST(FrameDemo, TheSoftwareFrameOverTheAirfieldShowsSkyAboveAndTerrainBelow) {
   view_RebuildCameraMatrix();
   view_Flags = 0;
   view_Object = view_PlayerObject = nullptr;
+  if (window) {
+    plat_ShowWindow(app_State.main_window, SW_SHOWNORMAL);
+    disp_FitWindow(app_State.main_window, 640, 480);
+    PLAT_MSG msg;
+    for (int32_t i = 0; i < 50; ++i) {
+      while (plat_PeekMessage(&msg, 0, 0, true)) plat_DispatchMessage(&msg);
+      plat_WaitMessage(10);
+    }
+    app_State.focus = 1;
+  }
   disp_Lock();
   std::memset(disp_ScreenView.pixels, 0, size_t(disp_ScreenView.pitch) * disp_ScreenView.height);
   disp_Unlock();
@@ -132,6 +150,32 @@ TEST(FrameDemo, TheSoftwareFrameOverTheAirfieldShowsSkyAboveAndTerrainBelow) {
         if (p == 0) ++empty_below;  // beyond the sky's ground band only the terrain draws
       }
     }
+  // The window shows what was presented: every sampled pixel within a step of its 16-bit colour.
+  int32_t compared = 0, wrong = 0;
+  if (window) {
+    std::vector<uint32_t> screen(2048 * 2048);
+    int32_t w = 0, h = 0;
+    EXPECT_TRUE(plat_VideoReadScreen(screen.data(), static_cast<int32_t>(screen.size()), &w, &h));
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 480);
+    const uint32_t masks[3] = {gfx_RgbToPixel16(255, 0, 0), gfx_RgbToPixel16(0, 255, 0), gfx_RgbToPixel16(0, 0, 255)};
+    for (int32_t y = v.clip_y0 + 2; y < v.clip_y1 - 2 && w == 640; y += 7)
+      for (int32_t x = 3; x < 637; x += 9) {
+        uint16_t p;
+        std::memcpy(&p, v.pixels + size_t(y) * v.pitch + size_t(x) * 2, 2);
+        uint32_t s = screen[size_t(y) * 640 + x];
+        const int32_t got[3] = {int32_t(s >> 16 & 0xFF), int32_t(s >> 8 & 0xFF), int32_t(s & 0xFF)};
+        for (int32_t c = 0; c < 3; ++c) {
+          int32_t shift = __builtin_ctz(masks[c]);
+          int32_t top = int32_t(masks[c] >> shift);
+          int32_t want = int32_t((p & masks[c]) >> shift) * 255 / top;
+          if (std::abs(want - got[c]) > 9) ++wrong;
+        }
+        ++compared;
+      }
+    EXPECT_GT(compared, 1000);
+    EXPECT_EQ(wrong, 0);
+  }
   disp_Unlock();
   EXPECT_GT(sky_above, 0);
   EXPECT_EQ(other_above, 0);
@@ -146,5 +190,10 @@ TEST(FrameDemo, TheSoftwareFrameOverTheAirfieldShowsSkyAboveAndTerrainBelow) {
   level_StartupMission[0] = 0;
   frame_Layers = _FRAME_LAYERS{};
 }
+
+TEST(FrameDemo, TheSoftwareFrameOverTheAirfieldShowsSkyAboveAndTerrainBelow) { frame_over_the_airfield(false); }
+
+// Under the virtual X server (ctest's frame_demo_real_window).
+TEST(FrameDemo, TheRealWindowShowsTheFrameOverTheAirfield) { frame_over_the_airfield(true); }
 
 }  // namespace
