@@ -10,16 +10,24 @@
 
 #include "graphics/disp.h"
 #include "graphics/display_fixture.h"
+#include "graphics/draw.h"
 #include "graphics/draw_view.h"
 #include "graphics/frame.h"
 #include "graphics/gfx_colour.h"
 #include "graphics/hw3d_test_support.h"
+#include "graphics/pal.h"
+#include "graphics/rast.h"
 #include "graphics/sky.h"
 #include "graphics/tri.h"
 #include "graphics/view/view.h"
 #include "graphics/viewcam.h"
+#include "shell/file.h"
+#include "shell/session_flags.h"
+#include "shell/testkit_files.h"
+#include "tools/pak_writer.h"
 #include "world/dcb.h"
 #include "world/flight/plane.h"
+#include "world/pak.h"
 
 namespace {
 
@@ -166,13 +174,58 @@ TEST_F(FrameTest, ClearFromThePreviousFramesCloudFlags) {
   }
 }
 
+// The pixel at the centre of the screen.
+uint16_t centre_pixel() {
+  disp_Lock();
+  uint16_t p = 0;
+  if (disp_ScreenView.pixels) std::memcpy(&p, disp_ScreenView.pixels + 240 * disp_ScreenView.pitch + 640, 2);
+  disp_Unlock();
+  return p;
+}
+
+void clear_screen() {
+  disp_Lock();
+  std::memset(disp_ScreenView.pixels, 0, size_t(disp_ScreenView.pitch) * disp_ScreenView.height);
+  disp_Unlock();
+}
+
 TEST_F(FrameTest, PanelViewDrawsTheCockpitOnlyUnlessALookTransitionRuns) {
-  _PAK_HEADER* cockpit = reinterpret_cast<_PAK_HEADER*>(&g_player);  // never read: objects draw nothing yet
+  // A cockpit model: a box 1,024 ft ahead of the eye, in palette colour 5.
+  TestFolder folder;
+  file_ResetState();
+  pak_FlushCache();
+  pak_ClearMaterials();
+  session_HasLocalPlayer = 1;
+  for (int32_t i = 1; i < 16; ++i) {
+    pal_CurrentPalette[i * 3] = uint8_t(16 * i);
+    pal_CurrentPalette[i * 3 + 1] = uint8_t(255 - 16 * i);
+    pal_CurrentPalette[i * 3 + 2] = uint8_t(8 * i);
+  }
+  gfx_RebuildColourTables();
+  pal_BuildShadeTable();
+  draw_InstallShadeTable();
+  rast_SelectFamily(RAST_FAMILY_16);
+  PAKW_MESH mesh;
+  PAKW_MATERIAL material;
+  material.colour = 80u | 175u << 8 | 40u << 16;
+  material.light = 0x80;
+  mesh.materials = {material};
+  pakw_AddBox(&mesh, {-0x8000, -0x8000, -0x8000}, {0x8000, 0x8000, 0x8000}, 0);
+  pakw_FitRadius(&mesh);
+  testkit_WriteFile("cockpit.pak", pakw_Build(pakw_SingleMesh("cockpit", mesh)));
+  _PAK_HEADER* cockpit = pak_LoadFile("cockpit.pak", nullptr, nullptr);
+  ASSERT_NE(cockpit, nullptr);
   view_Hooks.cockpit_model = &cockpit;
+  g_player.position = {view_CameraPosition.x, view_CameraPosition.y, view_CameraPosition.z + 0x400000};
+  g_player.draw = dcb_Draw;
+
   view_Flags = VIEW_PANEL;
+  clear_screen();
   frame_Render();
   EXPECT_EQ(g_trace, "panels;panel;finish;hud near=1648,1648 screen=1 nav=0;caption;debug;messages;weapons;bombs;");
   EXPECT_EQ(frame_OutsideView, 0);
+  EXPECT_NE(centre_pixel(), 0);        // the cockpit model, without sky or terrain around it
+  EXPECT_EQ(g_player.model, nullptr);  // the object's own model back
   g_trace.clear();
   view_LookTransition = 1;
   frame_Render();
@@ -184,11 +237,19 @@ TEST_F(FrameTest, PanelViewDrawsTheCockpitOnlyUnlessALookTransitionRuns) {
   g_trace.clear();
   view_LookTransition = 0;
   view_Flags = VIEW_OWN_COCKPIT;
+  clear_screen();
   frame_Render();
   EXPECT_EQ(g_trace,
             "terrain near=4096 shown sky;hud near=1648,1648 screen=1 nav=0;finish;"
             "hud near=1648,1648 screen=1 nav=0;caption;debug;messages;weapons;bombs;");
+  const uint16_t with_cockpit = centre_pixel();
+  view_Flags = 0;
+  clear_screen();
+  frame_Render();
+  EXPECT_NE(centre_pixel(), with_cockpit);  // without the flag the centre shows the sky's horizon
   view_Hooks.cockpit_model = nullptr;
+  pak_FlushCache();
+  rast_SelectFamily(RAST_FAMILY_8);
 }
 
 TEST_F(FrameTest, TacticalMapReplacesTheViewAndTheCockpit) {
