@@ -11,14 +11,14 @@
 #include "world/flight/level_load.h"
 
 // The page table: routines registered by the cockpit, flags fixed here; lives for the run.
-_OVL_PAGE frame_Pages[FRAME_PAGES] = {
+_FRAME_PAGE frame_Pages[FRAME_PAGES] = {
     {nullptr, nullptr, 0}, {nullptr, nullptr, 1}, {nullptr, nullptr, 0}, {nullptr, nullptr, 0},  {nullptr, nullptr, 1},
     {nullptr, nullptr, 1}, {nullptr, nullptr, 3}, {nullptr, nullptr, 0}, {nullptr, nullptr, 0},  {nullptr, nullptr, 0},
     {nullptr, nullptr, 0}, {nullptr, nullptr, 0}, {nullptr, nullptr, 0}, {nullptr, nullptr, 0xC}};
 
 // Page and request state of one flight: cleared by frame_ResetState.
-_OVL_PAGE* frame_CurrentPage = nullptr;
-_OVL_PAGE* frame_PreviousPage = nullptr;
+_FRAME_PAGE* frame_CurrentPage = nullptr;
+_FRAME_PAGE* frame_PreviousPage = nullptr;
 uint8_t frame_Command = 0;
 int32_t frame_FlightOver = 0;
 const char* frame_DebugText = nullptr;

@@ -60,17 +60,17 @@ struct _FRAME_LAYERS {
 extern _FRAME_LAYERS frame_Layers;
 
 // The in-flight page table: 14 entries; entry 0 is no page.
-struct _OVL_PAGE {
+struct _FRAME_PAGE {
   void (*draw)();  // null: nothing to draw
   void (*keys)();  // the key handler (reads the current key code)
   uint32_t flags;  // 1 hides the timed messages, 2 the game keeps the keys, 4 keys once a frame
 };
 constexpr int32_t FRAME_PAGES = 14;
-extern _OVL_PAGE frame_Pages[FRAME_PAGES];
+extern _FRAME_PAGE frame_Pages[FRAME_PAGES];
 // The current page (null = none) and the one before it; page key handlers close a page by
 // setting frame_CurrentPage to null.
-extern _OVL_PAGE* frame_CurrentPage;
-extern _OVL_PAGE* frame_PreviousPage;
+extern _FRAME_PAGE* frame_CurrentPage;
+extern _FRAME_PAGE* frame_PreviousPage;
 // The cockpit registers the draw routine and key handler of page n (1-13); the flags stay the table's.
 void frame_SetPageRoutines(int32_t n, void (*draw)(), void (*keys)());
 // Pages 1-13: the previous page becomes the current one, the current page entry n, and the

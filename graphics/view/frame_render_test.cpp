@@ -297,7 +297,7 @@ TEST_F(FrameTest, PagesTogglesAndTheFlightsEnd) {
   EXPECT_EQ(g_trace, "terrain near=4096 shown sky;hud near=1648,1648 screen=1 nav=0;debug;weapons;bombs;");
   EXPECT_EQ(g_t.frozen, 0);
   // Pages outside 1 to 13 change nothing; a page's previous page is remembered.
-  _OVL_PAGE* current = frame_CurrentPage;
+  _FRAME_PAGE* current = frame_CurrentPage;
   for (int32_t n : {0, 14, -1, 255}) {
     frame_SelectOverlayPage(n);
     EXPECT_EQ(frame_CurrentPage, current) << n;
