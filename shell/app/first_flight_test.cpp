@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "frontend/mnu.h"
+#include "graphics/terrain.h"
+#include "graphics/viewcam.h"
 #include "platform/plat_audio.h"
 #include "platform/plat_timer.h"
 #include "platform/plat_video.h"
@@ -58,6 +60,7 @@ struct FlightRun {
   uint32_t armed_tick = 0;
   const _SCREEN_DESC* armed_screen = nullptr;
   std::vector<KeyStep> script;
+  void (*watch)() = nullptr;  // once a tick
   size_t next = 0;
   uint32_t last_tick = 0;
   uint32_t give_up_tick = 0;
@@ -116,6 +119,7 @@ void on_clock(uint32_t) {
     plat_TestKeyEvent(app_State.main_window, k.vk, k.down);
   }
   run_path(tick);
+  if (r.watch) r.watch();
   if (tick % 40 == 0)
     r.dump << "tick " << tick << " screens " << r.screens.size() << " frame " << frame_checksum() << "\n";
   if (tick >= r.give_up_tick && !r.gave_up) {
@@ -228,6 +232,17 @@ bool sky_over_ground() {
 
 int32_t altitude() { return Player.object ? Player.object->position.y : 0; }
 
+// Every tick of the flight: the camera stays above the terrain under it.
+struct CameraWatch {
+  uint32_t flight_ticks = 0, below_ground = 0;
+};
+CameraWatch g_camera;
+void watch_camera() {
+  if (current_screen() != &client_HostMode || !Player.object) return;
+  ++g_camera.flight_ticks;
+  if (view_CameraPosition.y < terrain_Height(&view_CameraPosition)) ++g_camera.below_ground;
+}
+
 TEST_F(FirstFlight, FromTheMainMenuThroughAQuickMissionIntoAFlightAndBack) {
   g_seen = PathSeen{};
   const _SCREEN_DESC* menu = &mnu_MainMenu;
@@ -274,6 +289,8 @@ TEST_F(FirstFlight, FromTheMainMenuThroughAQuickMissionIntoAFlightAndBack) {
       {quick, 80, {VK_ESCAPE}},
       {menu, 80, {'E'}},
   };
+  g_camera = CameraWatch{};
+  run_.watch = watch_camera;
   int32_t code = play_path(std::move(path), 20000);
   std::printf("%s", run_.dump.str().c_str());
   EXPECT_FALSE(run_.gave_up) << "the path reached its end";
@@ -292,6 +309,8 @@ TEST_F(FirstFlight, FromTheMainMenuThroughAQuickMissionIntoAFlightAndBack) {
   EXPECT_GT(g_seen.menu_sound, 50.0) << "music in the menus";
   EXPECT_GT(g_seen.full_sound, g_seen.idle_sound) << "the engine louder at full throttle than at idle";
   EXPECT_GT(g_seen.climb_end, g_seen.climb_start) << "the aircraft climbs while the stick is held back";
+  EXPECT_GT(g_camera.flight_ticks, 1000u);
+  EXPECT_EQ(g_camera.below_ground, 0u) << "the camera stays above the terrain on every tick of the flight";
 }
 
 }  // namespace
