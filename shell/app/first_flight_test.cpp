@@ -193,6 +193,7 @@ struct PathSeen {
   int32_t climb_start = 0, climb_end = 0;
   bool sky_above_ground = false;  // a frame of the flight: the top row differs from the bottom row
   double menu_sound = 0, idle_sound = 0, full_sound = 0;
+  uint32_t hud_pixels = 0;  // pixels of the HUD's green in the pilot's view
 };
 PathSeen g_seen;
 
@@ -228,6 +229,19 @@ bool sky_over_ground() {
   if (!plat_VideoLastFrame(pixels.data(), static_cast<int32_t>(pixels.size()), &w, &h)) return false;
   uint32_t top = pixels[(h / 10) * w + w / 2], bottom = pixels[(h * 9 / 10) * w + w / 2];
   return top != bottom;
+}
+
+// Pixels of the frame in the HUD's green (green well above red and blue).
+uint32_t hud_pixels() {
+  static std::vector<uint32_t> pixels(1024 * 768);
+  int32_t w = 0, h = 0;
+  if (!plat_VideoLastFrame(pixels.data(), static_cast<int32_t>(pixels.size()), &w, &h)) return 0;
+  uint32_t n = 0;
+  for (int32_t i = 0; i < w * h; ++i) {
+    uint32_t r = pixels[i] >> 16 & 255, g = pixels[i] >> 8 & 255, b = pixels[i] & 255;
+    if (g > 150 && g > r + 40 && g > b + 40) ++n;
+  }
+  return n;
 }
 
 int32_t altitude() { return Player.object ? Player.object->position.y : 0; }
@@ -282,6 +296,8 @@ TEST_F(FirstFlight, FromTheMainMenuThroughAQuickMissionIntoAFlightAndBack) {
          g_seen.climb_end = altitude();
          g_seen.sky_above_ground = sky_over_ground();
        }},
+      {flight, 20, {0x71}},  // F2: the pilot's view, with the HUD
+      {flight, 40, {}, 0, 0, [] { g_seen.hud_pixels = hud_pixels(); }},
       {flight, 80, {VK_ESCAPE}},  // the abort pop-up
       {flight, 40, {'Y'}},
       {flight, 80, {VK_ESCAPE}},  // the statistics page: back to the briefing
@@ -294,7 +310,7 @@ TEST_F(FirstFlight, FromTheMainMenuThroughAQuickMissionIntoAFlightAndBack) {
   int32_t code = play_path(std::move(path), 20000);
   std::printf("%s", run_.dump.str().c_str());
   EXPECT_FALSE(run_.gave_up) << "the path reached its end";
-  EXPECT_EQ(run_.path_next, 14u) << "steps taken";
+  EXPECT_EQ(run_.path_next, 16u) << "steps taken";
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(fs::exists("ZEPHR.SAV"));
   // The screens in order, the flight among them and the menus again after it.
@@ -309,6 +325,8 @@ TEST_F(FirstFlight, FromTheMainMenuThroughAQuickMissionIntoAFlightAndBack) {
   EXPECT_GT(g_seen.menu_sound, 50.0) << "music in the menus";
   EXPECT_GT(g_seen.full_sound, g_seen.idle_sound) << "the engine louder at full throttle than at idle";
   EXPECT_GT(g_seen.climb_end, g_seen.climb_start) << "the aircraft climbs while the stick is held back";
+  EXPECT_TRUE(g_seen.sky_above_ground) << "sky above the terrain";
+  EXPECT_GT(g_seen.hud_pixels, 200u) << "the HUD in its green in the pilot's view";
   EXPECT_GT(g_camera.flight_ticks, 1000u);
   EXPECT_EQ(g_camera.below_ground, 0u) << "the camera stays above the terrain on every tick of the flight";
 }
