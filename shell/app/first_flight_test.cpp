@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "frontend/mnu.h"
+#include "graphics/cam.h"
 #include "graphics/terrain.h"
 #include "graphics/viewcam.h"
 #include "platform/plat_audio.h"
@@ -29,6 +30,8 @@
 #include "shell/clock.h"
 #include "tools/content.h"
 #include "world/dcb.h"
+#include "world/flight/fm_params.h"
+#include "world/flight/plane.h"
 #include "world/flight/player.h"
 
 namespace fs = std::filesystem;
@@ -249,12 +252,21 @@ int32_t altitude() { return Player.object ? Player.object->position.y : 0; }
 // Every tick of the flight: the camera stays above the terrain under it.
 struct CameraWatch {
   uint32_t flight_ticks = 0, below_ground = 0;
+  bool intro_seen = false;  // the start-of-flight sequence ran (its states 2 and on)
+  int32_t intro_state_later = -1;
+  bool normal_gains_later = false;
+  bool canopy_opened = false, canopy_closed_after = false;
 };
 CameraWatch g_camera;
 void watch_camera() {
   if (current_screen() != &client_HostMode || !Player.object) return;
   ++g_camera.flight_ticks;
   if (view_CameraPosition.y < terrain_Height(&view_CameraPosition)) ++g_camera.below_ground;
+  if (cam_IntroState >= 2) g_camera.intro_seen = true;
+  if (Plane.instance) {
+    if (Plane.instance->canopy.target > 0.5f) g_camera.canopy_opened = true;
+    g_camera.canopy_closed_after = g_camera.canopy_opened && Plane.instance->canopy.target < 0.5f;
+  }
 }
 
 TEST_F(FirstFlight, FromTheMainMenuThroughAQuickMissionIntoAFlightAndBack) {
@@ -286,6 +298,9 @@ TEST_F(FirstFlight, FromTheMainMenuThroughAQuickMissionIntoAFlightAndBack) {
        [] {
          g_seen.full_sound = recent_sound();
          g_seen.climb_start = altitude();
+         g_camera.intro_state_later = cam_IntroState;
+         g_camera.normal_gains_later = cam_WantedGains.x == cam_NormalGains.x &&
+                                       cam_WantedGains.y == cam_NormalGains.y && cam_WantedGains.z == cam_NormalGains.z;
        }},  // the stick back
       {flight,
        240,
@@ -329,6 +344,10 @@ TEST_F(FirstFlight, FromTheMainMenuThroughAQuickMissionIntoAFlightAndBack) {
   EXPECT_GT(g_seen.hud_pixels, 200u) << "the HUD in its green in the pilot's view";
   EXPECT_GT(g_camera.flight_ticks, 1000u);
   EXPECT_EQ(g_camera.below_ground, 0u) << "the camera stays above the terrain on every tick of the flight";
+  EXPECT_TRUE(g_camera.intro_seen) << "the start-of-flight camera sequence ran";
+  EXPECT_EQ(g_camera.intro_state_later, 0) << "and ended";
+  EXPECT_TRUE(g_camera.normal_gains_later) << "with the normal gains";
+  EXPECT_TRUE(g_camera.canopy_opened && g_camera.canopy_closed_after) << "the canopy opened and closed again";
 }
 
 }  // namespace
