@@ -38,6 +38,8 @@ _PLANE_TYPE make_type(const char* name, int32_t kind) {
   return t;
 }
 
+// The records a test registers live in the fixture, so that they are still there when the tear-down
+// releases the instance and unlinks them.
 class Registries : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -46,10 +48,13 @@ class Registries : public ::testing::Test {
     plane_UnregisterAllClasses();
     g_log.clear();
   }
+  _PLANE_TYPE types_[3] = {};
+  _PLANE_CLASS classes_[2] = {};
 };
 
 TEST_F(Registries, DoubleRegistrationKeepsOneLinkAndIndicesStayDense) {
-  _PLANE_TYPE a = make_type("A", 1), b = make_type("B", 2), c = make_type("C", 0);
+  _PLANE_TYPE &a = types_[0] = make_type("A", 1), &b = types_[1] = make_type("B", 2),
+              &c = types_[2] = make_type("C", 0);
   plane_RegisterType(&a);
   plane_RegisterType(&b);
   plane_RegisterType(&a);
@@ -76,8 +81,8 @@ TEST_F(Registries, DoubleRegistrationKeepsOneLinkAndIndicesStayDense) {
 }
 
 TEST_F(Registries, FindIsExactAndCaseSensitive) {
-  _PLANE_CLASS zephr = make_class("ZEPHR", nullptr, nullptr);
-  _PLANE_TYPE type = make_type("ZEPHR", 2);
+  _PLANE_CLASS& zephr = classes_[0] = make_class("ZEPHR", nullptr, nullptr);
+  _PLANE_TYPE& type = types_[0] = make_type("ZEPHR", 2);
   plane_RegisterClass(&zephr);
   plane_RegisterType(&type);
   EXPECT_EQ(plane_FindClass("ZEPHR"), &zephr);
@@ -90,8 +95,8 @@ TEST_F(Registries, FindIsExactAndCaseSensitive) {
 }
 
 TEST_F(Registries, ReselectingReleasesTheOldInstanceThroughItsOwnClass) {
-  _PLANE_CLASS a = make_class("A", log_shutdown_a, log_free_a);
-  _PLANE_CLASS b = make_class("B", log_shutdown_b, log_free_b);
+  _PLANE_CLASS& a = classes_[0] = make_class("A", log_shutdown_a, log_free_a);
+  _PLANE_CLASS& b = classes_[1] = make_class("B", log_shutdown_b, log_free_b);
   int32_t blocks_before = 0, bytes_before = 0;
   emem_GetStats(&blocks_before, &bytes_before);
   _PLANE* first = plane_SelectClass(&a);
@@ -119,7 +124,7 @@ TEST_F(Registries, ReselectingReleasesTheOldInstanceThroughItsOwnClass) {
 
 TEST_F(Registries, DispatchersSkipNullSlotsAndTheOneShotHookRunsOnce) {
   static int calls = 0;
-  _PLANE_CLASS c = make_class("C", nullptr, nullptr);
+  _PLANE_CLASS& c = classes_[0] = make_class("C", nullptr, nullptr);
   c.slots.flight_step = [] { g_log += "step;"; };
   ASSERT_NE(plane_SelectClass(&c), nullptr);
   g_log.clear();
