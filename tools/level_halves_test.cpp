@@ -67,7 +67,11 @@ PoolFigures figures() {
 class HostLevel : public DemoLevelFixture {};
 
 TEST_F(HostLevel, BothHalvesOfTheFirstQuickMissionLoad) {
+  level_Game = {};
   load_both_halves();
+  // A mission's game record: the profile's player title and the product's name.
+  EXPECT_STREQ(level_Game.player_title, "Zephr Player");
+  EXPECT_STREQ(level_Game.product_name, "Zephr Corvex");
   // The slot table: the placeholder first, the effect models low, the mission's models after the pylons.
   EXPECT_EQ(Level.effect_models[LEVEL_FX_PAPER].slot, 0);
   EXPECT_STREQ(Level.model_names[LEVEL_FX_SEATS], "zseat.pak") << "mission mode loads the product's seats";

@@ -34,6 +34,7 @@ PALREF* level_TerrainPalette = nullptr;
 uint8_t* level_SkyPicture = nullptr;
 SND_SAMP* level_EngineSounds[LEVEL_ENGINE_SOUNDS];
 SND_SAMP* level_LoopSounds[LEVEL_LOOP_SOUNDS];
+_LEVEL_GAME level_Game;
 
 namespace {
 
@@ -94,6 +95,10 @@ void level_LoadTerrainArt() {
 }
 
 void level_LoadArt() {
+  if (session_IsMission) {
+    std::snprintf(level_Game.player_title, sizeof level_Game.player_title, "%s", app_Profile.player_title);
+    std::snprintf(level_Game.product_name, sizeof level_Game.product_name, "%s", app_Descriptor.long_name);
+  }
   if (level_TimeOfDay > 4) level_TimeOfDay = 0;
   pak_ClearMaterials();
   level_LoadTerrainArt();

@@ -128,6 +128,14 @@ void level_ReadArtConfig();
 void level_BuildColourTables();
 void level_ApplyColourMode();
 
+// The game record: who flies and what is played. The level art fills it in mission mode with the
+// product profile's player title and the product's name; it stays as it was otherwise.
+struct _LEVEL_GAME {
+  char player_title[80];
+  char product_name[80];
+};
+extern _LEVEL_GAME level_Game;
+
 // The level's art, fonts, colours and display.
 void level_LoadArt();
 void level_LoadTerrainArt();
