@@ -165,10 +165,13 @@ class ReaderFuzz : public ::testing::Test {
   }
   void SetUp() override {
     plat_MsgBoxClearLog();
+    palrefs_ = pal_PalrefList.head;
     mark_ = mem_Alloc(0, 4, 0, "reader fuzz mark");
   }
   void TearDown() override {
     plat_MsgBoxClearLog();
+    // Nothing may stay linked in the palette-reference list from memory released here.
+    EXPECT_EQ(pal_PalrefList.head, palrefs_);
     mem_ReleaseFrom(mark_);
   }
 
@@ -189,6 +192,7 @@ class ReaderFuzz : public ::testing::Test {
 
   static TestFolder* folder_;
   void* mark_ = nullptr;
+  PALREF* palrefs_ = nullptr;
 };
 TestFolder* ReaderFuzz::folder_ = nullptr;
 
@@ -259,6 +263,7 @@ TEST_F(ReaderFuzz, MissionsAreRefusedQuietlyOrLoadedAndFreed) {
 }
 
 bool load_model_and_free(const char* name) {
+  PALREF* before = pal_PalrefList.head;
   void* mark = mem_Alloc(0, 4, 0, "model mark");
   _PAK_HEADER* model = pak_LoadFile(name, nullptr, nullptr);
   if (model) {
@@ -268,6 +273,9 @@ bool load_model_and_free(const char* name) {
     }
     pak_FreePartInfo(model);
   }
+  // The model's own palette reference is linked into the list from the released memory: unlink
+  // it first, as the end of a level does, or the next tint walks freed blocks.
+  while (pal_PalrefList.head && pal_PalrefList.head != before) pal_FreePalref(pal_PalrefList.head);
   mem_ReleaseFrom(mark);
   pak_ClearMaterials();
   return model != nullptr;
