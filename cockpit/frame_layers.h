@@ -1,6 +1,5 @@
-// Stand-in: the cockpit's side of the flight frame: its page toggles and the tactical map stay off (set by nobody
-// yet); the HUD, the status caption and the timed messages are the cockpit's own.
+// The cockpit's side of the flight frame: its toggles, page table, HUD and message routines in frame_Layers.
 #pragma once
 
-// Points frame_Layers at the cockpit's toggles and drawing routines.
+// Points frame_Layers at the cockpit's toggles, its page table and its drawing routines.
 void pit_InstallFrameLayers();

@@ -10,9 +10,11 @@
 #include "cockpit/panels/pit_display.h"
 #include "graphics/cam.h"
 #include "graphics/frame.h"
+#include "graphics/view/frame_render.h"
 #include "graphics/view/view.h"
 #include "graphics/view/view_players.h"
 #include "session/rules/rules_rounds.h"
+#include "session/server.h"
 #include "shell/app_profile.h"
 #include "shell/bin.h"
 #include "shell/clock.h"
@@ -160,7 +162,7 @@ void act_trigger_page_down(float) {
 void act_ctrl(float) { inmap_ModifierActionSet(INMAP_CTRL); }
 void act_shift(float) { inmap_ModifierActionSet(INMAP_SHIFT); }
 void act_alt(float) { inmap_ModifierActionSet(INMAP_ALT); }
-void act_toggle_windowed(float) { ctrl_Toggles.windowed_request = 1; }
+void act_toggle_windowed(float) { frame_WindowedRequest = 1; }
 void act_stick_up(float v) {
   P.stick_y = -v;
   set_flag(INPUT_STICK_UP, INPUT_STICK_DOWN);
@@ -421,20 +423,12 @@ void act_score(float) {
 }
 void act_keys(float) { ovl_State.key_help = !ovl_State.key_help; }
 void act_pause(float) {
-  if (!session_IsMission || ovl_Pause.paused) return;
+  if (!session_IsMission || game_Paused) return;
   ovl_State.request = OVL_PAGE_PAUSE;
-  ovl_Pause.paused = 1;
+  game_Paused = 1;
   snd_PauseMixer(1);
-  ovl_Pause.start_tick = app_TickCount.load();
-  if (cam_Outside) {
-    // The outside camera's motion: its three easing rates and its last step; the pause page gives them back.
-    float* words[4] = {&cam_Outside->steps.distance, &cam_Outside->steps.heading, &cam_Outside->steps.pitch,
-                       &cam_Outside->step_length};
-    for (int32_t i = 0; i < 4; ++i) {
-      ovl_Pause.camera_motion[i] = *words[i];
-      *words[i] = 0.0f;
-    }
-  }
+  ovl_PauseStart = app_TickCount.load();
+  ovl_PauseCameraSave();
 }
 void act_hud_brighten(float) { hud_step(-1); }
 void act_hud_darken(float) { hud_step(1); }

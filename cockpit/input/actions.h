@@ -17,12 +17,11 @@ constexpr int32_t ACTION_COUNT = 201;
 
 // The display toggles of the handlers: cleared when a flight starts (ctrl_ResetToggles).
 struct _CTRL_TOGGLES {
-  int32_t flight_overlay;    // the player aircraft's drawing overlay
-  int32_t arrows;            // read by the terrain drawing
-  int32_t ordnances;         // read by the stores display and the console
-  int32_t vapor;             // the flight model's vapour
-  int32_t nav_overlay;       // the navigation overlay (cockpit and frame)
-  int32_t windowed_request;  // the frame code switches windowed and full-screen display at the next frame
+  int32_t flight_overlay;  // the player aircraft's drawing overlay
+  int32_t arrows;          // read by the terrain drawing
+  int32_t ordnances;       // read by the stores display and the console
+  int32_t vapor;           // the flight model's vapour
+  int32_t nav_overlay;     // the navigation overlay (cockpit and frame)
 };
 extern _CTRL_TOGGLES ctrl_Toggles;
 void ctrl_ResetToggles();

@@ -8,7 +8,9 @@
 #include "cockpit/overlay/ovl.h"
 #include "graphics/cam.h"
 #include "graphics/fcam.h"
+#include "graphics/view/frame_render.h"
 #include "graphics/view/view.h"
+#include "session/server.h"
 #include "shell/session_flags.h"
 #include "shell/util.h"
 #include "world/dcb.h"
@@ -53,7 +55,7 @@ void ctrl_FlightInputEnd() {
 void ctrl_KeyModeChoose() {
   if (ovl_State.map_shown)
     inmap_KeyModeSet(3);
-  else if (ovl_Pause.paused || ovl_State.current || ovl_State.drawn)
+  else if (game_Paused || ovl_State.current || frame_PageKeys)
     inmap_KeyModeSet(2);
   else
     inmap_KeyModeSet(1);

@@ -376,6 +376,7 @@ void ovl_PausePageKey() {
     page_Close();
     snd_PauseMixer(0);
     ovl_PausedTicks += app_TickCount.load() - ovl_PauseStart;
+    ovl_PauseCameraRestore();
   } else if (key == kEscape) {
     page_Select(1);
   }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "cockpit/overlay/chat.h"
+#include "graphics/cam.h"
 #include "graphics/frame.h"
 #include "shell/clock.h"
 #include "shell/emem.h"
@@ -16,7 +17,6 @@ _OVL_PAGE ovl_Pages[OVL_PAGES];
 _OVL_KEYS ovl_Keys;
 _OVL_STATE ovl_State;
 _OVL_PAUSE ovl_Pause;
-_OVL_VIEW_ROUTINES ovl_ViewRoutines;
 int32_t (*ovl_MissionResult)() = nullptr;
 char msg_LineBuffer[256];
 char msg_LabelBuffer[256];
@@ -101,6 +101,41 @@ void ovl_SelectPage(int32_t n) {
   ovl_State.current = &ovl_Pages[n];
   ovl_State.objectives = 0;
   ovl_State.key_help = 0;
+}
+
+bool ovl_PageOpen() { return ovl_State.current != nullptr; }
+
+void ovl_ClosePages() {
+  ovl_State.current = ovl_State.previous = nullptr;
+  ovl_State.request = 0;
+  ovl_State.frame_command = 0;
+}
+
+// The outside camera's motion: its three easing rates and its last step.
+namespace {
+bool camera_motion(float* words[4]) {
+  if (!cam_Outside) return false;
+  words[0] = &cam_Outside->steps.distance;
+  words[1] = &cam_Outside->steps.heading;
+  words[2] = &cam_Outside->steps.pitch;
+  words[3] = &cam_Outside->step_length;
+  return true;
+}
+}  // namespace
+
+void ovl_PauseCameraSave() {
+  float* words[4];
+  if (!camera_motion(words)) return;
+  for (int32_t i = 0; i < 4; ++i) {
+    ovl_Pause.camera_motion[i] = *words[i];
+    *words[i] = 0.0f;
+  }
+}
+
+void ovl_PauseCameraRestore() {
+  float* words[4];
+  if (!camera_motion(words)) return;
+  for (int32_t i = 0; i < 4; ++i) *words[i] = ovl_Pause.camera_motion[i];
 }
 
 int32_t ovl_CurrentPageNumber() {

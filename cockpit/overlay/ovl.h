@@ -55,7 +55,6 @@ struct _OVL_STATE {
   const _OVL_PAGE* current;   // null: no page
   const _OVL_PAGE* previous;  // the page before the current one
   int32_t request;            // page-select request of this tick, 0 none
-  uint8_t drawn;              // a page without OVL_KEEP_KEYS was drawn in the last frame
   uint8_t frame_command;      // deferred frame command 1..9, 0 none
   int32_t objectives;         // mission objectives view on
   int32_t key_help;           // key help view on
@@ -66,19 +65,24 @@ struct _OVL_STATE {
   int32_t key_help_top;       // the key help's first line, not below 0
 };
 extern _OVL_STATE ovl_State;
-// The pause (the pause page and the PAUSE action): cleared by ovl_ResetState.
+// The pause beside the paused word game_Paused (the PAUSE action sets it, the pause page clears it): cleared by
+// ovl_ResetState.
 struct _OVL_PAUSE {
-  int32_t paused;
-  uint32_t start_tick;
-  uint32_t total_ticks;
   float camera_motion[4];  // the outside camera's motion words saved while paused
 };
 extern _OVL_PAUSE ovl_Pause;
+// The PAUSE action keeps the outside camera's motion words and stops it; the pause page's resume gives them back.
+void ovl_PauseCameraSave();
+void ovl_PauseCameraRestore();
 
 void ovl_ResetState();
 // The previous page becomes the current one's predecessor, entry n the current page; the objectives and key help
-// views are closed. n outside 0..13 changes nothing.
+// views are closed. n outside 0..13 changes nothing (the frame's frame_SelectOverlayPage passes 1..13 only).
 void ovl_SelectPage(int32_t n);
+// True while a page is current.
+bool ovl_PageOpen();
+// No current or previous page and no pending page request or frame command (a flight's start).
+void ovl_ClosePages();
 // Index of the current page in the table, or -1 without one.
 int32_t ovl_CurrentPageNumber();
 // The frame input step's delivery: the tick call of an OVL_TICK_KEYS page, then every queued key of the keyboard
@@ -86,16 +90,9 @@ int32_t ovl_CurrentPageNumber();
 void ovl_DeliverKeys();
 // Runs and clears a pending deferred frame command (slot 3 saves a screenshot).
 void ovl_RunFrameCommand();
-// The overlay pass's page part: the current page (setting the drawn mark unless it keeps keys), then the toggled
-// views unless hide_views (paused, the console's quiet word or its hide-overlays toggle).
-void ovl_DrawPages(bool hide_views);
-// The painters of the toggled views, filled at start-up by the pages that own them (null: not drawn).
-struct _OVL_VIEW_ROUTINES {
-  void (*objectives)();  // mission objectives
-  void (*key_help)();    // key help
-  void (*squadron)();    // squadron players
-};
-extern _OVL_VIEW_ROUTINES ovl_ViewRoutines;
+// The overlay pass's page part: draws the current page; answers 1 when a page without OVL_KEEP_KEYS was drawn (the
+// frame's page-keys flag, which chooses the key mode of the next tick).
+int32_t ovl_DrawCurrentPage();
 // The mission result the status caption shows (0 running, 1 success, 2 failure, 3 aborted); null reads 0.
 extern int32_t (*ovl_MissionResult)();
 // The routine slots of the deferred frame commands (null slots are not run).

@@ -90,18 +90,9 @@ void ovl_RepeaterDraw() {
   }
 }
 
-void ovl_DrawPages(bool hide_views) {
+int32_t ovl_DrawCurrentPage() {
   const _OVL_PAGE* page = ovl_State.current;
-  if (page) {
-    if (page->draw) page->draw();
-    if (!(page->flags & OVL_KEEP_KEYS)) ovl_State.drawn = 1;
-  }
-  if (hide_views) return;
-  if (ovl_State.objectives) {
-    if (ovl_ViewRoutines.objectives) ovl_ViewRoutines.objectives();
-  } else if (ovl_State.key_help) {
-    if (ovl_ViewRoutines.key_help) ovl_ViewRoutines.key_help();
-  }
-  if (ovl_State.squadron && ovl_ViewRoutines.squadron) ovl_ViewRoutines.squadron();
-  if (ovl_State.recent) ovl_RepeaterDraw();
+  if (!page) return 0;
+  if (page->draw) page->draw();
+  return (page->flags & OVL_KEEP_KEYS) ? 0 : 1;
 }

@@ -1,4 +1,4 @@
-// The frame's overlay layer: the deferred frame command, the in-flight page table and its
+// The frame's overlay layer: the deferred frame command, the cockpit's current page and its
 // toggles, the timed messages and debug overlays, the debug text list and the flight-start reset.
 #include <cstring>
 
@@ -10,16 +10,7 @@
 #include "shell/estr.h"
 #include "world/flight/level_load.h"
 
-// The page table: routines registered by the cockpit, flags fixed here; lives for the run.
-_FRAME_PAGE frame_Pages[FRAME_PAGES] = {
-    {nullptr, nullptr, 0}, {nullptr, nullptr, 1}, {nullptr, nullptr, 0}, {nullptr, nullptr, 0},  {nullptr, nullptr, 1},
-    {nullptr, nullptr, 1}, {nullptr, nullptr, 3}, {nullptr, nullptr, 0}, {nullptr, nullptr, 0},  {nullptr, nullptr, 0},
-    {nullptr, nullptr, 0}, {nullptr, nullptr, 0}, {nullptr, nullptr, 0}, {nullptr, nullptr, 0xC}};
-
-// Page and request state of one flight: cleared by frame_ResetState.
-_FRAME_PAGE* frame_CurrentPage = nullptr;
-_FRAME_PAGE* frame_PreviousPage = nullptr;
-uint8_t frame_Command = 0;
+// Request state of one flight: cleared by frame_ResetState.
 int32_t frame_FlightOver = 0;
 const char* frame_DebugText = nullptr;
 int32_t frame_SkyRoutine = 1;
@@ -34,42 +25,25 @@ void call(void (*routine)()) {
   if (routine) routine();
 }
 
-// The deferred frame commands by their 1-based number; only 3 (the screenshot) is issued.
-void (*const kFrameCommands[])() = {nullptr, nullptr, frame_SaveScreenshot};
-constexpr int32_t kFrameCommandCount = sizeof kFrameCommands / sizeof kFrameCommands[0];
-
 }  // namespace
 
-void frame_SetPageRoutines(int32_t n, void (*draw)(), void (*keys)()) {
-  if (n < 1 || n >= FRAME_PAGES) return;
-  frame_Pages[n].draw = draw;
-  frame_Pages[n].keys = keys;
-}
-
 void frame_SelectOverlayPage(int32_t n) {
-  if (n < 1 || n >= FRAME_PAGES) return;  // outside the table: nothing changes
-  frame_PreviousPage = frame_CurrentPage;
-  frame_CurrentPage = &frame_Pages[n];
-  clear(frame_Layers.mission_objectives);
-  clear(frame_Layers.keys);
+  if (n < 1 || n > 13) return;  // outside the pages: nothing changes
+  if (frame_Layers.select_page) frame_Layers.select_page(n);
 }
 
 void frame_SelectOverlayPageC(int32_t n) { frame_SelectOverlayPage(n); }
 
+bool frame_PageCurrent() { return frame_Layers.page_current && frame_Layers.page_current(); }
+
 void frame_DrawOverlays() {
-  if (frame_Command) {
-    int32_t command = frame_Command;
-    if (command >= 1 && command <= kFrameCommandCount && kFrameCommands[command - 1]) kFrameCommands[command - 1]();
-    frame_Command = 0;
-  }
+  call(frame_Layers.frame_command);
   call(frame_Layers.debug_pages);
-  const bool paused = on(frame_Layers.paused);
+  // The toggled views and the timed messages are left out while paused or quiet.
+  const bool hidden = on(frame_Layers.paused) || on(frame_Layers.quiet);
   if (!frame_FlightOver) {
-    if (frame_CurrentPage) {
-      call(frame_CurrentPage->draw);
-      if (!(frame_CurrentPage->flags & 2)) frame_PageKeys = 1;
-    }
-    if (!paused) {
+    if (frame_Layers.draw_page && frame_Layers.draw_page()) frame_PageKeys = 1;
+    if (!hidden) {
       if (on(frame_Layers.mission_objectives))
         call(frame_Layers.goals_page);
       else if (on(frame_Layers.keys))
@@ -117,8 +91,7 @@ void frame_ResetState() {
   if (frame_Layers.client_frozen) *frame_Layers.client_frozen = 0;
   frame_ResetViewState();
   call(frame_Layers.clear_chat);
-  frame_CurrentPage = frame_PreviousPage = nullptr;
+  call(frame_Layers.close_pages);
   if (frame_Layers.page_mode) *frame_Layers.page_mode = 0;
-  frame_Command = 0;
   frame_SkyRoutine = 1;
 }

@@ -254,7 +254,7 @@ void frame_DrawHud() {
 
 void frame_DrawMessages() {
   disp_LockForCaps(0x100);
-  if (!frame_CurrentPage && view_PlayerObject && view_PlayerObject->hit_points != 0 && frame_Layers.status_caption)
+  if (!frame_PageCurrent() && view_PlayerObject && view_PlayerObject->hit_points != 0 && frame_Layers.status_caption)
     frame_Layers.status_caption();
   if (on(frame_Layers.score) && frame_Layers.player_lines) frame_Layers.player_lines();
   if (Plane.instance && (Plane.instance->mode_flags & 1)) plane_ShowAutopilotMode();

@@ -4,8 +4,8 @@
 // The client's draw calls frame_Render once per drawn frame while connected and drawing is
 // enabled; on the hardware path (hw3d_Active) it then swaps the plug-in's buffers and clears its
 // depth buffer (hw3d_SwapBuffers, hw3d_ClearDepth). Code outside the frame never draws: it sets
-// a request (view_RequestedSlot, frame_Command, a page through frame_SelectOverlayPage, a
-// toggle, frame_WindowedRequest) that the frame carries out at its fixed points.
+// a request (view_RequestedSlot, the cockpit's deferred frame command, a page through
+// frame_SelectOverlayPage, a toggle, frame_WindowedRequest) that the frame carries out at its fixed points.
 #pragma once
 #include <cstdint>
 
@@ -37,9 +37,18 @@ struct _FRAME_LAYERS {
   uint8_t* client_frozen;
   // The cockpit's glass model, drawn before the cockpit model (may point at null).
   _PAK_HEADER** glass_model;
-  // The developer console's pause toggle (dbg_Paused) and its cockpit-only toggle.
+  // The paused word (game_Paused), the console's quiet word and its cockpit-only toggle.
   int32_t* paused;
+  int32_t* quiet;
   int32_t* cockpit_only;
+  // The cockpit's page table: select page n (1-13 reach it), draw the current page (answers 1
+  // when a page that takes the keys was drawn), whether a page is current, close every page (a
+  // flight's start), and run a pending deferred frame command (ovl_FrameCommand) once.
+  void (*select_page)(int32_t n);
+  int32_t (*draw_page)();
+  bool (*page_current)();
+  void (*close_pages)();
+  void (*frame_command)();
   // Drawing routines of the layers above.
   void (*draw_tactical_map)();  // ovl_TacMapDraw
   void (*aircraft_hud)();       // msg_AircraftHudCall
@@ -59,32 +68,19 @@ struct _FRAME_LAYERS {
 };
 extern _FRAME_LAYERS frame_Layers;
 
-// The in-flight page table: 14 entries; entry 0 is no page.
-struct _FRAME_PAGE {
-  void (*draw)();  // null: nothing to draw
-  void (*keys)();  // the key handler (reads the current key code)
-  uint32_t flags;  // 1 hides the timed messages, 2 the game keeps the keys, 4 keys once a frame
-};
-constexpr int32_t FRAME_PAGES = 14;
-extern _FRAME_PAGE frame_Pages[FRAME_PAGES];
-// The current page (null = none) and the one before it; page key handlers close a page by
-// setting frame_CurrentPage to null.
-extern _FRAME_PAGE* frame_CurrentPage;
-extern _FRAME_PAGE* frame_PreviousPage;
-// The cockpit registers the draw routine and key handler of page n (1-13); the flags stay the table's.
-void frame_SetPageRoutines(int32_t n, void (*draw)(), void (*keys)());
+// The in-flight pages live in the cockpit's one page table, reached through frame_Layers.
 // Pages 1-13: the previous page becomes the current one, the current page entry n, and the
-// mission-objectives and key-help toggles are cleared. Any other n changes nothing.
+// mission-objectives and key-help toggles are cleared (frame_Layers.select_page). Any other n
+// changes nothing.
 void frame_SelectOverlayPage(int32_t n);
 void frame_SelectOverlayPageC(int32_t n);
+// True while a page is current (it hides the mission-status caption).
+bool frame_PageCurrent();
 
 // Frame state.
 extern uint8_t frame_OutsideView;      // 1 while this frame shows the 3-D outside view
-extern uint8_t frame_PageKeys;         // set by the overlay layer while the page leaves the keys to the game
+extern uint8_t frame_PageKeys;         // set by the overlay layer while the drawn page takes the keys
 extern uint8_t frame_WindowedRequest;  // the next software frame toggles the windowed display
-// The deferred frame command (ovl_FrameCommand): 0 none, else a 1-based index of the command
-// table run once from the next overlay layer (3 saves a screenshot); others do nothing.
-extern uint8_t frame_Command;
 // Non-zero once the player's flight has ended: no pages, page toggles or timed messages.
 extern int32_t frame_FlightOver;
 // Multi-line diagnostics text of the client (null = none), drawn by the message layer.

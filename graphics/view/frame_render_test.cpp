@@ -37,7 +37,8 @@ std::string g_trace;
 void note(const std::string& s) { g_trace += s + ";"; }
 
 struct Toggles {
-  int32_t tactical_map, nav_overlay, keys, score, objectives, squadron, recent, paused;
+  int32_t tactical_map, nav_overlay, keys, score, objectives, squadron, recent, paused, quiet;
+  int32_t page;  // the page the recording page slots hold (0 none)
   uint8_t hud_suppressed, frozen;
   int32_t screen_path;
 } g_t;
@@ -81,6 +82,18 @@ class FrameTest : public DisplayTest {
     frame_Layers.squadron_names = &g_t.squadron;
     frame_Layers.recent_messages = &g_t.recent;
     frame_Layers.paused = &g_t.paused;
+    frame_Layers.quiet = &g_t.quiet;
+    frame_Layers.select_page = [](int32_t n) {
+      note("select" + std::to_string(n));
+      g_t.page = n;
+    };
+    frame_Layers.draw_page = []() -> int32_t {
+      if (!g_t.page) return 0;
+      note("page" + std::to_string(g_t.page));
+      return g_t.page != 6;  // the pause page leaves the keys to the game
+    };
+    frame_Layers.page_current = [] { return g_t.page != 0; };
+    frame_Layers.close_pages = [] { g_t.page = 0; };
     frame_Layers.hud_suppressed = &g_t.hud_suppressed;
     frame_Layers.hud_use_screen_path = &g_t.screen_path;
     frame_Layers.client_frozen = &g_t.frozen;
@@ -101,7 +114,6 @@ class FrameTest : public DisplayTest {
     Plane.current_class.slots.hud_glass_layer = [] { note("finish"); };
     Plane.current_class.slots.nav_overlay = [] { note("nav"); };
     frame_ResetState();
-    frame_Pages[4].draw = [] { note("page4"); };
     gfx_SetPixelFormat(0xF800, 0x07E0, 0x001F);
     static const uint8_t colours[SKY_COLOUR_COUNT][3] = {
         {40, 80, 200}, {120, 160, 240}, {90, 110, 60},   {70, 90, 40},    {60, 80, 30}, {30, 50, 10}, {10, 20, 90},
@@ -270,49 +282,44 @@ TEST_F(FrameTest, TacticalMapReplacesTheViewAndTheCockpit) {
 }
 
 TEST_F(FrameTest, PagesTogglesAndTheFlightsEnd) {
-  g_t.objectives = 1;
-  g_t.keys = 1;
+  frame_Layers.frame_command = [] { note("command"); };
+  // Pages outside 1 to 13 never reach the cockpit's table.
+  for (int32_t n : {0, 14, -1, 255}) frame_SelectOverlayPage(n);
+  EXPECT_EQ(g_trace, "");
   frame_SelectOverlayPage(4);
-  EXPECT_EQ(g_t.objectives, 0);
-  EXPECT_EQ(g_t.keys, 0);
+  EXPECT_EQ(g_trace, "select4;");
+  g_trace.clear();
   g_t.keys = 1;
   g_t.squadron = 1;
   g_t.recent = 1;
   frame_Render();
+  // The deferred command runs first; a current page hides the caption.
   EXPECT_EQ(g_trace,
-            "terrain near=4096 shown sky;hud near=1648,1648 screen=1 nav=0;debug;page4;keyhelp;squadron;"
+            "terrain near=4096 shown sky;hud near=1648,1648 screen=1 nav=0;command;debug;page4;keyhelp;squadron;"
             "repeater;messages;weapons;bombs;");
-  EXPECT_EQ(frame_PageKeys, 1);  // page 4 lacks flag 2
-  // Paused: the page, but no toggles and no timed messages.
-  g_trace.clear();
-  g_t.paused = 1;
-  frame_DrawOverlays();
-  EXPECT_EQ(g_trace, "debug;page4;weapons;bombs;");
+  EXPECT_EQ(frame_PageKeys, 1);
+  // Paused, or quiet: the page, but no toggles and no timed messages; the pause page keeps the keys.
+  for (int32_t* word : {&g_t.paused, &g_t.quiet}) {
+    g_trace.clear();
+    *word = 1;
+    g_t.page = 6;
+    frame_PageKeys = 0;
+    frame_DrawOverlays();
+    EXPECT_EQ(g_trace, "command;debug;page6;weapons;bombs;");
+    EXPECT_EQ(frame_PageKeys, 0);
+    *word = 0;
+  }
   // The flight over: only the debug pages and the weapon overlays; the freeze flag cleared.
   g_trace.clear();
-  g_t.paused = 0;
+  g_t.page = 4;
   g_t.frozen = 1;
   frame_FlightOver = 1;
   frame_Render();
-  EXPECT_EQ(g_trace, "terrain near=4096 shown sky;hud near=1648,1648 screen=1 nav=0;debug;weapons;bombs;");
+  EXPECT_EQ(g_trace, "terrain near=4096 shown sky;hud near=1648,1648 screen=1 nav=0;command;debug;weapons;bombs;");
   EXPECT_EQ(g_t.frozen, 0);
-  // Pages outside 1 to 13 change nothing; a page's previous page is remembered.
-  _FRAME_PAGE* current = frame_CurrentPage;
-  for (int32_t n : {0, 14, -1, 255}) {
-    frame_SelectOverlayPage(n);
-    EXPECT_EQ(frame_CurrentPage, current) << n;
-  }
-  frame_SelectOverlayPage(13);
-  EXPECT_EQ(frame_PreviousPage, &frame_Pages[4]);
-  EXPECT_EQ(frame_CurrentPage, &frame_Pages[13]);
-  // A deferred command outside the table does nothing and is cleared.
-  for (uint8_t command : {uint8_t(1), uint8_t(4), uint8_t(200)}) {
-    frame_Command = command;
-    int32_t shots = frame_ScreenshotCount();
-    frame_DrawOverlays();
-    EXPECT_EQ(frame_Command, 0);
-    EXPECT_EQ(frame_ScreenshotCount(), shots);
-  }
+  // A flight's start closes the pages.
+  frame_ResetState();
+  EXPECT_EQ(g_t.page, 0);
 }
 
 TEST_F(FrameTest, GlareTintAndHazeOverlayByLevel) {

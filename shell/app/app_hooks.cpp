@@ -135,6 +135,7 @@ void app_InstallHooks() {
   frame_Layers = _FRAME_LAYERS{};
   frame_Layers.draw_terrain = terrain_Render;
   pit_InstallFrameLayers();
+  frame_Layers.quiet = &dbg_Toggles.quiet;
   frame_Layers.cockpit_only = &dbg_Toggles.cockpit_only;
   frame_Layers.glass_model = &pit_GlassModel;
   frame_Layers.cockpit_palette = cockpit_palette;
