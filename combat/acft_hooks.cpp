@@ -1,5 +1,7 @@
 // The flight model's routines of the play layer: the ordnance manager, the fuel, the hit counts and the notices.
+#include "cockpit/overlay/ovl.h"
 #include "combat/acft.h"
+#include "combat/goal.h"
 #include "combat/ord.h"
 #include "combat/stores.h"
 #include "combat/weap_types.h"
@@ -42,4 +44,7 @@ void acft_InstallFlightHooks() {
   player_Hooks.queue_midair = client_QueueMidair;
   player_Hooks.queue_crash = client_QueuePlayerCrash;
   player_Hooks.queue_reset = client_QueuePlayerReset;
+  // A death in a mission fails it and opens the statistics page.
+  player_Hooks.set_mission_result = goal_SetMissionResult;
+  player_Hooks.select_overlay_page = ovl_SelectPage;
 }

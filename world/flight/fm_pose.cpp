@@ -3,14 +3,18 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "graphics/hw3d.h"
+#include "graphics/terrain.h"
 #include "graphics/view/view.h"
 #include "shell/settings.h"
 #include "sound/snd_emit.h"
 #include "world/dcb.h"
+#include "world/dcb_draw.h"
 #include "world/flight/fm.h"
 #include "world/flight/level_sounds.h"
 #include "world/flight/plane.h"
 #include "world/flight/player.h"
+#include "world/fx.h"
 #include "world/pak.h"
 #include "world/pib.h"
 
@@ -21,6 +25,10 @@ int32_t fm_Afterburning = -1;
 namespace {
 // World units within which the engine is heard (20,000 feet).
 constexpr int32_t kEngineRange = 20000 * 4096;
+// Below this height over the highest terrain corner an aircraft casts its shadow.
+constexpr int32_t kShadowHeight = 0xc80000;
+// The level of detail the renderer poses, while the aircraft animation runs; 0 otherwise.
+int32_t g_pose_lod;
 }  // namespace
 
 namespace {
@@ -125,7 +133,21 @@ void fm_PoseParts(int32_t lod) {
   }
 }
 
-void fm_PosePartsSlot() { fm_PoseParts(0); }
+void fm_PosePartsSlot() { fm_PoseParts(g_pose_lod); }
+
+void dcb_AnimPlayerAircraft(DCB* object) {
+  if (!object || !object->model) return;
+  // The renderer set the part context to the level it draws: find its number.
+  int32_t lod = 0;
+  for (uint32_t l = 0; l < object->model->lod_count; ++l)
+    if (pak_GetPartRecord(object->model, static_cast<int32_t>(l), 0) == dcb_PartContext.first_part) {
+      lod = static_cast<int32_t>(l);
+      break;
+    }
+  g_pose_lod = lod;
+  plane_PoseParts();
+  g_pose_lod = 0;
+}
 
 void fm_EngineSound() {
   const _PLANE* p = Plane.instance;
@@ -185,6 +207,13 @@ void fm_EngineSound() {
 void player_DrawAircraft(DCB* object) {
   if (!object) return;
   // The own aircraft is not drawn from its cockpit.
-  if (object == Player.object && (view_Flags & 0x100)) return;
+  bool own = object == Player.object;
+  if (own && (view_Flags & 0x100)) return;
+  if (object->position.y - terrain_MaxCornerHeight(&object->position) < kShadowHeight) dcb_DrawShadow(object);
   dcb_Draw(object);
+  // The exhaust plume is the plug-in's: only the hardware renderer draws it.
+  if (own && hw3d_Active) {
+    fx_UpdatePlume();
+    fx_DrawPlume(object);
+  }
 }

@@ -16,6 +16,7 @@
 #include "world/dcb.h"
 #include "world/flight/fm.h"
 #include "world/flight/plane.h"
+#include "world/fx.h"
 #include "world/level.h"
 #include "world/objq.h"
 #include "world/pak.h"
@@ -120,6 +121,29 @@ bool wait_for_respawn(DCB* object) {
   return true;
 }
 
+// The smoke a pilotless aircraft trails: it rises 0x100 a tick while it grows.
+void rising_puff(DCB* object) {
+  object->position.y += 0x100;
+  fx_ThinkGrowAnimate(object);
+}
+
+// The burning wreck of an earlier kill ends now, when it is still that wreck: an element of the client's common
+// pool as it stands (an earlier flight's pool has gone) with the fire's id and routine.
+void end_wreck() {
+  uintptr_t at = reinterpret_cast<uintptr_t>(Player.wreck);
+  Player.wreck = nullptr;
+  const _DCB_POOL& pool = dcb_ClientWorld.pools[DCB_POOL_COMMON];
+  uintptr_t first = reinterpret_cast<uintptr_t>(pool.elements);
+  uintptr_t size = static_cast<uintptr_t>(pool.element_size);
+  if (!at || !first || size == 0 || at < first || at >= first + static_cast<uintptr_t>(pool.count) * size ||
+      (at - first) % size != 0)
+    return;
+  auto* fire = static_cast<_COMMON_DCB*>(reinterpret_cast<DCB*>(pool.elements + (at - first)));
+  if (fire->client_id != Player.wreck_id || fire->think != fx_ThinkFire || (fire->release_mark & DCB_RELEASE_QUEUED))
+    return;
+  fire->lifetime = 1;
+}
+
 }  // namespace
 
 void player_ResetObject() {
@@ -143,6 +167,7 @@ void player_ResetObject() {
   o->waypoints.current = o->waypoints.array;
   o->waypoints.index = 0;
   o->draw = player_DrawAircraft;
+  o->animate = dcb_AnimPlayerAircraft;
   o->on_ground = 1;
   o->hit_points = 0x400;
   o->think = player_Think;
@@ -169,6 +194,7 @@ void player_SpawnAtStart() {
 void player_Respawn() {
   _PLAYER_DCB* o = player();
   if (!o) return;
+  end_wreck();
   o->position = Player.respawn_position;
   player_ResetObject();
   o->attitude = {Player.respawn_heading, 0, 0};
@@ -188,8 +214,9 @@ void player_Respawn() {
     view_Look.distance = 0xa0000;
     frame_SelectView();
   }
-  // The level's cameras start again behind the aircraft.
+  // The level's cameras start again behind the aircraft, and the exhaust plume starts empty.
   cam_ResetLevelCameras();
+  fx_ResetPlume(&fx_Plume.emitter);
   Player.in_flight = 1;
 }
 
@@ -321,6 +348,13 @@ void player_Explode() {
   if (!o) return;
   o->hit_points = 0;
   fm_PlaySetEntry(0, 1, 0, 255);
+  fx_SpawnBlast(&o->position);
+  // The wreck burns briefly in free flight; in a mission it burns on to the mission's end.
+  if (auto* fire = static_cast<_COMMON_DCB*>(fx_SpawnFire(&o->position))) {
+    fire->lifetime = session_IsMission && !Player.ejected ? 120000 : 200;
+    Player.wreck = fire;
+    Player.wreck_id = fire->client_id;
+  }
   player_Destroyed();
 }
 
@@ -346,7 +380,12 @@ void player_CrashIntoGround() {
   if (!Player.ejected && (o->side_flags & DCB_PLAYER)) Player.crashes++;
   if (session_IsMission && fm_Hooks.queue_player_trigger) fm_Hooks.queue_player_trigger(0x0b, 0);
   if (player_Hooks.queue_crash) player_Hooks.queue_crash();
-  if (terrain_IsWater(&o->position)) fm_PlaySetEntry(0, 1, 0x12, 255);
+  if (terrain_IsWater(&o->position)) {
+    fx_SpawnSplashLarge(o);
+    fm_PlaySetEntry(0, 1, 0x12, 255);
+  } else {
+    fx_SpawnBlast(&o->position);
+  }
   if (o->emitter > 0) snd_RemoveEmitter(static_cast<uint32_t>(o->emitter));
   o->emitter = 0;
   death_camera();
@@ -378,11 +417,19 @@ void crash_common() {
 
 void player_Crash() {
   crash_common();
-  if (player_Hooks.halt_hostiles) player_Hooks.halt_hostiles();
+  player_HaltHostiles();
   frame_SetTimeCompression(1);
 }
 
 void player_CrashQuiet() { crash_common(); }
+
+void player_HaltHostiles() {
+  for (_CLIENT_DCB* o = dcb_ServerWorld.active_head; o; o = o->active_next) {
+    bool missile = o->kind_flags & 0x08;
+    bool enemy = (o->side_flags & DCB_ENEMY) && !(o->side_flags & DCB_PLAYER);
+    if (missile || enemy) o->think = nullptr;
+  }
+}
 
 void player_ThinkSpinIn(DCB* object) {
   auto* o = static_cast<_PLAYER_DCB*>(object);
@@ -405,6 +452,10 @@ void player_ThinkDive(DCB* object) {
   o->attitude.pitch = pitch;
   o->rates.roll = -0x80000;
   player_Think(object);
+  if (auto* puff = static_cast<_COMMON_DCB*>(fx_SpawnSmokePuff(o))) {
+    puff->lifetime = 0x50;
+    puff->think = rising_puff;
+  }
   if (!session_IsMission && InputPacketPrevious.input_event == 0x20) player_Respawn();
 }
 

@@ -56,6 +56,10 @@ struct _PLAYER_GLOBALS {
   int32_t crashed;           // a crash or kill ended the flight
   int32_t previous_event;    // the previous tick's input_event (0x20 respawns)
   int32_t wingman_airborne;  // the wingman was sent to take off
+  // The burning wreck of the last kill in the air (its client id tells it from a reused element); the respawn
+  // ends it.
+  DCB* wreck;
+  uint32_t wreck_id;
 };
 extern _PLAYER_GLOBALS Player;
 
@@ -71,8 +75,6 @@ struct _PLAYER_HOOKS {
   // The wingman's scripts and behaviours for the orders.
   void (*wingman_order)(DCB* wingman, int32_t order);
   void (*wingman_takeoff)(DCB* wingman);
-  // Makes every hostile object stop thinking.
-  void (*halt_hostiles)();
   // Opens an in-flight overlay page.
   void (*select_overlay_page)(int32_t page);
 };
@@ -95,13 +97,18 @@ void player_Destroyed();
 void player_CrashIntoGround();
 void player_Crash();
 void player_CrashQuiet();
+// Every missile and every enemy that is not a player in the server's world stops thinking.
+void player_HaltHostiles();
 // Alternative thinks.
 void player_ThinkSpinIn(DCB* object);
 void player_ThinkDive(DCB* object);
 // Wingman orders 0..9 (others are ignored).
 void player_CommandWingman(int32_t n);
-// The draw routine of aircraft objects.
+// The draw routine of aircraft objects: the ground shadow when low, the model, and the own exhaust plume with the
+// hardware renderer.
 void player_DrawAircraft(DCB* object);
+// The player aircraft's part animation: poses the parts through the aircraft class for the level being drawn.
+void dcb_AnimPlayerAircraft(DCB* object);
 // Weapons and stores.
 void player_FireWeapons();
 void player_ReloadStores();

@@ -25,6 +25,7 @@
 #include "world/flight/fm_class.h"
 #include "world/flight/fm_zephr.h"
 #include "world/flight/plane.h"
+#include "world/fx.h"
 #include "world/level.h"
 #include "world/pib.h"
 
@@ -359,6 +360,122 @@ TEST_F(PlayerAircraft, RespawnAfterDeathOnTheShootListKeyInFreeFlight) {
   EXPECT_EQ(result, 2);
   EXPECT_EQ(object_.second_step, nullptr);
   EXPECT_TRUE(has_trigger(0x0b, 0));
+}
+
+// The effects waiting in the common pool's activation queue, by their think routine.
+std::vector<_COMMON_DCB*> queued_effects(DCB_ROUTINE think) {
+  std::vector<_COMMON_DCB*> found;
+  for (DCB* e = dcb_ClientWorld.pools[DCB_POOL_COMMON].activate_head; e; e = e->queue_link)
+    if (static_cast<_COMMON_DCB*>(e)->think == think) found.push_back(static_cast<_COMMON_DCB*>(e));
+  return found;
+}
+
+TEST_F(PlayerAircraft, DeathsLeaveTheirEffectsAndTheRespawnEndsTheBurningWreck) {
+  _DCB_POOL saved = dcb_ClientWorld.pools[DCB_POOL_COMMON];
+  _DCB_POOL& common = dcb_ClientWorld.pools[DCB_POOL_COMMON];
+  ASSERT_TRUE(dcb_CreatePool(sizeof(_COMMON_DCB), 200, &common, &dcb_ClientWorld, "death effects"));
+  // Killed in the air in free flight: a blast and a fire of 200 ticks; the respawn ends that fire.
+  player_Explode();
+  EXPECT_FALSE(queued_effects(fx_ThinkStreamer).empty()) << "the blast's streamers";
+  std::vector<_COMMON_DCB*> fires = queued_effects(fx_ThinkFire);
+  ASSERT_EQ(fires.size(), 1u);
+  EXPECT_EQ(fires[0]->lifetime, 200);
+  EXPECT_EQ(object_.draw, nullptr);
+  InputPacketPrevious.input_event = 0x20;
+  tick();
+  InputPacketPrevious.input_event = 0;
+  EXPECT_EQ(object_.think, player_Think);
+  EXPECT_EQ(fires[0]->lifetime, 1) << "the earlier wreck ends with the respawn";
+  // A fire that is no longer the wreck (its element taken again) is left alone.
+  dcb_ResetPool(&common);
+  player_Explode();
+  fires = queued_effects(fx_ThinkFire);
+  ASSERT_EQ(fires.size(), 1u);
+  fires[0]->client_id += 1;
+  player_Respawn();
+  EXPECT_EQ(fires[0]->lifetime, 200);
+
+  // A crash on land: a blast, no splash; on water a large splash and the splash sound.
+  dcb_ResetPool(&common);
+  player_CrashIntoGround();
+  EXPECT_FALSE(queued_effects(fx_ThinkStreamer).empty());
+  EXPECT_EQ(queued_effects(fx_ThinkAnimate).size(), 3u) << "the blast's three flashes only";
+  player_Respawn();
+  dcb_ResetPool(&common);
+  std::vector<uint8_t> water(TERRAIN_WATER_BYTES, 0);
+  terrain_Water = water.data();
+  player_CrashIntoGround();
+  terrain_Water = nullptr;
+  EXPECT_TRUE(queued_effects(fx_ThinkStreamer).empty());
+  EXPECT_EQ(queued_effects(fx_ThinkAnimate).size(), 1u) << "the splash";
+  EXPECT_EQ(snd_Request.keys[1], 1);
+  EXPECT_EQ(snd_Request.keys[2], 0x12);
+
+  // In a mission the kill's fire burns on, the mission fails and the statistics page opens.
+  player_Respawn();
+  dcb_ResetPool(&common);
+  session_IsMission = 1;
+  static int32_t result, page;
+  result = page = 0;
+  player_Hooks.set_mission_result = [](int32_t r) { result = r; };
+  player_Hooks.select_overlay_page = [](int32_t n) { page = n; };
+  player_Explode();
+  fires = queued_effects(fx_ThinkFire);
+  ASSERT_EQ(fires.size(), 1u);
+  EXPECT_EQ(fires[0]->lifetime, 120000);
+  EXPECT_EQ(result, 2);
+  EXPECT_EQ(page, 4);
+  dcb_ClientWorld.pools[DCB_POOL_COMMON] = saved;
+}
+
+TEST_F(PlayerAircraft, APilotlessDiveTrailsRisingSmokeAndTheCrashHaltsHostiles) {
+  _DCB_POOL saved = dcb_ClientWorld.pools[DCB_POOL_COMMON];
+  _DCB_POOL& common = dcb_ClientWorld.pools[DCB_POOL_COMMON];
+  ASSERT_TRUE(dcb_CreatePool(sizeof(_COMMON_DCB), 8, &common, &dcb_ClientWorld, "dive smoke"));
+  object_.position.y = 0x1000000;
+  object_.think = player_ThinkDive;
+  tick();
+  ASSERT_NE(common.activate_head, nullptr);
+  auto* puff = static_cast<_COMMON_DCB*>(common.activate_head);
+  EXPECT_EQ(puff->lifetime, 0x50);
+  int32_t y = puff->position.y;
+  puff->think(puff);
+  EXPECT_EQ(puff->position.y, y + 0x100);
+  EXPECT_EQ(puff->lifetime, 0x4f);
+  EXPECT_NE(Plane.instance->mode_flags & FM_PILOTLESS, 0u);
+  dcb_ClientWorld.pools[DCB_POOL_COMMON] = saved;
+
+  // The server's objects: an enemy unit, a missile, a friendly unit and an enemy player.
+  _DCB_POOL units{};
+  units.element_size = sizeof(_CLIENT_DCB);
+  _CLIENT_DCB enemy{}, missile{}, friendly{}, rival{};
+  enemy.side_flags = DCB_ENEMY;
+  missile.side_flags = DCB_FRIENDLY;
+  missile.kind_flags = 0x08;
+  friendly.side_flags = DCB_FRIENDLY;
+  rival.side_flags = DCB_ENEMY | DCB_PLAYER;
+  _CLIENT_DCB* all[] = {&enemy, &missile, &friendly, &rival};
+  _CLIENT_DCB* saved_head = dcb_ServerWorld.active_head;
+  dcb_ServerWorld.active_head = nullptr;
+  for (_CLIENT_DCB* o : all) {
+    o->pool = &units;
+    o->think = player_Think;
+    dcb_ListPush(&dcb_ServerWorld.active_head, o);
+  }
+  player_Crash();
+  dcb_ServerWorld.active_head = saved_head;
+  EXPECT_EQ(enemy.think, nullptr);
+  EXPECT_EQ(missile.think, nullptr);
+  EXPECT_EQ(friendly.think, player_Think);
+  EXPECT_EQ(rival.think, player_Think);
+  EXPECT_NE(object_.think, player_Think) << "the after-death routine";
+  // player_CrashQuiet halts nothing.
+  enemy.think = player_Think;
+  dcb_ServerWorld.active_head = nullptr;
+  dcb_ListPush(&dcb_ServerWorld.active_head, &enemy);
+  player_CrashQuiet();
+  dcb_ServerWorld.active_head = saved_head;
+  EXPECT_EQ(enemy.think, player_Think);
 }
 
 // Flat ground with a ridge of height byte 8 (512 ft) from the given cell row on.
