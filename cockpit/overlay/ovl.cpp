@@ -56,7 +56,9 @@ struct _MSG_QUEUE {
   uint32_t last_tick;
   int32_t top_y;
 };
-_MSG_QUEUE g_msg;
+// The message box's top y after a reset; until the first msg_Reset the queue is empty with its box there.
+constexpr int32_t kBoxTop = 210;
+_MSG_QUEUE g_msg = {{}, 0, 0, 0, 0, kBoxTop};
 
 // The HUD Repeater's block: made at client start, goes with the client's named blocks.
 struct _REPEATER {
@@ -168,7 +170,7 @@ void msg_Init() { msg_Reset(); }
 void msg_Reset() {
   std::memset(&g_msg, 0, sizeof g_msg);
   g_msg.last_tick = app_TickCount.load() - 800;
-  g_msg.top_y = 210;
+  g_msg.top_y = kBoxTop;
 }
 
 void msg_Show(const char* text) {
