@@ -8,6 +8,7 @@
 #include "platform/plat_file.h"
 #include "platform/plat_filesave.h"
 #include "shell/emem.h"
+#include "shell/file.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ _EFILE* efile_Open(const char* name, int32_t flags) {
     handle = plat_FileOpen(name, mode);
     if (handle < 0 && (flags & EFILE_CREATE)) handle = plat_FileOpen(name, mode | PLAT_FILE_CREATE);
   }
+  if (file_ReadWatch && !(flags & EFILE_WRITE)) file_ReadWatch(name, handle >= 0 ? 1 : 0);
   if (handle < 0) return nullptr;
   int32_t size = plat_FileSeek(handle, 0, 2);
   if (size < 0 || plat_FileSeek(handle, 0, 0) != 0) {
@@ -154,7 +156,9 @@ int32_t efile_SaveWholeOwnerOnly(const char* name, const void* data, int32_t len
 int32_t efile_ExistsSingle(const char* name) {
   if (!name || !*name) return 0;
   bool directory = false;
-  return (plat_FindMatches(name, 2, &directory) == 1 && !directory) ? 1 : 0;
+  int32_t found = (plat_FindMatches(name, 2, &directory) == 1 && !directory) ? 1 : 0;
+  if (file_ReadWatch) file_ReadWatch(name, found);
+  return found;
 }
 
 int32_t efile_GetCurrentDirectory(char* buffer, int32_t size) {

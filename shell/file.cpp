@@ -10,9 +10,15 @@
 #include "shell/kvf.h"
 #include "shell/mem.h"
 
+FILE_READ_WATCH file_ReadWatch = nullptr;
 _FILE_STATE file_State = {-1, 0, 0, 0, 0, {}, 0, nullptr, 0};
 
 namespace {
+
+// Tells the read watch of a name asked for.
+void tell(const char* name, bool found) {
+  if (file_ReadWatch && name) file_ReadWatch(name, found ? 1 : 0);
+}
 
 bool archives_mounted() { return file_State.slot_count > 0; }
 bool disk_searched() { return file_State.disk_first || !archives_mounted(); }
@@ -130,7 +136,7 @@ int32_t file_SaveFile(const char* name, const void* data, int32_t count) {
 
 // Archive-aware operations.
 
-int32_t file_ExistsEx(const char* name) {
+static int32_t exists_anywhere(const char* name) {
   if (disk_searched() && file_Exists(name)) return 1;
   if (!archives_mounted()) return 0;
   for (_KVF_STRUCT* archive : file_State.slots)
@@ -138,7 +144,7 @@ int32_t file_ExistsEx(const char* name) {
   return 0;
 }
 
-int32_t file_OpenEx(const char* name) {
+static int32_t open_anywhere(const char* name) {
   if (disk_searched()) {
     int32_t handle = file_Open(name);
     if (handle >= 0) {
@@ -174,7 +180,7 @@ void file_CloseEx() {
   file_Close();
 }
 
-int32_t file_FileSizeEx(const char* name) {
+static int32_t size_anywhere(const char* name) {
   if (disk_searched()) {
     int32_t size = file_FileSize(name);
     if (size >= 0) return size;
@@ -190,7 +196,7 @@ int32_t file_FileSizeEx(const char* name) {
   return -1;
 }
 
-void* file_LoadFileEx(const char* name) {
+static void* load_anywhere(const char* name) {
   if (disk_searched()) {
     if (file_Exists(name)) {
       clear_slot_flags();
@@ -210,7 +216,7 @@ void* file_LoadFileEx(const char* name) {
   return nullptr;
 }
 
-int32_t file_RawLoaderEx(const char* name, void* buffer, int32_t capacity) {
+static int32_t raw_load_anywhere(const char* name, void* buffer, int32_t capacity) {
   if (disk_searched()) {
     if (file_Exists(name)) {
       clear_slot_flags();
@@ -228,6 +234,36 @@ int32_t file_RawLoaderEx(const char* name, void* buffer, int32_t capacity) {
   }
   report_missing(name, "file_RawLoaderEx");
   return -1;
+}
+
+int32_t file_ExistsEx(const char* name) {
+  int32_t r = exists_anywhere(name);
+  tell(name, r == 1);
+  return r;
+}
+
+int32_t file_OpenEx(const char* name) {
+  int32_t r = open_anywhere(name);
+  tell(name, r > 0);
+  return r;
+}
+
+int32_t file_FileSizeEx(const char* name) {
+  int32_t r = size_anywhere(name);
+  tell(name, r >= 0);
+  return r;
+}
+
+void* file_LoadFileEx(const char* name) {
+  void* r = load_anywhere(name);
+  tell(name, r != nullptr);
+  return r;
+}
+
+int32_t file_RawLoaderEx(const char* name, void* buffer, int32_t capacity) {
+  int32_t r = raw_load_anywhere(name, buffer, capacity);
+  tell(name, r >= 0);
+  return r;
 }
 
 void file_MountSlot(_KVF_STRUCT* archive) {

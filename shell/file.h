@@ -63,6 +63,11 @@ int32_t file_CountSlots();
 void file_SetCurrentHandle(int32_t handle);
 void file_SetLastLoadedSize(int32_t size);
 
+// Tests: told each name the game asks to read (through the archive-aware operations and the
+// E-library's reads from the disk), with 1 when it was there; writes are not told. Null: none.
+using FILE_READ_WATCH = void (*)(const char* name, int32_t found);
+extern FILE_READ_WATCH file_ReadWatch;
+
 void file_ResetState();
 void file_SetDiskOnly(int32_t flag);
 void file_SetErrorBoxes(int32_t flag);

@@ -111,6 +111,15 @@ bool write_pictures(const std::string& folder) {
          fail(folder + "/genpak.pcx: cannot write");
 }
 
+// The product configuration beside the program: its keys at their defaults (the saved baud rate
+// and the system's language stand).
+bool write_product_configuration(const std::string& folder) {
+  std::string error;
+  return kvfw_WriteFile(folder + "/ZEPHR.CFG",
+                        kvfw_Bytes("[DISPLAY]\r\nPAGE_FLIPPING=0\r\n[AUDIO]\r\nDIRECTSOUND=1\r\n"), &error) ||
+         fail(error);
+}
+
 }  // namespace
 
 int content_WriteDemoInstallation(const std::string& folder) {
@@ -126,6 +135,6 @@ int content_WriteDemoInstallation(const std::string& folder) {
   bool ok = write_text_table(folder, "appstr.txt", "APPSTR.BIN") &&
             write_archive(folder, "UPDATED.KVF", updated_archive()) && add_font_sheets(&product) &&
             write_archive(folder, "ZEPHR.KVF", product) && write_archive(folder, "COMMON.KVF", common_archive()) &&
-            write_pictures(folder) && tartw_WriteTerrainArt(folder);
+            write_pictures(folder) && tartw_WriteTerrainArt(folder) && write_product_configuration(folder);
   return ok ? 0 : -1;
 }
