@@ -16,3 +16,12 @@ void ai_DriftAndExpire(DCB*) {}
 DCB* ai_Wingman(const DCB*) { return nullptr; }
 int32_t ai_UnitState(const DCB*) { return 0; }
 DCB* ai_NearestEnemy(const DCB*) { return nullptr; }
+// No unit groups or counters exist: mission start and restart find nothing to reset or link, and every unit
+// declines a behaviour.
+void ai_ResetState() {}
+void ai_ClearMissionCounters() {}
+void ai_LinkGroupMembers() {}
+void ai_ChainNearbyUnits() {}
+void ai_SaveGroupCounts() {}
+void ai_ResetHook() {}
+int32_t ai_CreateMissionObject(DCB*) { return 1; }

@@ -27,3 +27,14 @@ DCB* ai_Wingman(const DCB* aircraft);
 int32_t ai_UnitState(const DCB* unit);
 // The nearest hostile object in range of the object, or null.
 DCB* ai_NearestEnemy(const DCB* object);
+
+// Mission start and round restart: the AI's state and mission counters cleared, the groups linked and their
+// nearby units chained, the group counts saved and the AI hook reset.
+void ai_ResetState();
+void ai_ClearMissionCounters();
+void ai_LinkGroupMembers();
+void ai_ChainNearbyUnits();
+void ai_SaveGroupCounts();
+void ai_ResetHook();
+// Gives a mission unit its unit part; non-zero when the unit declines a behaviour script.
+int32_t ai_CreateMissionObject(DCB* object);

@@ -6,3 +6,4 @@ _MISSION_EVENT trig_Event;
 
 void trig_PostEvent() {}
 void trig_TickTimers() {}
+void trig_ResetMission() {}

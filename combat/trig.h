@@ -18,3 +18,5 @@ extern _MISSION_EVENT trig_Event;
 void trig_PostEvent();
 // Runs the mission timers once per server tick.
 void trig_TickTimers();
+// Closes the mission's triggers and timers (mission start and round restart).
+void trig_ResetMission();

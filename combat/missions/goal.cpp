@@ -6,3 +6,5 @@ _GOAL_MISSION_STATS goal_MissionStats;
 _GOAL_MISSION_STATS goal_SavedMissionStats;
 uint8_t goal_CampaignVars[GOAL_CAMPAIGN_STATE];
 uint8_t goal_SavedCampaignVars[GOAL_CAMPAIGN_STATE];
+
+void goal_ResetGoals() {}

@@ -36,3 +36,5 @@ extern _GOAL_MISSION_STATS goal_SavedMissionStats;
 constexpr int32_t GOAL_CAMPAIGN_STATE = 2832;
 extern uint8_t goal_CampaignVars[GOAL_CAMPAIGN_STATE];
 extern uint8_t goal_SavedCampaignVars[GOAL_CAMPAIGN_STATE];
+// Puts every goal of the mission back to pending (round restart).
+void goal_ResetGoals();

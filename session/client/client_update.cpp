@@ -229,6 +229,8 @@ void client_Shutdown() {
   view_PlayerObject = nullptr;
   client_ClearMessages();
   if (g_run.anchor) mem_ReleaseFrom(g_run.anchor);
+  // The client level's marks went with that memory: the next flight's start-up finds no level to clean.
+  level_ClientMark = level_ClientEndMark = nullptr;
   dcb_ClientWorld = {};
   state_Chain.next = state_Chain.return_to;
   if (!session_IsServer && !session_IsMission && !client_State.session_lost) {
@@ -275,6 +277,13 @@ void client_RespawnReset() {
   client_State.replicas_kept = client_State.replicas_created = 0;
   client_ResetViews();
   if (Player.object) dcb_QueueActivate(Player.object);
+  // The sounds stopped with the net state: the cockpit's emitters and the aircraft's engine start again.
+  client_ReplicaEmittersLost();
+  client_InitEmitters();
+  if (Player.object) {
+    uint32_t engine = client_CreateEngineEmitter(Player.object);
+    static_cast<_PLAYER_DCB*>(Player.object)->emitter = engine ? static_cast<int32_t>(engine) : -1;
+  }
 }
 
 void client_ResetForNewLevel() {

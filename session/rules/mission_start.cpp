@@ -6,7 +6,10 @@
 #include <initializer_list>
 
 #include "combat/ai.h"
+#include "combat/goal.h"
+#include "combat/missions/goal.h"
 #include "combat/trig.h"
+#include "combat/weap_cm.h"
 #include "session/rules.h"
 #include "session/server.h"
 #include "session/server/server_hits.h"
@@ -61,16 +64,17 @@ int32_t model_slot_of(const uint8_t* record) {
   return slot >= 0 && slot < LEVEL_MODEL_SLOTS ? slot : -1;
 }
 
-void place_static(const uint8_t* record, int32_t index, bool destroyed) {
+// The static placed, or null when its model slot or the static pool fails.
+DCB* place_static(const uint8_t* record, int32_t index, bool destroyed) {
   int32_t slot = model_slot_of(record);
-  if (slot < 0) return;
+  if (slot < 0) return nullptr;
   _OBJQ_ID_ENTRY& entry = objq_ObjectIdTable[index];
   entry.model = Level.model_slots[slot];
   DCB* o = dcb_SpawnStatic(i32_at(record + LOBJ_X), i32_at(record + LOBJ_Z), Level.model_slots[slot],
                            static_cast<uint8_t>(record[LOBJ_RENDER_FLAGS] >> 1), record[LOBJ_SIDE_FLAGS],
                            static_cast<_BINANGLE>(record[LOBJ_HEADING]) << 17, i32_at(record + LOBJ_ALTITUDE),
                            static_cast<uint16_t>(slot));
-  if (!o) return;
+  if (!o) return nullptr;
   if (destroyed) dcb_ShowWreck(o);
   uint8_t group = record[LOBJ_GROUP] & 127;
   entry.category = 1;
@@ -89,6 +93,7 @@ void place_static(const uint8_t* record, int32_t index, bool destroyed) {
   int16_t hp = category == 2 ? (record[LOBJ_STRENGTH] < 10 ? kStrength[record[LOBJ_STRENGTH]] : kPlainStatic)
                              : (category == 3 ? 0 : kPlainStatic);
   o->hit_points = o->max_hit_points = hp;
+  return o;
 }
 
 void create_unit(const uint8_t* record, int32_t index, uint8_t type) {
@@ -116,6 +121,8 @@ void create_unit(const uint8_t* record, int32_t index, uint8_t type) {
   o->id = static_cast<uint16_t>(index);
   o->hit_points = o->max_hit_points = kPlainStatic;
   o->kind_flags = record[LOBJ_CATEGORY] == 0 ? 2 : 2;
+  // The unit's part; behaviour scripts come with the mission scripts, so a unit that takes one stands still.
+  ai_CreateMissionObject(o);
   dcb_SetDirection(o);
   if (!(o->side_flags & DCB_NOAI)) dcb_ListPush(&dcb_ServerWorld.active_head, o);
   objq_ListPushFront(o);
@@ -158,6 +165,22 @@ void place_at_start(_CLIENT_DCB* o, int32_t s) {
   o->hit_points = o->max_hit_points = 1024;
 }
 
+// The level's kind lists and static count, emptied before the objects are made again.
+void clear_object_lists() {
+  Level.static_count = 0;
+  for (_LEVEL_KIND_LIST* list : {&Level.sam_list, &Level.bomb_target_list, &Level.object_table, &Level.base_marker_list,
+                                 &Level.wild_weasel_list, &Level.lased_target_list})
+    list->count = 0;
+}
+
+// The AI's groups once every object exists: members linked, nearby units chained, counts saved, hook reset.
+void link_groups() {
+  ai_LinkGroupMembers();
+  ai_ChainNearbyUnits();
+  ai_SaveGroupCounts();
+  ai_ResetHook();
+}
+
 }  // namespace
 
 void session_CreateLevelObjects() {
@@ -190,9 +213,9 @@ void session_CreateLevelObjects() {
       add_start_slot(record, i);
     } else if (type == kTypeEnemy || type == kTypeFriendly) {
       objq_ObjectIdTable[i].flags = type;
-      if (record[LOBJ_CATEGORY] == 2)
-        place_static(record, i, destroyed);
-      else if (!destroyed)
+      if (record[LOBJ_CATEGORY] == 2) {
+        if (DCB* o = place_static(record, i, destroyed)) ai_CreateMissionObject(o);
+      } else if (!destroyed)
         create_unit(record, i, type);
     }
   }
@@ -202,8 +225,13 @@ void session_CreateLevelObjects() {
 void session_StartLevel() {
   session_StirRandom();
   objq_Reset();
+  if (!session_IsMission) std::memset(Level.world_state, 0, sizeof Level.world_state);
+  ai_ResetState();
+  trig_ResetMission();
   std::memset(level_StartSlots.object, 0, sizeof level_StartSlots.object);
   session_CreateLevelObjects();
+  link_groups();
+  weap_ResetCountermeasures();
 }
 
 void session_ResetObjectPools() {
@@ -215,16 +243,23 @@ void session_ResetObjectPools() {
 
 void session_RestartRound() {
   level_ClearTerrainTables();
-  Level.static_count = 0;
-  for (_LEVEL_KIND_LIST* list : {&Level.sam_list, &Level.bomb_target_list, &Level.object_table, &Level.base_marker_list,
-                                 &Level.wild_weasel_list, &Level.lased_target_list})
-    list->count = 0;
+  goal_ClearMissionState();
+  ai_ClearMissionCounters();
+  clear_object_lists();
   session_StirRandom();
   objq_Reset();
-  if (session_IsMission) level_LoadWorldState();
+  if (session_IsMission)
+    level_LoadWorldState();
+  else
+    std::memset(Level.world_state, 0, sizeof Level.world_state);
+  goal_ResetGoals();
   session_ResetObjectPools();
+  weap_ResetCountermeasures();
+  ai_ResetState();
+  trig_ResetMission();
   session_CreateLevelObjects();
   Server_RegisterPlayers();
+  link_groups();
   ++Server.round;
 }
 

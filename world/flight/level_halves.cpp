@@ -29,6 +29,7 @@
 _LEVEL_HOOKS level_Hooks;
 void* level_ServerMark = nullptr;
 void* level_ClientMark = nullptr;
+void* level_ClientEndMark = nullptr;
 
 namespace {
 
@@ -174,7 +175,7 @@ void level_LoadTerrain(const uint8_t* names, int32_t names_size, int32_t count) 
 
   cam_CreateStandardCameras(Plane.instance ? &Plane.instance->frame : nullptr);
   if (level_Hooks.clear_sound_buffers) level_Hooks.clear_sound_buffers();
-  mem_Alloc(0, 4, 0, "Client level_mem_end");
+  level_ClientEndMark = mem_Alloc(0, 4, 0, "Client level_mem_end");
   int32_t detail =
       settings_Current.visibility < 0 ? 0 : (settings_Current.visibility > 255 ? 255 : settings_Current.visibility);
   tri_TextureDistance = static_cast<int32_t>(static_cast<uint32_t>(detail) << 23);
