@@ -1,6 +1,7 @@
 // The BIN text-table writer and source compiler.
 #include "tools/bin_writer.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "tools/kvf_writer.h"
@@ -112,6 +113,24 @@ bool binw_Compile(const std::string& source, BINW_TABLE* table, std::string* err
     if (eq == std::string::npos) return fail("expected 'name = text'");
     std::string key = trim(line.substr(0, eq));
     BINW_ITEM item;
+    // "KEY [a b c] = text": up to three further words after the key.
+    size_t open = key.find('[');
+    if (open != std::string::npos) {
+      if (key.back() != ']') return fail("the entry's words end with ']'");
+      std::string list = key.substr(open + 1, key.size() - open - 2);
+      key = trim(key.substr(0, open));
+      const char* p = list.c_str();
+      int32_t n = 0;
+      for (;;) {
+        while (*p == ' ' || *p == ',' || *p == '\t') ++p;
+        if (!*p) break;
+        char* after = nullptr;
+        long long w = std::strtoll(p, &after, 0);
+        if (after == p || n == 3 || w < INT32_MIN || w > UINT32_MAX) return fail("at most three words of 32 bits");
+        item.words[n++] = static_cast<uint32_t>(w);
+        p = after;
+      }
+    }
     if (!unescape(trim(line.substr(eq + 1)), &item.text)) return fail("bad escape in the text");
     if (!table->groups.empty()) {
       if (key.empty()) return fail("an item without a name");

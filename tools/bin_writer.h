@@ -31,6 +31,7 @@ bool binw_Build(const BINW_TABLE& table, std::vector<uint8_t>* out, std::string*
 //   [GROUP NAME]        starts a group ("[]" is a group with an empty name)
 //   ITEM NAME = text    an item of the current group
 //   12 = text           without groups: entry 12 (entries not given hold empty texts)
+//   12 [130 0 7] = text an entry (or item) with its three further words, the missing ones 0
 // Names and texts are trimmed; a text in double quotes keeps its blanks; the escapes \n,
 // \r, \t, \" and \\ stand for their characters. Answers false with "line N: reason".
 bool binw_Compile(const std::string& source, BINW_TABLE* table, std::string* error);

@@ -68,6 +68,19 @@ TEST(TextCompiler, CompilesGroupsAndNumberedEntries) {
   EXPECT_EQ(table.entries[0].text, "");
   EXPECT_EQ(table.entries[3].text, "three");
 
+  // An entry's further words, read back as the loader leaves them.
+  ASSERT_TRUE(binw_Compile("2 [118] = Shots\n5 [-1, 0x10 7] = Hit\n", &table, &error)) << error;
+  ASSERT_TRUE(binw_Build(table, &bytes, &error)) << error;
+  t = bin_Relocate(bytes.data(), static_cast<int32_t>(bytes.size()));
+  ASSERT_NE(t, nullptr);
+  EXPECT_STREQ(bin_GetEntry(t, 2)->data, "Shots");
+  EXPECT_EQ(bin_GetEntry(t, 2)->words[0], 118u);
+  EXPECT_EQ(bin_GetEntry(t, 2)->words[1], 0u);
+  EXPECT_EQ(bin_GetEntry(t, 5)->words[0], 0xFFFFFFFFu);
+  EXPECT_EQ(bin_GetEntry(t, 5)->words[1], 0x10u);
+  EXPECT_EQ(bin_GetEntry(t, 5)->words[2], 7u);
+  bin_Free(t);
+
   struct Bad {
     const char* source;
     const char* reason;
@@ -79,6 +92,9 @@ TEST(TextCompiler, CompilesGroupsAndNumberedEntries) {
       {"[G]\nno equals sign\n", "line 2: expected 'name = text'"},
       {"[G]\nA = bad \\q escape\n", "line 2: bad escape in the text"},
       {"[G\n", "line 1: a group line ends with ']'"},
+      {"1 [2 = a\n", "line 1: the entry's words end with ']'"},
+      {"1 [1 2 3 4] = a\n", "line 1: at most three words of 32 bits"},
+      {"1 [x] = a\n", "line 1: at most three words of 32 bits"},
   };
   for (const Bad& b : bad) {
     EXPECT_FALSE(binw_Compile(b.source, &table, &error)) << b.source;

@@ -101,15 +101,12 @@ void copy_saved_state() {
   goal_SavedMissionStats = goal_MissionStats;
 }
 
-// The statistics columns: column 0 at 30, column k the number field of text 622 + k (-1 without it).
-// A text whose number field is 0 (the demo's table carries none) takes the column of an even layout.
+// The statistics columns: column 0 at 30, column k the 16-bit number field of text 622 + k (-1 without it).
 void columns(int32_t x[7]) {
-  static const int32_t even[7] = {30, 130, 165, 200, 235, 250, 265};
   x[0] = 30;
   for (int32_t k = 1; k < 7; ++k) {
     const _TEXT_RESOURCE_ENTRY* e = bin_GameStrings ? bin_GetEntry(bin_GameStrings, 622 + k) : nullptr;
-    int32_t field = e ? static_cast<int16_t>(e->words[0] & 0xFFFF) : -1;
-    x[k] = e && field == 0 ? even[k] : field;
+    x[k] = e ? static_cast<int16_t>(e->words[0] & 0xFFFF) : -1;
   }
 }
 
