@@ -186,6 +186,8 @@ void app_InitAndRun() {
     state_RunChain(&mnu_MainMenu);
 
     mnu_ContextFree(mnu_Context);
+    // The quick missions' list goes with the memory it was built in.
+    mnu_QuickMissionListFree();
     inmap_TextFree();
     if (mono) mono_Detach();
     settings_Save();

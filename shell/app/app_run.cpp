@@ -332,6 +332,8 @@ int32_t WinMain(void* instance, void* previous, const char* command_line, int32_
   g_start.previous = previous;
   g_start.command_line = command_line ? command_line : "";
   g_start.show_mode = show_mode;
+  // A start in a process that ran the game before begins with the window words of a new one.
+  wnd_ResetState();
   app_SetShowMode(show_mode);
   plat_GetDesktopMode(&g_start.desktop_width, &g_start.desktop_height, nullptr);
   disp_SetDesktopSize(g_start.desktop_width, g_start.desktop_height);
