@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "cockpit/overlay/ovl.h"
 #include "frontend/mnu.h"
 #include "graphics/fcam.h"
 #include "platform/plat_audio.h"
@@ -37,7 +38,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr uint32_t kUp = 0x26, kDown = 0x28, kLeft = 0x25, kRight = 0x27;
-constexpr uint32_t kBrake = 'B', kGear = 'G', kEndMission = 'E', kShootList = 0x0d;
+constexpr uint32_t kBrake = 'B', kGear = 'G', kEndMission = 'E';
 
 // One key event of a flight, at a tick counted from the flight's first tick.
 struct KeyEvent {
@@ -51,7 +52,7 @@ struct KeyEvent {
 struct Wish {
   float stick_x = 0, stick_y = 0;  // -1 .. 1: right and nose up positive
   float throttle = -1;             // the throttle setting, or -1 to leave it
-  bool brake = false, gear = false, end_mission = false, shoot_list = false;
+  bool brake = false, gear = false, end_mission = false, leave = false;
 };
 
 float wrap180(float a) {
@@ -66,7 +67,7 @@ float degrees(int32_t a) {
 
 // The pilot: from what the aircraft shows it wishes one tick of controls. It flies a left-hand circuit from the
 // runway it starts on (heading north): take-off, climb, downwind 4 km west, base turn, approach, flare, touchdown,
-// roll-out on the brakes, then END_MISSION and the respawn key.
+// roll-out on the brakes, then END_MISSION and the statistics page's way out.
 struct Pilot {
   float runway_x = 0, runway_z = 0;  // metres: the runway's line and its southern end
   float ground = 0;                  // metres: the runway's height
@@ -128,10 +129,10 @@ struct Pilot {
         w.brake = true;
         if (p->speed_kmh < 1 && phase_ticks > 40) next();
         break;
-      case 8:  // stopped: END_MISSION, then the respawn key leaves the flight
+      case 8:  // stopped: END_MISSION opens the statistics page, whose Esc leaves the flight
         w.throttle = 0;
         w.end_mission = phase_ticks == 20;
-        w.shoot_list = phase_ticks == 60;
+        w.leave = phase_ticks == 60;
         break;
       default: break;
     }
@@ -203,7 +204,7 @@ struct Hands {
     }
     if (w.gear) tap(kGear);
     if (w.end_mission) tap(kEndMission);
-    if (w.shoot_list) tap(kShootList);
+    if (w.leave) tap(VK_ESCAPE);
   }
 };
 
@@ -384,10 +385,15 @@ TEST_F(CircuitFlight, TheFirstQuickMissionFliesACircuitLandsAndReplaysTickForTic
     if (at < wanted.size() && s == wanted[at]) ++at;
   EXPECT_EQ(at, wanted.size()) << "screens entered in order";
 
+  // The replay is a second start of the program in this process: what a new process would not have left over, the
+  // statistics page the first flight left by, is closed (a second flight in one run of the program meets it until
+  // the client's flight set-up resets the frame's pages).
+  ovl_ClosePages();
   CircuitRun replayed;
   replayed.replay = true;
   replayed.recording = flown.recording;
   EXPECT_EQ(play(&replayed), 0);
+  ovl_ClosePages();
   std::ofstream(std::string(ZPH_BINARY_DIR) + "/circuit_flight_replay.txt") << replayed.dump.str();
   EXPECT_TRUE(replayed.screens == flown.screens) << "the same screens";
   EXPECT_TRUE(replayed.dump.str() == flown.dump.str()) << "the replay flies the same ticks";
