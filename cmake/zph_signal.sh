@@ -28,16 +28,20 @@ fail() { echo "FAILED ($mode): $*"; echo "--- messages:"; cat "$dir/err" 2>/dev/
 "$zph" 2>"$dir/err" &
 pid=$!
 # Up: headless, when its text is on standard error; in a window, when the desktop's box
-# (a child process of the game) has been there for a moment.
+# (a child process of the game, running the game's own program) has been there for a moment.
 up=0
 for _ in $(seq 1200); do
   kill -0 "$pid" 2>/dev/null || fail "the game ended before the box"
   if [ "$mode" = window ]; then
-    if [ -n "$(cat /proc/"$pid"/task/*/children 2>/dev/null)" ]; then
-      sleep 0.5
-      up=1
-      break
-    fi
+    # The box runs in a copy of the game itself; other children (a desktop helper that the
+    # window system starts, say) are not the box.
+    for child in $(cat /proc/"$pid"/task/*/children 2>/dev/null); do
+      if [ "$(readlink /proc/"$child"/exe 2>/dev/null)" = "$zph" ]; then
+        sleep 0.5
+        up=1
+        break 2
+      fi
+    done
   elif grep -qF "$box" "$dir/err"; then
     up=1
     break

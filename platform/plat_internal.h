@@ -48,7 +48,8 @@ void plat_internal_StartSignalRelay();
 bool plat_internal_TakeCloseRequest();
 bool plat_internal_CloseRequested();
 // Bracket a desktop box (which runs in a child process of its own). BoxBegin answers false
-// when a close request is already pending: the box is not shown and answers its default.
+// when a close request is already pending or a terminal signal has ever come: the box is not
+// shown and answers its default.
 // BoxEnd answers true when a signal ended the box: it answers its default then too.
 bool plat_internal_BoxBegin();
 bool plat_internal_BoxEnd();

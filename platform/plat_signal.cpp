@@ -20,6 +20,9 @@ namespace {
 
 // Close requests raised by signals (or by tests) and not yet taken by the message pump.
 std::atomic<int32_t> g_close_requests{0};
+// Set by the first terminal signal and never cleared: a process asked to end shows no more
+// boxes that wait for an answer, even once the request itself has been taken.
+std::atomic<bool> g_signalled{false};
 // The relay's pipe: the handler writes a byte for each signal (the one thing it may do).
 int g_pipe[2] = {-1, -1};
 
@@ -34,6 +37,7 @@ std::mutex g_box_lock;
 ShownBox g_box;
 
 void on_signal(int) {
+  g_signalled.store(true);
   // Two unanswered requests are enough: a third ends the process the default way.
   if (g_close_requests.fetch_add(1) >= 2) {
     signal(SIGINT, SIG_DFL);
@@ -112,7 +116,7 @@ bool plat_internal_CloseRequested() { return g_close_requests.load() > 0; }
 bool plat_internal_BoxBegin() {
   std::lock_guard<std::mutex> hold(g_box_lock);
   g_box = ShownBox{};
-  if (g_close_requests.load() > 0) return false;
+  if (g_close_requests.load() > 0 || g_signalled.load()) return false;
   g_box.shown = true;
   g_box.children_before = children();
   return true;
