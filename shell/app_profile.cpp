@@ -46,7 +46,6 @@ void app_ResetStartValues() {
   std::memset(&app_Profile, 0, sizeof(app_Profile));
   std::memset(&app_StartWords, 0, sizeof(app_StartWords));
   app_StartWords.hud_shown = 1;
-  app_StartWords.vapor_trails = 1;
 }
 
 void app_FillProductProfile() {

@@ -55,7 +55,7 @@ struct _APP_START_WORDS {
   int32_t tweak_position;    // TWEAKPOS
   int32_t logo;              // LOGO toggles it
   int32_t hud_shown;         // 1; HUD toggles it
-  int32_t vapor_trails;      // 1; VAPOR toggles it
+  int32_t vapor_trails;      // 0; VAPOR toggles it: the aircraft's vapour trails run while it is on
   int32_t version_in_title;  // VERSION
   int32_t many;              // MANY: no instance check
   int32_t debug_page;        // the debug overlay page shown from the start (0 none)

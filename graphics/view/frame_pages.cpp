@@ -8,6 +8,7 @@
 #include "graphics/view/view.h"
 #include "shell/clock.h"
 #include "shell/estr.h"
+#include "world/flight/eject.h"
 #include "world/flight/level_load.h"
 
 // Request state of one flight: cleared by frame_ResetState.
@@ -89,6 +90,7 @@ void frame_ResetState() {
         frame_Layers.recent_messages, frame_Layers.tactical_map, frame_Layers.add_score})
     clear(toggle);
   if (frame_Layers.client_frozen) *frame_Layers.client_frozen = 0;
+  eject_Flag = 0;
   frame_ResetViewState();
   call(frame_Layers.clear_chat);
   call(frame_Layers.close_pages);

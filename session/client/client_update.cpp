@@ -30,6 +30,7 @@
 #include "sound/snd_voice.h"
 #include "world/dcb.h"
 #include "world/dcb_hooks.h"
+#include "world/flight/eject.h"
 #include "world/flight/level_load.h"
 #include "world/flight/plane.h"
 #include "world/flight/player.h"
@@ -57,6 +58,13 @@ const char* game_text(int32_t index) {
   return entry ? entry->data : nullptr;
 }
 
+// While the ejection flag is set, the object of the ejection-seat view: the seat the camera and
+// the listener follow in place of the aircraft.
+const DCB* ejection_seat() {
+  const _VIEW_SLOT* slot = view_Slots[VIEW_KIND_EJECTION];
+  return eject_Flag && slot ? slot->object : nullptr;
+}
+
 void fill_cam_tick(_CAM_TICK* tick) {
   *tick = {};
   _PLANE* plane = Plane.instance;
@@ -68,13 +76,17 @@ void fill_cam_tick(_CAM_TICK* tick) {
   const _CLIENT_DCB* o = Player.object ? dcb_Long(Player.object) : nullptr;
   if (o) tick->yaw_rate = o->rates.yaw;
   tick->set_canopy = Plane.current_class.slots.set_canopy;
+  tick->ejection_seat = ejection_seat();
 }
 
+// The listener sits at the camera; after an ejection it moves with the seat.
 void listener_update() {
   int32_t position[3] = {view_CameraPosition.x, view_CameraPosition.y, view_CameraPosition.z};
-  int32_t still[3] = {0, 0, 0};
+  int32_t velocity[3] = {0, 0, 0};
+  if (const _CLIENT_DCB* seat = dcb_Long(ejection_seat()))
+    velocity[0] = seat->displacement.x, velocity[1] = seat->displacement.y, velocity[2] = seat->displacement.z;
   Client.camera = view_CameraPosition;
-  snd_UpdateEmitters(position, still);
+  snd_UpdateEmitters(position, velocity);
 }
 
 void exit_to_front_end() {

@@ -126,9 +126,9 @@ void app_InstallHooks() {
   level_Hooks.start_level = session_StartLevel;
   mpages_Register();
   level_Hooks.set_mode_values = set_mode_values;
-  // The ejection: the mission's result and the career count; its in-flight pages arrive with
-  // the frame composition.
+  // The ejection: its in-flight pages, the mission's result and the career count.
   eject_Hooks = _EJECT_HOOKS{};
+  eject_Hooks.select_page = ovl_SelectPage;
   eject_Hooks.set_mission_result = goal_SetMissionResult;
   eject_Hooks.count_career_ejection = count_career_ejection;
   // The flight frame's layers above it: the cockpit's toggles and drawing, the console's toggles.

@@ -138,7 +138,7 @@ TEST_F(AppOptionsTest, WordsSetStartValues) {
   EXPECT_EQ(app_StartWords.tweak_position, 1);
   EXPECT_EQ(app_StartWords.logo, 0);  // toggled twice
   EXPECT_EQ(app_StartWords.hud_shown, 0);
-  EXPECT_EQ(app_StartWords.vapor_trails, 0);
+  EXPECT_EQ(app_StartWords.vapor_trails, 1);
   EXPECT_EQ(app_StartWords.version_in_title, 1);
   EXPECT_EQ(app_StartWords.many, 1);
   EXPECT_EQ(app_StartWords.debug_page, APP_DEBUG_PAGE_DCBS);

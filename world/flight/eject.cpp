@@ -220,6 +220,7 @@ void eject_Start(DCB* aircraft) {
   if (eject_Hooks.select_page) eject_Hooks.select_page(5);
   if ((a->side_flags & DCB_PLAYER) && eject_Hooks.count_career_ejection) eject_Hooks.count_career_ejection();
   eject_Flag = 1;
+  Player.ejected = 1;
   frame_CameraKeys = 0;
   if (Plane.current_class.sound_sets[0]) fm_PlaySetEntry(0, 9, 0, 255);
 

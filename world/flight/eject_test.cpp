@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "graphics/fcam.h"
+#include "graphics/view/frame_render.h"
 #include "graphics/view/view.h"
 #include "shell/fmat.h"
 #include "shell/mem.h"
@@ -140,6 +141,12 @@ TEST_F(Ejection, TheSeatLeavesAheadAndUpwardOnceAndNeverOnTheGround) {
   // A second time nothing more.
   slot_.object = nullptr;
   EXPECT_EQ(start(), nullptr);
+  // The next flight's start clears the flag and gives the camera keys back: the pilot may eject again.
+  aircraft_->think = player_Think;
+  frame_ResetState();
+  EXPECT_EQ(eject_Flag, 0);
+  EXPECT_EQ(frame_CameraKeys, 1);
+  EXPECT_NE(start(), nullptr);
 }
 
 TEST_F(Ejection, WithTheSpecialPoolFullNothingChanges) {

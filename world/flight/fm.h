@@ -47,8 +47,8 @@ extern _FM_HOOKS fm_Hooks;
 extern float fm_StressReadout;
 // Blackouts for this session (the start-up message's option); 0 turns them off.
 extern int32_t fm_SessionBlackouts;
-// Vapour trails are enabled (the VAPOR word or the console), and forced on by the TOGGLE_VAPOR action.
-extern int32_t fm_VapourEnabled;
+// Vapour trails run while the start words' vapour-trail flag is on (the VAPOR word or the console)
+// and are forced on by the TOGGLE_VAPOR action.
 extern int32_t fm_VapourForced;
 
 // Gravity, metres per frame per frame.

@@ -4,6 +4,7 @@
 #include "graphics/fcam.h"
 #include "graphics/frame.h"
 #include "graphics/view/fcam_plane.h"
+#include "shell/app_profile.h"
 #include "shell/fmat.h"
 #include "shell/rnd.h"
 #include "shell/settings.h"
@@ -18,7 +19,6 @@
 _FM_HOOKS fm_Hooks;
 float fm_StressReadout;
 int32_t fm_SessionBlackouts = 1;
-int32_t fm_VapourEnabled;
 int32_t fm_VapourForced;
 
 namespace {
@@ -97,7 +97,7 @@ void actuators(_PLANE* p) {
 }
 
 void vapour(_PLANE* p) {
-  if (!fm_VapourEnabled) return;
+  if (!app_StartWords.vapor_trails) return;
   if (fm_VapourForced) {
     p->vapour_level = 0x190000;
     p->vapour_frame = 3;
@@ -106,9 +106,17 @@ void vapour(_PLANE* p) {
   }
   if (p->speed > p->params.vapour_min_speed) {
     float z = 0;
-    int32_t tag = 0;
+    int32_t tag = 0, spot = 0;
     const _FM_CURVE_PAIR_TAG& c = p->params.vapour;
-    float level = util_CurveLookupPairTagged(p->g, c.points, c.count, &z, &tag, nullptr);
+    float level = util_CurveLookupPairTagged(p->g, c.points, c.count, &z, &tag, &spot);
+    // The table's on-tags close each stretch of G (vapour beyond 2.6 G either way, none between): inside the
+    // table the tag is the upper point's, not the lower one's that the pair lookup gives.
+    if (spot == 0)
+      for (int32_t i = 1; i < c.count; ++i)
+        if (p->g <= c.points[i].x) {
+          tag = c.points[i].tag;
+          break;
+        }
     p->vapour_level = static_cast<int32_t>(level);
     p->vapour_frame = static_cast<int32_t>(z);
     if (tag)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "graphics/view/fcam_plane.h"
+#include "shell/app_profile.h"
 #include "shell/input_packet.h"
 #include "shell/rnd.h"
 #include "shell/settings.h"
@@ -428,6 +429,28 @@ TEST_F(FlightModel, BlackoutFollowsTheTableAndCostsControl) {
   fm_PhysicsStep();
   EXPECT_EQ(p()->blackout_kind, 0);
   EXPECT_EQ(p()->control_authority, 1.0f);
+}
+
+TEST_F(FlightModel, VapourShowsBeyond2Point6GEitherWayAtSpeedAndOnlyWithTheVapourTrailFlag) {
+  airborne();
+  struct Case {
+    float g, speed;
+    bool shows;
+  };
+  app_StartWords.vapor_trails = 1;
+  for (const Case& c : {Case{1, 5, false}, Case{2.5f, 5, false}, Case{4, 5, true}, Case{-4, 5, true}, Case{7, 5, true},
+                        Case{4, 1, false}}) {
+    p()->g = c.g;
+    p()->speed = c.speed;
+    fm_PhysicsStep();
+    EXPECT_EQ((p()->mode_flags & FM_VAPOUR) != 0, c.shows) << c.g << " G at " << c.speed;
+  }
+  app_StartWords.vapor_trails = 0;
+  p()->mode_flags &= ~FM_VAPOUR;
+  p()->g = 7;
+  p()->speed = 5;
+  fm_PhysicsStep();
+  EXPECT_EQ(p()->mode_flags & FM_VAPOUR, 0u);
 }
 
 TEST_F(FlightModel, ClimbingOutFromTheRunwayOfFlatGround) {
