@@ -12,5 +12,6 @@ struct PLAT_LOCAL_TIME {
   int32_t weekday;  // 0-6, Sunday 0
 };
 
-// The local time now; false when the system cannot tell it.
+// The local time now; false when the system cannot tell it. While the virtual clock is selected
+// (plat_timer.h), the first of July 1999 from noon on, moved on by the virtual time.
 bool plat_LocalTime(PLAT_LOCAL_TIME* out);

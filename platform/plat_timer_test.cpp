@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/plat_audio.h"
+#include "platform/plat_clock.h"
 #include "platform/plat_win.h"
 #include "platform/plat_window.h"
 
@@ -88,6 +89,26 @@ TEST(PlatTimer, TheVirtualClockPlaysTheHandDrivenSoundDevice) {
   loop->release();
   plat_ClockSelectVirtual(false);
   plat_AudioSelectHandDriven(false);
+}
+
+// On the virtual clock the local time is a fixed day that the virtual time moves on, so that a
+// run shows the same date whenever it runs.
+TEST(PlatTimer, TheVirtualClockGivesAFixedDayThatItsTimeMovesOn) {
+  plat_ClockSelectVirtual(true);
+  PLAT_LOCAL_TIME t{};
+  ASSERT_TRUE(plat_LocalTime(&t));
+  EXPECT_EQ(t.year, 1999);
+  EXPECT_EQ(t.month, 7);
+  EXPECT_EQ(t.day, 1);
+  EXPECT_EQ(t.weekday, 4);
+  EXPECT_EQ(t.hour, 12);
+  EXPECT_EQ(t.minute, 0);
+  EXPECT_EQ(t.second, 0);
+  plat_Sleep(61500);
+  ASSERT_TRUE(plat_LocalTime(&t));
+  EXPECT_EQ(t.minute, 1);
+  EXPECT_EQ(t.second, 1);
+  plat_ClockSelectVirtual(false);
 }
 
 }  // namespace

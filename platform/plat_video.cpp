@@ -44,6 +44,9 @@ struct VideoState {
 };
 VideoState g_video;
 
+// The watch on shown images; set by tests, kept until changed.
+PLAT_PRESENT_WATCH g_present_watch = nullptr;
+
 // The palette of 8-bit images: kept across modes, black until set.
 uint8_t g_palette[768];
 
@@ -312,6 +315,7 @@ void plat_VideoPresentImage(const void* pixels, int32_t width, int32_t height, i
   g_video.last_format = *format;
   g_video.rgb_stale = true;
   show_last();
+  if (g_present_watch) g_present_watch(pixels, width, height, pitch, format);
 }
 
 void plat_VideoPresentSurface(PLAT_SURFACE* surface) {
@@ -340,6 +344,9 @@ bool plat_VideoSetPalette(const uint8_t rgb[768]) {
   if (!g_video.last_source.empty() && g_video.last_format.bits == 8) {
     g_video.rgb_stale = true;
     show_last();
+    if (g_present_watch)
+      g_present_watch(g_video.last_source.data(), g_video.last_w, g_video.last_h, g_video.last_pitch,
+                      &g_video.last_format);
   }
   return plat_IsWindow(g_video.window);
 }
@@ -357,6 +364,8 @@ bool plat_VideoLastFrame(uint32_t* pixels, int32_t capacity, int32_t* width, int
   if (height) *height = g_video.last_h;
   return true;
 }
+
+void plat_VideoSetPresentWatch(PLAT_PRESENT_WATCH watch) { g_present_watch = watch; }
 
 bool plat_VideoReadScreen(uint32_t* pixels, int32_t capacity, int32_t* width, int32_t* height) {
   if (!pixels || !ensure_renderer()) return false;

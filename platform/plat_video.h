@@ -55,5 +55,10 @@ void plat_VideoGetPalette(uint8_t rgb[768]);
 // Copies the last presented image as 0x00RRGGBB pixels, width x height, row after row;
 // answers false when there is none or capacity (in pixels) is too small.
 bool plat_VideoLastFrame(uint32_t* pixels, int32_t capacity, int32_t* width, int32_t* height);
+// Tests: a routine told of every image shown, as given (an 8-bit image again when the palette
+// changes), on the thread that presents it (null: none).
+typedef void (*PLAT_PRESENT_WATCH)(const void* pixels, int32_t width, int32_t height, int32_t pitch,
+                                   const PLAT_PIXEL_FORMAT* format);
+void plat_VideoSetPresentWatch(PLAT_PRESENT_WATCH watch);
 // Reads what the window shows (its renderer's output) as 0x00RRGGBB; false headless.
 bool plat_VideoReadScreen(uint32_t* pixels, int32_t capacity, int32_t* width, int32_t* height);

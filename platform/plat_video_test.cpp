@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -69,6 +70,43 @@ TEST(SurfaceBlit, UnscaledRectanglesAreClippedToBothSurfaces) {
             "10 10 11 11 \n");
   plat_SurfaceRelease(dst);
   plat_SurfaceRelease(src);
+}
+
+// The watch on shown images sees each present as given, and an 8-bit image again when the
+// palette changes.
+struct SeenImage {
+  const void* pixels;
+  int32_t width, height, pitch, bits;
+};
+std::vector<SeenImage> g_seen_images;
+void keep_image(const void* pixels, int32_t width, int32_t height, int32_t pitch, const PLAT_PIXEL_FORMAT* format) {
+  g_seen_images.push_back({pixels, width, height, pitch, format->bits});
+}
+
+TEST(PresentWatch, SeesEveryImageShownAndPaletteChanges) {
+  g_seen_images.clear();
+  plat_VideoSetPresentWatch(keep_image);
+  uint16_t wide[6 * 2] = {};
+  const PLAT_PIXEL_FORMAT k16 = {16, 0xF800, 0x07E0, 0x001F, 0};
+  plat_VideoPresentImage(wide, 5, 2, 12, &k16);
+  uint8_t narrow[3 * 4] = {};
+  plat_VideoPresentImage(narrow, 3, 4, 3, &k8);
+  uint8_t palette[768] = {};
+  palette[3] = 255;
+  plat_VideoSetPalette(palette);
+  plat_VideoPresentImage(narrow, 0, 4, 3, &k8);  // no image: nothing shown
+  plat_VideoSetPresentWatch(nullptr);
+  plat_VideoPresentImage(narrow, 3, 4, 3, &k8);
+  ASSERT_EQ(g_seen_images.size(), 3u);
+  EXPECT_EQ(g_seen_images[0].pixels, wide);
+  EXPECT_EQ(g_seen_images[0].width, 5);
+  EXPECT_EQ(g_seen_images[0].pitch, 12);
+  EXPECT_EQ(g_seen_images[0].bits, 16);
+  EXPECT_EQ(g_seen_images[1].pixels, narrow);
+  EXPECT_EQ(g_seen_images[1].height, 4);
+  EXPECT_EQ(g_seen_images[2].bits, 8) << "the 8-bit image again under the new palette";
+  EXPECT_EQ(g_seen_images[2].width, 3);
+  plat_VideoClose();
 }
 
 }  // namespace

@@ -247,6 +247,42 @@ void translate_window_event(const SDL_WindowEvent& e) {
   }
 }
 
+static_assert(sizeof(PLAT_INPUT_EVENT::text) <= SDL_TEXTINPUTEVENT_TEXT_SIZE);
+
+// The watch on input taken from the desktop; set by tests, kept until changed.
+PLAT_INPUT_WATCH g_input_watch = nullptr;
+
+void tell_input_watch(const SDL_Event& e) {
+  PLAT_INPUT_EVENT in{};
+  switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      in.kind = e.type == SDL_KEYDOWN ? PLAT_INPUT_KEY_DOWN : PLAT_INPUT_KEY_UP;
+      in.code = e.key.keysym.scancode;
+      in.symbol = e.key.keysym.sym;
+      in.mods = e.key.keysym.mod;
+      break;
+    case SDL_TEXTINPUT:
+      in.kind = PLAT_INPUT_TEXT;
+      std::memcpy(in.text, e.text.text, sizeof in.text - 1);
+      break;
+    case SDL_MOUSEMOTION:
+      in.kind = PLAT_INPUT_MOUSE_MOVE;
+      in.x = e.motion.x;
+      in.y = e.motion.y;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      in.kind = e.type == SDL_MOUSEBUTTONDOWN ? PLAT_INPUT_BUTTON_DOWN : PLAT_INPUT_BUTTON_UP;
+      in.code = e.button.button;
+      in.x = e.button.x;
+      in.y = e.button.y;
+      break;
+    default: return;
+  }
+  g_input_watch(&in);
+}
+
 void pump_system_events() {
   if (g_layer.close_target && g_layer.close_target->alive && plat_internal_TakeCloseRequest())
     post(g_layer.close_target, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -257,6 +293,7 @@ void pump_system_events() {
   if (!g_layer.video) return;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    if (g_input_watch) tell_input_watch(e);
     switch (e.type) {
       case SDL_KEYDOWN:
       case SDL_KEYUP: translate_key(e.key); break;
@@ -685,5 +722,48 @@ void plat_TestLetterKey(PLAT_HWND window, char letter) {
   SDL_PushEvent(&t);
   e.type = SDL_KEYUP;
   e.key.state = SDL_RELEASED;
+  SDL_PushEvent(&e);
+}
+
+void plat_InputSetWatch(PLAT_INPUT_WATCH watch) { g_input_watch = watch; }
+
+void plat_InputPlay(PLAT_HWND window, const PLAT_INPUT_EVENT* in) {
+  if (!in || !plat_IsWindow(window) || !window->sdl) return;
+  uint32_t id = SDL_GetWindowID(window->sdl);
+  SDL_Event e{};
+  switch (in->kind) {
+    case PLAT_INPUT_KEY_DOWN:
+    case PLAT_INPUT_KEY_UP:
+      if (in->code <= SDL_SCANCODE_UNKNOWN || in->code >= SDL_NUM_SCANCODES) return;
+      e.type = in->kind == PLAT_INPUT_KEY_DOWN ? SDL_KEYDOWN : SDL_KEYUP;
+      e.key.windowID = id;
+      e.key.state = in->kind == PLAT_INPUT_KEY_DOWN ? SDL_PRESSED : SDL_RELEASED;
+      e.key.keysym.scancode = static_cast<SDL_Scancode>(in->code);
+      e.key.keysym.sym = in->symbol;
+      e.key.keysym.mod = static_cast<uint16_t>(in->mods);
+      break;
+    case PLAT_INPUT_TEXT:
+      e.type = SDL_TEXTINPUT;
+      e.text.windowID = id;
+      std::memcpy(e.text.text, in->text, sizeof in->text - 1);
+      break;
+    case PLAT_INPUT_MOUSE_MOVE:
+      e.type = SDL_MOUSEMOTION;
+      e.motion.windowID = id;
+      e.motion.x = in->x;
+      e.motion.y = in->y;
+      break;
+    case PLAT_INPUT_BUTTON_DOWN:
+    case PLAT_INPUT_BUTTON_UP:
+      if (in->code < 1 || in->code > 255) return;
+      e.type = in->kind == PLAT_INPUT_BUTTON_DOWN ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+      e.button.windowID = id;
+      e.button.button = static_cast<uint8_t>(in->code);
+      e.button.state = in->kind == PLAT_INPUT_BUTTON_DOWN ? SDL_PRESSED : SDL_RELEASED;
+      e.button.x = in->x;
+      e.button.y = in->y;
+      break;
+    default: return;
+  }
   SDL_PushEvent(&e);
 }

@@ -106,6 +106,33 @@ void plat_TestLetterKey(PLAT_HWND window, char letter);
 // as the desktop would send it; a letter or digit pressed also types its character.
 void plat_TestKeyEvent(PLAT_HWND window, uint32_t vk, bool down);
 
+// Input as the desktop delivered it, for recording a run and playing it back: a key going down or
+// up (its scan code, key code and modifier state as the desktop gave them), typed text, the mouse
+// moving or a button going down or up (1 left, 2 middle, 3 right) at a client position.
+enum : int32_t {
+  PLAT_INPUT_KEY_DOWN = 1,
+  PLAT_INPUT_KEY_UP = 2,
+  PLAT_INPUT_TEXT = 3,
+  PLAT_INPUT_MOUSE_MOVE = 4,
+  PLAT_INPUT_BUTTON_DOWN = 5,
+  PLAT_INPUT_BUTTON_UP = 6,
+};
+struct PLAT_INPUT_EVENT {
+  int32_t kind;
+  int32_t code;    // a key's scan code, a button's number
+  int32_t symbol;  // a key's key code
+  int32_t mods;    // a key's modifier state
+  int32_t x, y;    // the mouse's position in the window's client area
+  char text[32];   // typed text (UTF-8), terminated
+};
+// A routine told of every key, text and mouse event the message stream takes from the desktop,
+// before it becomes messages (null: none). Called on the window thread.
+typedef void (*PLAT_INPUT_WATCH)(const PLAT_INPUT_EVENT* event);
+void plat_InputSetWatch(PLAT_INPUT_WATCH watch);
+// Hands an event back to the desktop's queue for the window, to be taken by the next pump as the
+// desktop's own; an unknown kind or a window without a desktop window is ignored.
+void plat_InputPlay(PLAT_HWND window, const PLAT_INPUT_EVENT* event);
+
 // Terminal interrupts, terminate and hang-up become the main window's close
 // (a system close command) the next time messages are taken.
 void plat_SetCloseTarget(PLAT_HWND window);

@@ -197,3 +197,57 @@ TEST_F(PlatWindowTest, WaitsEndOnWakesMessagesAndSignals) {
   EXPECT_EQ(msgs[0].message, WM_SYSCOMMAND);
   EXPECT_EQ(msgs[0].wParam, SC_CLOSE);
 }
+
+namespace {
+
+// What the watch saw of the desktop's input, played back, gives the same messages again, the
+// modifier state and the button included.
+std::vector<PLAT_INPUT_EVENT> g_seen_input;
+void keep_input(const PLAT_INPUT_EVENT* event) { g_seen_input.push_back(*event); }
+
+TEST_F(PlatWindowTest, RecordedInputPlaysBackAsTheSameMessages) {
+  g_seen_input.clear();
+  plat_InputSetWatch(keep_input);
+  plat_TestKeyEvent(window_, 'S', true);
+  plat_TestKeyEvent(window_, 'S', false);
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.windowID = Id();
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.scancode = SDL_SCANCODE_A;
+  e.key.keysym.sym = SDLK_a;
+  e.key.keysym.mod = KMOD_LCTRL;
+  SDL_PushEvent(&e);
+  e.type = SDL_KEYUP;
+  e.key.state = SDL_RELEASED;
+  SDL_PushEvent(&e);
+  plat_TestMouseEvent(window_, 0, 10, 20);
+  plat_TestMouseEvent(window_, 1, 11, 21);
+  plat_TestMouseEvent(window_, 2, 12, 22);
+  std::vector<PLAT_MSG> first = Drain();
+  plat_InputSetWatch(nullptr);
+  std::vector<int32_t> kinds;
+  for (const PLAT_INPUT_EVENT& in : g_seen_input) kinds.push_back(in.kind);
+  EXPECT_EQ(kinds, (std::vector<int32_t>{PLAT_INPUT_KEY_DOWN, PLAT_INPUT_TEXT, PLAT_INPUT_KEY_UP, PLAT_INPUT_KEY_DOWN,
+                                         PLAT_INPUT_KEY_UP, PLAT_INPUT_MOUSE_MOVE, PLAT_INPUT_BUTTON_DOWN,
+                                         PLAT_INPUT_BUTTON_UP}));
+  for (const PLAT_INPUT_EVENT& in : g_seen_input) plat_InputPlay(window_, &in);
+  std::vector<PLAT_MSG> again = Drain();
+  ASSERT_EQ(again.size(), first.size());
+  for (size_t i = 0; i < first.size(); ++i) {
+    EXPECT_EQ(again[i].message, first[i].message) << i;
+    EXPECT_EQ(again[i].wParam, first[i].wParam) << i;
+    EXPECT_EQ(again[i].lParam, first[i].lParam) << i;
+  }
+  bool control_a = false;
+  for (const PLAT_MSG& m : again) control_a = control_a || (m.message == WM_CHAR && m.wParam == 1);
+  EXPECT_TRUE(control_a) << "the control key held with A";
+  // An event of no known kind, or one for a window that has gone, is ignored.
+  PLAT_INPUT_EVENT odd{};
+  odd.kind = 99;
+  plat_InputPlay(window_, &odd);
+  plat_InputPlay(nullptr, g_seen_input.data());
+  EXPECT_TRUE(Drain().empty());
+}
+
+}  // namespace
