@@ -28,6 +28,7 @@ struct VideoState {
   int32_t texture_w = 0, texture_h = 0;
   bool renderer_failed = false;
   bool full_screen = false;
+  PLAT_RECT windowed_rect{};  // the window's place before full screen, given back after it
   PLAT_SURFACE* primary = nullptr;
   // The last presented image as given (so a palette change can convert it again) and
   // converted to true colour.
@@ -208,7 +209,13 @@ void plat_VideoClose() {
 int32_t plat_VideoSetFullScreen(bool full_screen, int32_t width, int32_t height, int32_t bits) {
   SDL_Window* sdl = plat_IsWindow(g_video.window) ? plat_internal_SdlWindow(g_video.window) : nullptr;
   if (!full_screen) {
-    if (sdl && g_video.full_screen && !plat_IsHeadless()) SDL_SetWindowFullscreen(sdl, 0);
+    if (sdl && g_video.full_screen && !plat_IsHeadless()) {
+      SDL_SetWindowFullscreen(sdl, 0);
+      SDL_SetWindowBordered(sdl, SDL_TRUE);
+      const PLAT_RECT& was = g_video.windowed_rect;
+      plat_SetClientSize(g_video.window, was.right - was.left, was.bottom - was.top);
+      plat_MoveWindow(g_video.window, was.left, was.top);
+    }
     g_video.full_screen = false;
     release_primary();
     return 0;
@@ -223,7 +230,17 @@ int32_t plat_VideoSetFullScreen(bool full_screen, int32_t width, int32_t height,
   primary->primary = true;
   release_primary();
   g_video.primary = primary;
-  if (sdl && !g_video.full_screen && !plat_IsHeadless()) SDL_SetWindowFullscreen(sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (sdl && !g_video.full_screen && !plat_IsHeadless()) {
+    // The window covers the desktop before it asks for full screen: a desktop without a window
+    // manager never acts on that request, and the renderer draws for the desktop's size all the same.
+    g_video.windowed_rect = plat_GetWindowRect(g_video.window);
+    int32_t desk_w = 0, desk_h = 0;
+    plat_GetDesktopMode(&desk_w, &desk_h, nullptr);
+    SDL_SetWindowBordered(sdl, SDL_FALSE);
+    plat_MoveWindow(g_video.window, 0, 0);
+    plat_SetClientSize(g_video.window, desk_w, desk_h);
+    SDL_SetWindowFullscreen(sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
   g_video.full_screen = true;
   return 0;
 }

@@ -289,7 +289,7 @@ void run_path(uint32_t tick) {
   r.armed_tick = tick;
 }
 
-void on_clock(uint32_t) {
+void on_clock(uint32_t now_ms) {
   FlightRun& r = *g_run;
   uint32_t tick = app_TickCount.load();
   if (tick == r.last_tick) return;
@@ -307,7 +307,8 @@ void on_clock(uint32_t) {
     plat_InputPlay(app_State.main_window, &r.replay[r.replay_next++].second);
   run_path(tick);
   if (r.watch) r.watch();
-  if (tick >= r.give_up_tick && !r.gave_up) {
+  // The hang guard also counts virtual time, for a game clock that stops (a window without the focus).
+  if ((tick >= r.give_up_tick || now_ms / 25 >= r.give_up_tick + 2400) && !r.gave_up) {
     r.gave_up = true;
     plat_RaiseCloseRequest();
   }
@@ -317,6 +318,12 @@ void on_enter(const _SCREEN_DESC* record) {
   g_run->screens.push_back(record);
   g_run->armed_screen = nullptr;
   g_run->text << "enter " << screen_name(record) << " tick " << app_TickCount.load() << "\n";
+}
+
+// True where the run has a real window (ctest's first_flight_real_window, under the virtual X server).
+bool real_window() {
+  const char* on = std::getenv("ZPH_REAL_WINDOW");
+  return on && on[0] == '1';
 }
 
 // A demo installation of its own with private runtime and configuration folders, entered.
@@ -331,7 +338,7 @@ class FirstFlight : public ::testing::Test {
     fs::permissions(dir_ / "run", fs::perms::owner_all, fs::perm_options::replace);
     setenv("XDG_RUNTIME_DIR", (dir_ / "run").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (!real_window()) setenv("SDL_VIDEODRIVER", "dummy", 1);
     fs::current_path(dir_);
     plat_AudioSelectHandDriven(true);
     plat_ClockSelectVirtual(true);
@@ -389,26 +396,27 @@ bool the_whole_path_entered(const std::vector<const _SCREEN_DESC*>& screens) {
   return at == std::size(wanted);
 }
 
-// What the whole path looks at on its way.
-struct PathSeen {
-  uint32_t menu_colours = 0;      // distinct colours of the main menu's frame
-  uint32_t briefing_colours = 0;  // of the briefing's frame
-  int32_t climb_start = 0, climb_end = 0;
-  bool sky_above_ground = false;  // a frame of the flight: the top row differs from the bottom row
-  double menu_sound = 0, idle_sound = 0, full_sound = 0;
-  uint32_t hud_pixels = 0;  // pixels of the HUD's green in the pilot's view
-};
-PathSeen g_seen;
-
-// Distinct colours in a sample of the frame on screen.
-uint32_t frame_colours() {
-  static std::vector<uint32_t> pixels(1024 * 768);
+// A picture as 0x00RRGGBB pixels, row after row.
+struct Picture {
+  std::vector<uint32_t> px;
   int32_t w = 0, h = 0;
-  if (!plat_VideoLastFrame(pixels.data(), static_cast<int32_t>(pixels.size()), &w, &h)) return 0;
+};
+
+// The image presented last.
+Picture last_frame() {
+  Picture p;
+  p.px.resize(2048 * 2048);
+  if (!plat_VideoLastFrame(p.px.data(), static_cast<int32_t>(p.px.size()), &p.w, &p.h)) p.w = p.h = 0;
+  p.px.resize(static_cast<size_t>(p.w) * static_cast<size_t>(p.h));
+  return p;
+}
+
+// Distinct colours in a sample of the picture.
+uint32_t colours(const Picture& p) {
   std::vector<uint32_t> seen;
-  for (int32_t y = 0; y < h; y += 7)
-    for (int32_t x = 0; x < w; x += 7) {
-      uint32_t c = pixels[y * w + x];
+  for (int32_t y = 0; y < p.h; y += 7)
+    for (int32_t x = 0; x < p.w; x += 7) {
+      uint32_t c = p.px[y * p.w + x];
       bool known = false;
       for (uint32_t k : seen) known = known || k == c;
       if (!known && seen.size() < 64) seen.push_back(c);
@@ -425,27 +433,94 @@ double recent_sound() {
   return n ? sum / (n / 2) : 0;
 }
 
-// The frame's top rows against its bottom rows: sky above, ground below.
-bool sky_over_ground() {
-  static std::vector<uint32_t> pixels(1024 * 768);
-  int32_t w = 0, h = 0;
-  if (!plat_VideoLastFrame(pixels.data(), static_cast<int32_t>(pixels.size()), &w, &h)) return false;
-  uint32_t top = pixels[(h / 10) * w + w / 2], bottom = pixels[(h * 9 / 10) * w + w / 2];
-  return top != bottom;
+// Sky above, terrain below: most samples of the picture's bottom band are in colours that its top
+// band does not hold.
+bool sky_over_ground(const Picture& p) {
+  std::vector<uint32_t> top;
+  for (int32_t y = 0; y < p.h / 5; y += 4)
+    for (int32_t x = 0; x < p.w; x += 4) top.push_back(p.px[y * p.w + x]);
+  std::sort(top.begin(), top.end());
+  int32_t below = 0, other = 0;
+  for (int32_t y = p.h * 4 / 5; y < p.h; y += 4)
+    for (int32_t x = 0; x < p.w; x += 4) {
+      ++below;
+      if (!std::binary_search(top.begin(), top.end(), p.px[y * p.w + x])) ++other;
+    }
+  return below > 0 && other * 2 > below;
 }
 
-// Pixels of the frame in the HUD's green (green well above red and blue).
-uint32_t hud_pixels() {
-  static std::vector<uint32_t> pixels(1024 * 768);
-  int32_t w = 0, h = 0;
-  if (!plat_VideoLastFrame(pixels.data(), static_cast<int32_t>(pixels.size()), &w, &h)) return 0;
+// Pixels of the picture in the HUD's green (green well above red and blue).
+uint32_t hud_pixels(const Picture& p) {
   uint32_t n = 0;
-  for (int32_t i = 0; i < w * h; ++i) {
-    uint32_t r = pixels[i] >> 16 & 255, g = pixels[i] >> 8 & 255, b = pixels[i] & 255;
+  for (uint32_t c : p.px) {
+    uint32_t r = c >> 16 & 255, g = c >> 8 & 255, b = c & 255;
     if (g > 150 && g > r + 40 && g > b + 40) ++n;
   }
   return n;
 }
+
+// What the real window shows, read back from it, against the image presented last: samples of the
+// window compared with the image's pixels under them (the present scales it keeping the aspect,
+// centred), and the window's pixels kept as a picture file in the build folder for a person to see.
+struct WindowShot {
+  Picture screen;
+  int32_t image_w = 0, image_h = 0;
+  int32_t compared = 0, wrong = 0;
+};
+bool g_window_shots = false;  // the path reads the real window back at its looks
+
+WindowShot window_shot(const char* name) {
+  WindowShot shot;
+  Picture frame = last_frame();
+  shot.image_w = frame.w;
+  shot.image_h = frame.h;
+  Picture& s = shot.screen;
+  s.px.resize(2048 * 2048);
+  if (!plat_VideoReadScreen(s.px.data(), static_cast<int32_t>(s.px.size()), &s.w, &s.h)) s.w = s.h = 0;
+  s.px.resize(static_cast<size_t>(s.w) * static_cast<size_t>(s.h));
+  if (s.w > 0 && frame.w > 0) {
+    int64_t dx = 0, dy = 0, dw = s.w, dh = s.h;
+    if (int64_t{s.w} * frame.h > int64_t{s.h} * frame.w) {
+      dw = int64_t{s.h} * frame.w / frame.h;
+      dx = (s.w - dw) / 2;
+    } else {
+      dh = int64_t{s.w} * frame.h / frame.w;
+      dy = (s.h - dh) / 2;
+    }
+    auto near = [](uint32_t a, uint32_t b) {
+      for (int32_t shift = 0; shift < 24; shift += 8)
+        if (std::abs(static_cast<int32_t>(a >> shift & 255) - static_cast<int32_t>(b >> shift & 255)) > 12)
+          return false;
+      return true;
+    };
+    for (int64_t y = dy + 2; y < dy + dh - 2; y += 5)
+      for (int64_t x = dx + 2; x < dx + dw - 2; x += 5) {
+        int64_t ix = (x - dx) * frame.w / dw, iy = (y - dy) * frame.h / dh;
+        bool match = false;
+        for (int64_t ny = std::max<int64_t>(iy - 1, 0); ny <= std::min<int64_t>(iy + 1, frame.h - 1); ++ny)
+          for (int64_t nx = std::max<int64_t>(ix - 1, 0); nx <= std::min<int64_t>(ix + 1, frame.w - 1); ++nx)
+            match = match || near(s.px[y * s.w + x], frame.px[ny * frame.w + nx]);
+        ++shot.compared;
+        if (!match) ++shot.wrong;
+      }
+  }
+  std::ofstream file(std::string(ZPH_BINARY_DIR) + "/first_flight_window_" + name + ".ppm", std::ios::binary);
+  file << "P6\n" << s.w << " " << s.h << "\n255\n";
+  for (uint32_t c : s.px) file.put(static_cast<char>(c >> 16)).put(static_cast<char>(c >> 8)).put(static_cast<char>(c));
+  return shot;
+}
+
+// What the whole path looks at on its way.
+struct PathSeen {
+  uint32_t menu_colours = 0;      // distinct colours of the main menu's frame
+  uint32_t briefing_colours = 0;  // of the briefing's frame
+  int32_t climb_start = 0, climb_end = 0;
+  bool sky_above_ground = false;  // in the pilot's view
+  double menu_sound = 0, idle_sound = 0, full_sound = 0;
+  uint32_t hud_pixels = 0;                           // pixels of the HUD's green in the pilot's view
+  WindowShot menu_shot, briefing_shot, flight_shot;  // the real window at the same looks
+};
+PathSeen g_seen;
 
 int32_t altitude() { return Player.object ? Player.object->position.y : 0; }
 
@@ -469,13 +544,15 @@ void watch_camera() {
   }
 }
 
-TEST_F(FirstFlight, FromTheMainMenuThroughAQuickMissionIntoAFlightAndBack) {
-  g_seen = PathSeen{};
+// The whole path, each step waiting for its screen: the intro, the main menu, the quick missions,
+// the briefing, the flight (idle, full afterburner, the stick back, the pilot's view), the abort,
+// the statistics page, back through the briefing and the quick missions to the main menu's Exit.
+std::vector<PathStep> whole_path() {
   const _SCREEN_DESC* menu = &mnu_MainMenu;
   const _SCREEN_DESC* quick = &mnu_QuickMisScreen;
   const _SCREEN_DESC* brief = &mnu_MisBriefScreen;
   const _SCREEN_DESC* flight = &client_HostMode;
-  std::vector<PathStep> path = {
+  return {
       {menu, 40, {VK_ESCAPE}},  // the intro ends
       {menu,
        200,
@@ -483,36 +560,46 @@ TEST_F(FirstFlight, FromTheMainMenuThroughAQuickMissionIntoAFlightAndBack) {
        0,
        0,
        [] {
-         g_seen.menu_colours = frame_colours();
+         g_seen.menu_colours = colours(last_frame());
          g_seen.menu_sound = recent_sound();
+         if (g_window_shots) g_seen.menu_shot = window_shot("menu");
        }},
       {quick, 80, {VK_RETURN}},
-      {brief, 80, {VK_RETURN}, 0, 0, [] { g_seen.briefing_colours = frame_colours(); }},
+      {brief,
+       80,
+       {VK_RETURN},
+       0,
+       0,
+       [] {
+         g_seen.briefing_colours = colours(last_frame());
+         if (g_window_shots) g_seen.briefing_shot = window_shot("briefing");
+       }},
       {flight, 200, {'7'}},                                                        // idle
       {flight, 120, {VK_BACK}, 0, 0, [] { g_seen.idle_sound = recent_sound(); }},  // full afterburner
       {flight,
        400,
-       {},
-       VK_DOWN,
+       {0x71},
+       0,
        0,
        [] {
          g_seen.full_sound = recent_sound();
-         g_seen.climb_start = altitude();
          g_camera.intro_state_later = cam_IntroState;
          g_camera.normal_gains_later = cam_WantedGains.x == cam_NormalGains.x &&
                                        cam_WantedGains.y == cam_NormalGains.y && cam_WantedGains.z == cam_NormalGains.z;
-       }},  // the stick back
+       }},  // F2: the pilot's view, with the HUD
       {flight,
-       240,
+       40,
        {},
-       0,
        VK_DOWN,
+       0,
        [] {
-         g_seen.climb_end = altitude();
-         g_seen.sky_above_ground = sky_over_ground();
-       }},
-      {flight, 20, {0x71}},  // F2: the pilot's view, with the HUD
-      {flight, 40, {}, 0, 0, [] { g_seen.hud_pixels = hud_pixels(); }},
+         Picture frame = last_frame();
+         g_seen.hud_pixels = hud_pixels(frame);
+         g_seen.sky_above_ground = sky_over_ground(frame);
+         g_seen.climb_start = altitude();
+         if (g_window_shots) g_seen.flight_shot = window_shot("flight");
+       }},  // the stick back
+      {flight, 240, {}, 0, VK_DOWN, [] { g_seen.climb_end = altitude(); }},
       {flight, 80, {VK_ESCAPE}},  // the abort pop-up
       {flight, 40, {'Y'}},
       {flight, 80, {VK_ESCAPE}},  // the statistics page: back to the briefing
@@ -520,9 +607,13 @@ TEST_F(FirstFlight, FromTheMainMenuThroughAQuickMissionIntoAFlightAndBack) {
       {quick, 80, {VK_ESCAPE}},
       {menu, 80, {'E'}},
   };
+}
+
+TEST_F(FirstFlight, FromTheMainMenuThroughAQuickMissionIntoAFlightAndBack) {
+  g_seen = PathSeen{};
   g_camera = CameraWatch{};
   run_.watch = watch_camera;
-  int32_t code = play_path(std::move(path), 20000);
+  int32_t code = play_path(whole_path(), 20000);
   std::printf("%s", run_.dump.str().c_str());
   // The input the path gave, for tools/rewrite_expected.sh to check in as the recording.
   std::ofstream(std::string(ZPH_BINARY_DIR) + "/first_flight_input.txt")
@@ -531,7 +622,7 @@ TEST_F(FirstFlight, FromTheMainMenuThroughAQuickMissionIntoAFlightAndBack) {
          "# text: its bytes; move: x y; button-down and button-up: button x y).\n"
       << run_.recording.str();
   EXPECT_FALSE(run_.gave_up) << "the path reached its end";
-  EXPECT_EQ(run_.path_next, 16u) << "steps taken";
+  EXPECT_EQ(run_.path_next, whole_path().size()) << "steps taken";
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(fs::exists("ZEPHR.SAV"));
   EXPECT_TRUE(the_whole_path_entered(run_.screens)) << "screens entered in order";
@@ -540,7 +631,7 @@ TEST_F(FirstFlight, FromTheMainMenuThroughAQuickMissionIntoAFlightAndBack) {
   EXPECT_GT(g_seen.menu_sound, 50.0) << "music in the menus";
   EXPECT_GT(g_seen.full_sound, g_seen.idle_sound) << "the engine louder at full throttle than at idle";
   EXPECT_GT(g_seen.climb_end, g_seen.climb_start) << "the aircraft climbs while the stick is held back";
-  EXPECT_TRUE(g_seen.sky_above_ground) << "sky above the terrain";
+  EXPECT_TRUE(g_seen.sky_above_ground) << "sky above the terrain in the pilot's view";
   EXPECT_GT(g_seen.hud_pixels, 200u) << "the HUD in its green in the pilot's view";
   EXPECT_GT(g_camera.flight_ticks, 1000u);
   EXPECT_EQ(g_camera.below_ground, 0u) << "the camera stays above the terrain on every tick of the flight";
@@ -567,6 +658,33 @@ TEST_F(FirstFlight, TheRecordedInputReplaysToTheExpectedDump) {
          "shell/app/first_flight_expected.txt; - expected, + replayed:\n"
       << line_diff(want, got)
       << "A change that means to alter the first flight rewrites it: tools/rewrite_expected.sh build";
+}
+
+// Under the virtual X server the whole path runs in a real window, which is read back at the main
+// menu, the briefing and in flight: it shows each presented picture whole, scaled to the window.
+TEST_F(FirstFlight, TheRealWindowShowsTheMainMenuTheBriefingAndTheFlight) {
+  if (!real_window()) GTEST_SKIP() << "runs in a real window under the virtual X server (first_flight_real_window)";
+  g_seen = PathSeen{};
+  g_window_shots = true;
+  int32_t code = play_path(whole_path(), 20000);
+  g_window_shots = false;
+  EXPECT_FALSE(run_.gave_up) << "the path reached its end";
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(the_whole_path_entered(run_.screens)) << "screens entered in order";
+  const struct {
+    const char* name;
+    const WindowShot& shot;
+  } shots[] = {{"menu", g_seen.menu_shot}, {"briefing", g_seen.briefing_shot}, {"flight", g_seen.flight_shot}};
+  for (const auto& row : shots) {
+    EXPECT_GT(row.shot.screen.w, 0) << row.name << ": the window read back";
+    EXPECT_GT(row.shot.image_w, 0) << row.name << ": an image presented";
+    EXPECT_GT(row.shot.compared, 5000) << row.name << ": the picture covers the window";
+    EXPECT_LT(row.shot.wrong, row.shot.compared / 100 + 1) << row.name << ": the window shows the picture, scaled";
+  }
+  EXPECT_GT(colours(g_seen.menu_shot.screen), 8u) << "the main menu's background";
+  EXPECT_GT(colours(g_seen.briefing_shot.screen), 4u) << "the briefing's header and text";
+  EXPECT_TRUE(sky_over_ground(g_seen.flight_shot.screen)) << "sky above the terrain";
+  EXPECT_GT(hud_pixels(g_seen.flight_shot.screen), 200u) << "the HUD in its green";
 }
 
 }  // namespace
