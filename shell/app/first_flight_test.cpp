@@ -449,6 +449,19 @@ bool sky_over_ground(const Picture& p) {
   return below > 0 && other * 2 > below;
 }
 
+// The briefing's header: light text on the dark band at the top left (the mission's kind, its
+// title, the time and region), as a share of that band in thousandths.
+int32_t header_text(const Picture& p) {
+  int32_t light = 0, all = 0;
+  for (int32_t y = p.h * 3 / 100; y < p.h * 15 / 100; ++y)
+    for (int32_t x = 0; x < p.w * 55 / 100; ++x) {
+      uint32_t c = p.px[y * p.w + x];
+      ++all;
+      if ((c >> 16 & 255) > 170 && (c >> 8 & 255) > 170 && (c & 255) > 170) ++light;
+    }
+  return all ? light * 1000 / all : 0;
+}
+
 // Pixels of the picture in the HUD's green (green well above red and blue).
 uint32_t hud_pixels(const Picture& p) {
   uint32_t n = 0;
@@ -514,6 +527,7 @@ WindowShot window_shot(const char* name) {
 struct PathSeen {
   uint32_t menu_colours = 0;      // distinct colours of the main menu's frame
   uint32_t briefing_colours = 0;  // of the briefing's frame
+  int32_t briefing_header = 0;    // its header's text (header_text)
   int32_t climb_start = 0, climb_end = 0;
   bool sky_above_ground = false;  // in the pilot's view
   double menu_sound = 0, idle_sound = 0, full_sound = 0;
@@ -571,7 +585,9 @@ std::vector<PathStep> whole_path() {
        0,
        0,
        [] {
-         g_seen.briefing_colours = colours(last_frame());
+         Picture frame = last_frame();
+         g_seen.briefing_colours = colours(frame);
+         g_seen.briefing_header = header_text(frame);
          if (g_window_shots) g_seen.briefing_shot = window_shot("briefing");
        }},
       {flight, 200, {'7'}},                                                        // idle
@@ -628,6 +644,8 @@ TEST_F(FirstFlight, FromTheMainMenuThroughAQuickMissionIntoAFlightAndBack) {
   EXPECT_TRUE(the_whole_path_entered(run_.screens)) << "screens entered in order";
   EXPECT_GT(g_seen.menu_colours, 8u) << "the main menu's background";
   EXPECT_GT(g_seen.briefing_colours, 4u) << "the briefing's header and text";
+  EXPECT_GT(g_seen.briefing_header, 5) << "the briefing's header: its text";
+  EXPECT_LT(g_seen.briefing_header, 300) << "on its dark band";
   EXPECT_GT(g_seen.menu_sound, 50.0) << "music in the menus";
   EXPECT_GT(g_seen.full_sound, g_seen.idle_sound) << "the engine louder at full throttle than at idle";
   EXPECT_GT(g_seen.climb_end, g_seen.climb_start) << "the aircraft climbs while the stick is held back";
@@ -683,6 +701,8 @@ TEST_F(FirstFlight, TheRealWindowShowsTheMainMenuTheBriefingAndTheFlight) {
   }
   EXPECT_GT(colours(g_seen.menu_shot.screen), 8u) << "the main menu's background";
   EXPECT_GT(colours(g_seen.briefing_shot.screen), 4u) << "the briefing's header and text";
+  EXPECT_GT(header_text(g_seen.briefing_shot.screen), 5) << "the briefing's header: its text";
+  EXPECT_LT(header_text(g_seen.briefing_shot.screen), 300) << "on its dark band";
   EXPECT_TRUE(sky_over_ground(g_seen.flight_shot.screen)) << "sky above the terrain";
   EXPECT_GT(hud_pixels(g_seen.flight_shot.screen), 200u) << "the HUD in its green";
 }
