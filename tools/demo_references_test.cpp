@@ -440,6 +440,10 @@ bool read_as_the_game_does(const std::string& name, const std::string& tile_set,
     *kind = "palette";
     PALREF* palette = pal_LoadPalref(n);
     ok = palette != nullptr;
+  } else if (ext == "cr1" || ext == "cr2") {
+    *kind = "colour map";
+    auto* table = static_cast<uint8_t*>(file_LoadFileEx(n));
+    ok = table && pal_CheckColourMap(table, file_State.last_loaded_size);
   } else if (ext == "orf") {
     *kind = "mission";
     ok = orf_Load(n, 0) == 0;
