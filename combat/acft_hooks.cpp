@@ -1,9 +1,11 @@
 // The flight model's routines of the play layer: the ordnance manager, the fuel, the hit counts and the notices.
+#include "cockpit/input/ctrl.h"
 #include "cockpit/overlay/ovl.h"
 #include "combat/acft.h"
 #include "combat/goal.h"
 #include "combat/ord.h"
 #include "combat/stores.h"
+#include "combat/weap_decoys.h"
 #include "combat/weap_types.h"
 #include "session/client.h"
 #include "world/flight/fm.h"
@@ -47,4 +49,7 @@ void acft_InstallFlightHooks() {
   // A death in a mission fails it and opens the statistics page.
   player_Hooks.set_mission_result = goal_SetMissionResult;
   player_Hooks.select_overlay_page = ovl_SelectPage;
+  // The automatic target goes to the cockpit, a missile closing in to the decoy release.
+  player_Hooks.target_changed = ctrl_TargetChanged;
+  player_Hooks.threat_near = weap_AutoDecoys;
 }

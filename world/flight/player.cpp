@@ -12,6 +12,7 @@
 #include "shell/clock.h"
 #include "shell/input_packet.h"
 #include "shell/session_flags.h"
+#include "shell/settings.h"
 #include "sound/snd_emit.h"
 #include "world/dcb.h"
 #include "world/flight/fm.h"
@@ -231,6 +232,73 @@ void player_Think(DCB* object) {
   Player.angle_deltas.pitch = signed25(o->attitude.pitch - before.pitch);
   Player.angle_deltas.roll = signed25(o->attitude.roll - before.roll);
   Player.previous_event = InputPacket.input_event;
+  player_TargetUpkeep(o);
+  player_WaypointCheck(o);
+  player_ThreatCheck(o);
+  if (settings_Current.shooting) player_AnnounceTarget(o);
+}
+
+namespace {
+
+// Beyond this distance a target must be in sight; within it the radar holds it behind the terrain.
+constexpr uint32_t kTargetSightRange = 0x4740000;
+constexpr double kWaypointRadius = 0x4c0000;
+constexpr uint32_t kDecoyRange = 0x2f80000;
+
+int32_t word_at(const uint8_t* p) {
+  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                              static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
+}
+
+// The nearest missile of a list that is after the aircraft, within the range.
+void nearest_threat(_CLIENT_DCB* first, const DCB* aircraft, DCB** best, uint32_t* best_distance) {
+  for (_CLIENT_DCB* m = first; m; m = m->active_next) {
+    if (!(m->kind_flags & 0x08) || m->hit_points <= 0 || m->target != aircraft) continue;
+    uint32_t d = objq_Distance(aircraft, m);
+    if (d < *best_distance) {
+      *best = m;
+      *best_distance = d;
+    }
+  }
+}
+
+}  // namespace
+
+void player_TargetUpkeep(_PLAYER_DCB* o) {
+  DCB* t = o ? o->target : nullptr;
+  if (!t) return;
+  uint32_t d = objq_Distance(o, t);
+  bool in_sight = d <= kTargetSightRange || !objq_LineOfSightObjects(o, t);
+  if (t->hit_points > 0 && d <= OBJQ_CONE_RANGE && in_sight) return;
+  objq_TargetListRemove(t);
+  o->target = nullptr;
+  objq_NextTarget(o);
+}
+
+void player_WaypointCheck(_PLAYER_DCB* o) {
+  const uint8_t* w = o ? o->waypoints.current : nullptr;
+  if (!w || o->waypoints.count == 0) return;
+  _FIX_VECTOR at = {word_at(w), word_at(w + 4), word_at(w + 8)}, d;
+  fix_VecWrapSub(&at, &o->position, &d);
+  if (std::hypot(static_cast<double>(d.x), static_cast<double>(d.z)) >= kWaypointRadius) return;
+  // The player flies path 0: the notice names the cursor.
+  if (fm_Hooks.queue_player_trigger) fm_Hooks.queue_player_trigger(2, o->waypoints.index);
+  objq_NextWaypoint(o);
+}
+
+void player_ThreatCheck(_PLAYER_DCB* o) {
+  if (!o || !player_Hooks.threat_near) return;
+  DCB* threat = nullptr;
+  uint32_t distance = kDecoyRange;
+  nearest_threat(dcb_ClientWorld.replica_head, o, &threat, &distance);
+  nearest_threat(dcb_ClientWorld.active_head, o, &threat, &distance);
+  if (threat) player_Hooks.threat_near(threat);
+}
+
+void player_AnnounceTarget(_PLAYER_DCB* o) {
+  if (!o || o->target == Player.announced_target) return;
+  Player.announced_target = o->target;
+  if (player_Hooks.target_changed) player_Hooks.target_changed(o->target);
 }
 
 bool player_UpdateSystems(DCB* object) {

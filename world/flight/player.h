@@ -60,6 +60,7 @@ struct _PLAYER_GLOBALS {
   // ends it.
   DCB* wreck;
   uint32_t wreck_id;
+  DCB* announced_target;  // the target last told to the cockpit
 };
 extern _PLAYER_GLOBALS Player;
 
@@ -77,6 +78,10 @@ struct _PLAYER_HOOKS {
   void (*wingman_takeoff)(DCB* wingman);
   // Opens an in-flight overlay page.
   void (*select_overlay_page)(int32_t page);
+  // Tells the cockpit that the current target changed (with the automatic-target option).
+  void (*target_changed)(DCB* target);
+  // A missile closing on the aircraft within the decoy range: the weapons' automatic decoy release.
+  void (*threat_near)(DCB* threat);
 };
 extern _PLAYER_HOOKS player_Hooks;
 
@@ -85,8 +90,8 @@ void player_ResetObject();
 void player_SpawnAtStart();
 void player_Respawn();
 // The object's routines, called by the client's object loop each tick: think runs the systems step, the class's
-// flight step (plane_Step) and the attitude upkeep; the second step runs the systems step again (so the systems
-// run twice per tick while player_Think is installed).
+// flight step (plane_Step), the attitude upkeep, then the target, waypoint and decoy checks; the second step runs the
+// systems step again (so the systems run twice per tick while player_Think is installed).
 void player_Think(DCB* object);
 bool player_UpdateSystems(DCB* object);
 // The systems step itself: weapons, then ground contact.
@@ -115,3 +120,11 @@ void player_ReloadStores();
 void player_Refuel();
 // The radar toggle (RADAR_ENABLE).
 void player_ToggleRadar();
+// The think's checks after the flight step: a target without hit points, beyond the target list's reach or beyond
+// 0x4740000 and out of sight is dropped for the next of the list; the current waypoint within 0x4c0000 (horizontally)
+// is reported and the next one taken; a missile after the aircraft within 0x2f80000 goes to the decoy release; with
+// the automatic-target option a changed target is told to the cockpit.
+void player_TargetUpkeep(_PLAYER_DCB* object);
+void player_WaypointCheck(_PLAYER_DCB* object);
+void player_ThreatCheck(_PLAYER_DCB* object);
+void player_AnnounceTarget(_PLAYER_DCB* object);

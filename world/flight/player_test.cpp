@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "graphics/fcam.h"
 #include "graphics/terrain.h"
 #include "shell/app_profile.h"
 #include "shell/bin.h"
@@ -27,6 +28,7 @@
 #include "world/flight/plane.h"
 #include "world/fx.h"
 #include "world/level.h"
+#include "world/objq.h"
 #include "world/pib.h"
 
 namespace {
@@ -501,6 +503,144 @@ TEST_F(PlayerAircraft, TheLookAheadSeesRisingGroundWithinTwentySeconds) {
     EXPECT_EQ(ap_LookAhead.near_danger, c.near_danger) << c.ridge_row;
     terrain_Heights = nullptr;
   }
+}
+
+TEST_F(PlayerAircraft, TheTargetIsDroppedForTheNextWhenDeadOutOfReachOrFarAndOutOfSight) {
+  _DCB_POOL long_pool{};
+  long_pool.element_size = sizeof(_CLIENT_DCB);
+  _CLIENT_DCB target{}, next{};
+  target.pool = next.pool = &long_pool;
+  next.hit_points = 100;
+  next.position = {0x100000, 0, 0x100000};
+  object_.position = {0, 0x40000, 0};
+  struct Case {
+    const char* what;
+    int32_t z;
+    int16_t hit_points;
+    bool ridge;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"near", 0x1000000, 100, false, true},
+      {"no hit points", 0x1000000, 0, false, false},
+      {"beyond the target list's reach", 0x3c000000, 100, false, false},
+      {"far and behind a ridge", 0x6000000, 100, true, false},
+      {"far and in sight", 0x6000000, 100, false, true},
+      {"near and behind a ridge", 0x4000000, 100, true, true},
+  };
+  std::vector<uint8_t> ridge = ridge_from(3);
+  for (const Case& c : cases) {
+    target.position = {0, 0x40000, c.z};
+    target.hit_points = c.hit_points;
+    terrain_Heights = c.ridge ? ridge.data() : nullptr;
+    objq_TargetList = {{&target, &next}, 2};
+    object_.target = &target;
+    player_TargetUpkeep(&object_);
+    EXPECT_EQ(object_.target, c.kept ? static_cast<DCB*>(&target) : static_cast<DCB*>(&next)) << c.what;
+    EXPECT_EQ(objq_TargetListFind(&target, nullptr) >= 0, c.kept) << c.what;
+  }
+  terrain_Heights = nullptr;
+  // With nobody left on the list the target goes.
+  target.hit_points = 0;
+  objq_TargetList = {{&target}, 1};
+  object_.target = &target;
+  player_TargetUpkeep(&object_);
+  EXPECT_EQ(object_.target, nullptr);
+  objq_TargetList = {};
+}
+
+TEST_F(PlayerAircraft, AWaypointReachedOverheadIsReportedAndTheNextTaken) {
+  uint8_t route[2][24] = {};
+  auto put = [&](int32_t i, int32_t x, int32_t y) {
+    for (int32_t b = 0; b < 4; ++b) {
+      route[i][b] = static_cast<uint8_t>(static_cast<uint32_t>(x) >> (8 * b));
+      route[i][4 + b] = static_cast<uint8_t>(static_cast<uint32_t>(y) >> (8 * b));
+    }
+  };
+  put(0, 0x4bffff, 0x10000000);  // just inside the radius, far above: the height does not count
+  put(1, 0x4c0000, 0);           // on the radius
+  object_.position = {0, 0, 0};
+  object_.waypoints = {route[0], route[0], 2, 0, 0};
+  player_WaypointCheck(&object_);
+  EXPECT_TRUE(has_trigger(2, 0));
+  EXPECT_EQ(object_.waypoints.index, 1);
+  EXPECT_EQ(object_.waypoints.current, route[1]);
+  g_rec.triggers.clear();
+  player_WaypointCheck(&object_);
+  EXPECT_TRUE(g_rec.triggers.empty());
+  EXPECT_EQ(object_.waypoints.index, 1);
+  // Autopilot mode 2 flies to the current waypoint, which becomes the home point.
+  _FVEC wanted;
+  _FIX_VECTOR at = {0x4c0000, 0, 0};
+  fcam_PositionToMetres3(&at, &wanted);
+  object_.autopilot_mode = 2;
+  EXPECT_TRUE(ap_Fly());
+  EXPECT_FLOAT_EQ(fm_State.home_point.x, wanted.x);
+  EXPECT_FLOAT_EQ(fm_State.home_point.z, wanted.z);
+  object_.autopilot_mode = 0;
+  object_.waypoints = {};
+}
+
+TEST_F(PlayerAircraft, TheNearestMissileAfterTheAircraftGoesToTheDecoyRelease) {
+  static DCB* threat;
+  threat = nullptr;
+  player_Hooks.threat_near = [](DCB* t) { threat = t; };
+  _DCB_POOL long_pool{};
+  long_pool.element_size = sizeof(_CLIENT_DCB);
+  _CLIENT_DCB far_one{}, near_one{}, other{}, dead{};
+  _CLIENT_DCB bystander{};
+  struct Set {
+    _CLIENT_DCB* m;
+    int32_t z;
+    DCB* target;
+    int16_t hit_points;
+  };
+  const Set set[] = {{&far_one, 0x2f80000, &object_, 10},
+                     {&near_one, 0x2000000, &object_, 10},
+                     {&other, 0x100000, &bystander, 10},
+                     {&dead, 0x100000, &object_, 0}};
+  _CLIENT_DCB* saved = dcb_ClientWorld.replica_head;
+  dcb_ClientWorld.replica_head = nullptr;
+  for (const Set& e : set) {
+    e.m->pool = &long_pool;
+    e.m->kind_flags = 0x08;
+    e.m->position = {0, 0, e.z};
+    e.m->target = e.target;
+    e.m->hit_points = e.hit_points;
+    dcb_ListPush(&dcb_ClientWorld.replica_head, e.m);
+  }
+  object_.position = {0, 0, 0};
+  player_ThreatCheck(&object_);
+  EXPECT_EQ(threat, &near_one);
+  // Beyond the decoy range nothing is reported.
+  threat = nullptr;
+  near_one.position.z = 0x3000000;
+  player_ThreatCheck(&object_);
+  EXPECT_EQ(threat, nullptr);
+  dcb_ClientWorld.replica_head = saved;
+}
+
+TEST_F(PlayerAircraft, TheAutomaticTargetOptionTellsTheCockpitOfANewTarget) {
+  static std::vector<DCB*> told;
+  told.clear();
+  player_Hooks.target_changed = [](DCB* t) { told.push_back(t); };
+  _DCB_POOL long_pool{};
+  long_pool.element_size = sizeof(_CLIENT_DCB);
+  _CLIENT_DCB target{};
+  target.pool = &long_pool;
+  target.hit_points = 10;
+  target.position = {0, 0, 0x100000};
+  int32_t saved = settings_Current.shooting;
+  settings_Current.shooting = 1;
+  object_.target = &target;
+  tick();
+  tick();
+  EXPECT_EQ(told, std::vector<DCB*>{&target}) << "once, when it changed";
+  settings_Current.shooting = 0;
+  object_.target = nullptr;
+  tick();
+  EXPECT_EQ(told.size(), 1u) << "not with the option off";
+  settings_Current.shooting = saved;
 }
 
 TEST_F(PlayerAircraft, FlyToPointAndAutoLevel) {
