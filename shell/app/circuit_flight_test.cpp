@@ -1,7 +1,8 @@
 // A circuit in host mode, end to end: the whole program run headless in a copy of the demo installation, through
 // the menus into the first quick mission, where a pilot at the keyboard takes off from the runway, flies a
 // left-hand circuit, lands and stops, ends the mission and goes back through the menus. The pilot's key events are
-// recorded; a second run plays the recording and must fly the same ticks to the unit.
+// recorded; a second run plays the recording and must fly the same ticks to the unit. A second pilot dives into the
+// ground after the take-off: the mission fails and the statistics page leads back to the menus.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "cockpit/overlay/ovl.h"
+#include "combat/goal.h"
 #include "frontend/mnu.h"
 #include "graphics/fcam.h"
 #include "platform/plat_audio.h"
@@ -73,6 +75,7 @@ struct Pilot {
   float ground = 0;                  // metres: the runway's height
   int32_t phase = 0, phase_ticks = 0;
   bool gear_up_sent = false, gear_down_sent = false;
+  bool dive = false;  // after the take-off the stick goes forward into the ground
 
   void steer(const _PLANE* p, const DCB* o, float heading, float height, float kmh, Wish* w) const {
     float yaw = degrees(o->attitude.yaw), pitch = degrees(o->attitude.pitch), roll = degrees(o->attitude.roll);
@@ -95,6 +98,11 @@ struct Pilot {
         if (!o->on_ground && above > 20) next();
         break;
       case 1:  // the climb out; the gear comes up
+        if (dive) {
+          w.throttle = 1.85f;
+          w.stick_y = phase_ticks < 80 ? 0.3f : -1.0f;
+          break;
+        }
         steer(p, o, 0, 300, 450, &w);
         if (!gear_up_sent && above > 40) w.gear = gear_up_sent = true;
         if (z > runway_z + 4000) next();
@@ -132,6 +140,9 @@ struct Pilot {
       case 8:  // stopped: END_MISSION opens the statistics page, whose Esc leaves the flight
         w.throttle = 0;
         w.end_mission = phase_ticks == 20;
+        w.leave = phase_ticks == 60;
+        break;
+      case 9:  // killed: the statistics page is up; its Esc leaves the flight
         w.leave = phase_ticks == 60;
         break;
       default: break;
@@ -221,9 +232,10 @@ struct CircuitRun {
   size_t menu_step = 0;
   std::ostringstream dump;  // every tick of the flight
   // What the flight showed.
-  int32_t landings = 0, crashes = 0, highest_phase = 0;
+  int32_t landings = 0, crashes = 0, highest_phase = 0, landings_before = 0, crashes_before = 0;
   float highest_m = 0, lowest_x_m = 0;
-  bool ended_in_flight = false;
+  bool ended_in_flight = false, counters_taken = false;
+  int32_t result_after_death = 0, page_after_death = -1;
 };
 CircuitRun* g_run = nullptr;
 
@@ -275,8 +287,14 @@ void flight_tick() {
     std::snprintf(line, sizeof line, "%u %d %d %d %d %d %d %d\n", t, o->position.x, o->position.y, o->position.z,
                   o->attitude.yaw, o->attitude.pitch, o->attitude.roll, o->on_ground);
     r.dump << line;
-    r.landings = Player.landings;
-    r.crashes = Player.crashes;
+    // The counters count on over the program's runs in this process: this flight's share.
+    if (!r.counters_taken) {
+      r.counters_taken = true;
+      r.landings_before = Player.landings;
+      r.crashes_before = Player.crashes;
+    }
+    r.landings = Player.landings - r.landings_before;
+    r.crashes = Player.crashes - r.crashes_before;
   }
   if (r.replay) {
     while (r.replay_next < r.recording.size() && r.recording[r.replay_next].tick <= t) {
@@ -293,7 +311,14 @@ void flight_tick() {
     r.pilot.runway_z = start.z - 200 / 3.281f;
     r.pilot.ground = start.y;
   }
-  if (o->think != player_Think && r.pilot.phase < 8) return;
+  if (o->think != player_Think && r.pilot.phase < 8) {
+    if (!r.pilot.dive) return;
+    // The aircraft is gone: what the mission shows, then the way out.
+    r.pilot.phase = 9;
+    r.pilot.phase_ticks = 0;
+    r.result_after_death = goal_MissionResult();
+    r.page_after_death = ovl_CurrentPageNumber();
+  }
   Wish w = r.pilot.step(p, o);
   r.highest_phase = r.pilot.phase;
   r.highest_m = std::fmax(r.highest_m, p->frame.position.y - r.pilot.ground);
@@ -397,6 +422,24 @@ TEST_F(CircuitFlight, TheFirstQuickMissionFliesACircuitLandsAndReplaysTickForTic
   std::ofstream(std::string(ZPH_BINARY_DIR) + "/circuit_flight_replay.txt") << replayed.dump.str();
   EXPECT_TRUE(replayed.screens == flown.screens) << "the same screens";
   EXPECT_TRUE(replayed.dump.str() == flown.dump.str()) << "the replay flies the same ticks";
+}
+
+TEST_F(CircuitFlight, ADiveIntoTheGroundFailsTheMissionAndTheStatisticsPageLeadsBack) {
+  CircuitRun run;
+  run.pilot.dive = true;
+  EXPECT_EQ(play(&run), 0);
+  ovl_ClosePages();
+  EXPECT_FALSE(run.gave_up);
+  EXPECT_EQ(run.highest_phase, 9) << "the aircraft crashed (build/circuit_flight.txt)";
+  EXPECT_EQ(run.crashes, 1);
+  EXPECT_EQ(run.landings, 0);
+  EXPECT_EQ(run.result_after_death, 2) << "the mission failed";
+  EXPECT_EQ(run.page_after_death, 4) << "the statistics page";
+  std::vector<const _SCREEN_DESC*> wanted = {&client_HostMode, &mnu_MisBriefScreen, &mnu_QuickMisScreen, &mnu_MainMenu};
+  size_t at = 0;
+  for (const _SCREEN_DESC* s : run.screens)
+    if (at < wanted.size() && s == wanted[at]) ++at;
+  EXPECT_EQ(at, wanted.size()) << "back through the menus";
 }
 
 }  // namespace
