@@ -239,6 +239,13 @@ int32_t mem_ReleaseRange(void* first_mark, void* last_mark) {
   return release_ids(*g_current, first->id, last->id);
 }
 
+bool mem_InRange(const void* data, const void* first_mark, const void* last_mark) {
+  const _MEM_BLOCK* block = find_block(*g_current, data, nullptr);
+  const _MEM_BLOCK* first = find_block(*g_current, first_mark, nullptr);
+  const _MEM_BLOCK* last = find_block(*g_current, last_mark, nullptr);
+  return block && first && last && block->id >= first->id && block->id <= last->id;
+}
+
 void* mem_TempAlloc(uint32_t size) {
   if (!g_pools[TEMPMEM].base) return nullptr;
   mem_SelectPool(TEMPMEM);

@@ -68,6 +68,9 @@ void mem_SetLabel(void* data, const char* label);
 int32_t mem_ReleaseFrom(void* mark);
 // Free every block from the first mark to the last mark, both included; answers the count.
 int32_t mem_ReleaseRange(void* first_mark, void* last_mark);
+// True when data is a block of the current pool made from the first mark to the last mark (both included), so
+// that mem_ReleaseRange with those marks frees it.
+bool mem_InRange(const void* data, const void* first_mark, const void* last_mark);
 
 // TEMPMEM: alignment 4, no label; null while the pool does not exist.
 void* mem_TempAlloc(uint32_t size);

@@ -11,6 +11,7 @@
 #include "combat/goal.h"
 #include "combat/missions/goal.h"
 #include "combat/weap_cm.h"
+#include "graphics/pal.h"
 #include "graphics/sky.h"
 #include "graphics/view/cam_flight.h"
 #include "graphics/view/frame_render.h"
@@ -39,10 +40,7 @@ void clear_target_cycling() {
 }
 
 // The key help's first line (the one scroll index of the in-flight pages).
-void clear_page_scroll() {
-  ovl_KeyHelpTop = 0;
-  ovl_State.key_help_top = 0;
-}
+void clear_page_scroll() { ovl_KeyHelpTop = 0; }
 
 void clear_object_lists() {
   Level.static_count = 0;
@@ -116,7 +114,16 @@ void session_ClientRestart() {
 }
 
 void session_ClientLevelCleanup() {
-  if (!session_IsLocal) level_ClosePaletteRefs();
+  if (!session_IsLocal) {
+    level_ClosePaletteRefs();
+  } else if (level_ClientMark && level_ClientEndMark) {
+    // In host mode the server's palette references stay; those the client's models made go with their memory.
+    for (PALREF* p = pal_PalrefList.head; p;) {
+      PALREF* next = p->next;
+      if (mem_InRange(p, level_ClientMark, level_ClientEndMark)) pal_FreePalref(p);
+      p = next;
+    }
+  }
   level_FreeDynamicList(&level_ClientDynamicModels);
   // What lives in the client level's memory is let go of before the memory goes.
   plane_ReleaseInstance();
