@@ -258,4 +258,60 @@ TEST_F(HostServer, DroppingTheClientsPacketsKeepsTheSlotFromEnteringWhileTheStar
   EXPECT_EQ(figures(), before);
 }
 
+TEST_F(HostServer, TheNextLevelLoadsTheMissionAgainAndSeatsThePlayerAnewWithinTheSameMemory) {
+  PoolFigures before = figures();
+  _GAME_HALVES halves = gamemode_Halves;
+  halves.client_init = test_client_init;
+  halves.client_update = test_client_update;
+  halves.client_draw = test_client_draw;
+  halves.client_shutdown = test_client_shutdown;
+  gamemode_UseHalves(&halves);
+  g_client = {};
+  Server_RegisterNetCallbacks();
+  client_HostInit();
+  ASSERT_NE(Server.slots, nullptr);
+  _PLAYER_SLOT* slot = &Server.slots[0];
+  for (int32_t tick = 0; tick < 20; ++tick) client_HostUpdate();
+  ASSERT_EQ(slot->entered, 1u);
+  const PoolFigures first_level = figures();
+  const uint32_t round = Server.round;
+  const uint32_t first_startup = g_client.startup_id;
+
+  // The rules ask for the next level; the rotation names the same mission here.
+  Server.restart_request = 2;
+  client_HostUpdate();
+  EXPECT_EQ(Server.round, round + 1);
+  EXPECT_EQ(Server.restart_request, 0);
+  // The level's memory is taken again in the same amount. (The models' part records of the earlier level stay
+  // with the game's own tag until the game ends.)
+  const PoolFigures next_level = figures();
+  EXPECT_EQ(next_level.blocks, first_level.blocks);
+  EXPECT_EQ(next_level.used, first_level.used);
+  EXPECT_GT(Level.static_count, 0);
+  EXPECT_EQ(level_StartSlots.count, 1);
+  EXPECT_EQ(dcb_CountList(dcb_ServerWorld.active_head), 3) << "the player's aircraft and the mission's two units";
+  ASSERT_NE(slot->aircraft, nullptr);
+  EXPECT_EQ(slot->aircraft, Server.last_aircraft) << "a new aircraft from the new level's player pool";
+  EXPECT_EQ(slot->aircraft->position.x, level_StartSlots.position[0].x);
+  EXPECT_EQ(slot->aircraft->position.z, level_StartSlots.position[0].z);
+  EXPECT_EQ(slot->entered, 0u) << "the player enters the new level again";
+  EXPECT_EQ(slot->startup_due, 1u);
+
+  for (int32_t tick = 0; tick < 20; ++tick) client_HostUpdate();
+  EXPECT_EQ(g_client.startups, 2) << "a new start-up message for the new level";
+  EXPECT_NE(g_client.startup_id, first_startup);
+  EXPECT_EQ(slot->entered, 1u);
+
+  session_ExitRequest = 1;
+  client_HostShutdown();
+  gamemode_UseHalves(nullptr);
+  level_FreeFonts();
+  if (bin_GameStrings) bin_Free(bin_GameStrings);
+  bin_GameStrings = nullptr;
+  emem_FreeTagged(tag_);
+  mem_TempReset();
+  terrain_Reset();
+  EXPECT_EQ(figures(), before) << "the pools back at their marks";
+}
+
 }  // namespace

@@ -22,6 +22,7 @@
 #include "world/level.h"
 #include "world/objq.h"
 #include "world/orf.h"
+#include "world/pak.h"
 
 _START_SLOTS level_StartSlots;
 
@@ -265,8 +266,25 @@ void session_RestartRound() {
 
 void session_NextLevel() {
   ++Server.round;
-  // The next level's load comes with the network games' rotation; until then the level stays and only the
-  // players are set up again.
+  // What lives in the server level's memory is let go of before that memory goes: the mission, the world's
+  // pools, the game texts and fonts the level loaded; the models' cache forgets them after it.
+  level_ClosePaletteRefs();
+  orf_Free();
+  dcb_ServerWorld = {};
+  level_FreeFonts();
+  if (bin_GameStrings) bin_Free(bin_GameStrings);
+  bin_GameStrings = nullptr;
+  if (level_ServerMark && level_ServerEndMark) mem_ReleaseRange(level_ServerMark, level_ServerEndMark);
+  level_ServerMark = level_ServerEndMark = nullptr;
+  pak_FlushCache();
+  level_StartSlots = {};
+  Server.last_aircraft = nullptr;
+  goal_ClearMissionState();
+  ai_ClearMissionCounters();
+  clear_object_lists();
+  level_LoadServer();
+  Server.level_start = level_ServerMark;
+  Server.level_end = level_ServerEndMark;
   Server_ResetPlayers();
 }
 

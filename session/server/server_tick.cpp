@@ -314,6 +314,7 @@ void Server_Init() {
   Server_SelectRules();
   level_LoadServer();
   Server.level_start = level_ServerMark;
+  Server.level_end = level_ServerEndMark;
   Server.frame = 1;
   Server.ticks_occupied = Server.ticks_empty = 0;
   if (!session_IsLocal) {

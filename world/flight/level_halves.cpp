@@ -28,6 +28,7 @@
 
 _LEVEL_HOOKS level_Hooks;
 void* level_ServerMark = nullptr;
+void* level_ServerEndMark = nullptr;
 void* level_ClientMark = nullptr;
 void* level_ClientEndMark = nullptr;
 
@@ -111,7 +112,7 @@ void level_LoadServer() {
   level_LoadDuration = app_TickCount.load() - started;
   mode_values(1);
   if (session_IsServer && !session_HasLocalPlayer && !bin_GameStrings2) bin_GameStrings2 = bin_Load("vrxmenu.bin");
-  mem_Alloc(0, 4, 0, "Server level_mem_end");
+  level_ServerEndMark = mem_Alloc(0, 4, 0, "Server level_mem_end");
 }
 
 void level_LoadTerrain(const uint8_t* names, int32_t names_size, int32_t count) {

@@ -177,5 +177,6 @@ void level_SpreadStartPositions(_FIX_VECTOR* positions, int32_t count);
 // The marks of the two halves (null until the half ran).
 extern void* level_ServerMark;
 extern void* level_ClientMark;
-// The client half's end mark (null until the half ran).
+// The halves' end marks (null until the half ran).
+extern void* level_ServerEndMark;
 extern void* level_ClientEndMark;
