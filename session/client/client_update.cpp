@@ -308,7 +308,8 @@ void client_ResetForNewLevel() {
 }
 
 void client_ResetViews() {
-  frame_ResetViewState();
+  // The frame's flight-start reset: its pages, toggles and counters, the view selection and the ejection flag.
+  frame_ResetState();
   Client.frame = 1;
   DCB* aircraft = Player.object;
   view_PlayerObject = aircraft;

@@ -68,6 +68,7 @@ struct FlightRun {
   uint32_t give_up_tick = 0;
   bool gave_up = false;
   std::vector<const _SCREEN_DESC*> screens;
+  uint32_t flights = 0;  // flights entered
   std::ostringstream dump;
 };
 FlightRun* g_run = nullptr;
@@ -115,6 +116,7 @@ void on_clock(uint32_t) {
 }
 
 void on_enter(const _SCREEN_DESC* record) {
+  if (record == &client_HostMode) ++g_run->flights;
   g_run->screens.push_back(record);
   g_run->armed_screen = nullptr;
 }
@@ -258,6 +260,7 @@ struct EjectSeen {
   uint32_t canopy_descending = 0, canopy_landed = 0;  // pixels of the canopy and pilot
   uint32_t canopy_near_seat = 0;                      // of the first, within 48 pixels of the seat
   int32_t result_after_landing = -1;
+  int32_t next_flight_flag = -1, next_flight_camera_keys = -1;  // at the next flight's first tick
 };
 EjectSeen g_eject;
 
@@ -267,6 +270,10 @@ bool is_the_seat(const _CLIENT_DCB* o) { return o == g_seat; }
 void watch_ejection() {
   if (!in_flight()) return;
   EjectSeen& e = g_eject;
+  if (g_run->flights > 1) {
+    if (e.next_flight_flag < 0) e.next_flight_flag = eject_Flag, e.next_flight_camera_keys = frame_CameraKeys;
+    return;
+  }
   const _VIEW_SLOT* slot = view_Slots[VIEW_KIND_EJECTION];
   const _CLIENT_DCB* s = eject_Flag && slot ? dcb_Long(slot->object) : nullptr;
   if (!s) return;
@@ -305,8 +312,12 @@ TEST_F(WholeFlight, TheEjectedPilotIsFollowedDownUnderTheCanopyToTheStatisticsPa
   const _SCREEN_DESC* flight = &client_HostMode;
   std::vector<PathStep> path = into_the_air();
   path.push_back({flight, 20, {}, VK_CONTROL});
-  path.push_back({flight, 2, {'E'}, 0, VK_CONTROL});  // EJECT
-  path.push_back({flight, 1600, {VK_ESCAPE}});        // page 4's Escape ends the flight
+  path.push_back({flight, 2, {'E'}, 0, VK_CONTROL});       // EJECT
+  path.push_back({flight, 1600, {VK_ESCAPE}});             // page 4's Escape ends the flight
+  path.push_back({&mnu_MisBriefScreen, 80, {VK_RETURN}});  // the next flight
+  path.push_back({flight, 200, {VK_ESCAPE}});
+  path.push_back({flight, 40, {'Y'}});
+  path.push_back({flight, 80, {VK_ESCAPE}});
   path.push_back({&mnu_MisBriefScreen, 80, {VK_ESCAPE}});
   path.push_back({&mnu_QuickMisScreen, 80, {VK_ESCAPE}});
   path.push_back({&mnu_MainMenu, 80, {'E'}});
@@ -329,6 +340,8 @@ TEST_F(WholeFlight, TheEjectedPilotIsFollowedDownUnderTheCanopyToTheStatisticsPa
   EXPECT_GT(e.canopy_descending, 400u) << "the open canopy in the frame";
   EXPECT_GT(e.canopy_near_seat, 100u) << "around the seat";
   EXPECT_GT(e.canopy_landed, 100u) << "the canopy on the ground in the frame";
+  EXPECT_EQ(e.next_flight_flag, 0) << "the next flight starts with the pilot in the aircraft";
+  EXPECT_EQ(e.next_flight_camera_keys, 1);
 }
 
 // What the vapour run sees: in the pull, once both trails have run for 12 ticks, the G and the frame
