@@ -13,7 +13,8 @@ if [ $# -ne 1 ] || [ ! -d "$1" ]; then
 fi
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
-ninja -C "$build" shell_app_tests >/dev/null
+# A few jobs: the machine is shared.
+ninja -C "$build" -j3 shell_app_tests >/dev/null
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ZPH_HEADLESS=1
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
