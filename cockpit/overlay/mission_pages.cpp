@@ -357,6 +357,7 @@ void ovl_PauseGame() {
   game_Paused = 1;
   ovl_PauseStart = app_TickCount.load();
   snd_PauseMixer(1);
+  ovl_PauseCameraSave();
   page_Select(6);
 }
 

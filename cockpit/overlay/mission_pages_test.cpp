@@ -8,6 +8,7 @@
 #include "cockpit/overlay/page_link.h"
 #include "combat/goal.h"
 #include "combat/missions/goal.h"
+#include "graphics/cam.h"
 #include "session/server.h"
 #include "shell/session_flags.h"
 
@@ -105,9 +106,19 @@ TEST_F(MissionPages, APercentageIsHitsOverShots) {
 }
 
 TEST_F(MissionPages, PauseResumesAndEscWhilePausedOpensTheAbortMenu) {
+  // The outside camera stands still while paused and moves on as before once resumed.
+  _CAM outside = {};
+  outside.steps.distance = 0.15f;
+  outside.steps.heading = 0.10f;
+  outside.steps.pitch = 0.05f;
+  outside.step_length = 3.0f;
+  _CAM* keep = cam_Outside;
+  cam_Outside = &outside;
   ovl_PauseGame();
   EXPECT_EQ(game_Paused, 1);
   EXPECT_EQ(ovl_CurrentPageNumber(), 6);
+  EXPECT_EQ(outside.steps.distance, 0.0f);
+  EXPECT_EQ(outside.step_length, 0.0f);
   key(27);
   EXPECT_EQ(ovl_CurrentPageNumber(), 1);
   EXPECT_EQ(game_Paused, 1) << "still paused under the abort menu";
@@ -116,6 +127,11 @@ TEST_F(MissionPages, PauseResumesAndEscWhilePausedOpensTheAbortMenu) {
   key(19);
   EXPECT_EQ(game_Paused, 0);
   EXPECT_EQ(ovl_CurrentPageNumber(), -1);
+  EXPECT_EQ(outside.steps.distance, 0.15f);
+  EXPECT_EQ(outside.steps.heading, 0.10f);
+  EXPECT_EQ(outside.steps.pitch, 0.05f);
+  EXPECT_EQ(outside.step_length, 3.0f);
+  cam_Outside = keep;
 }
 
 int32_t g_rows = 5;
