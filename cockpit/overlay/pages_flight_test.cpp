@@ -1,12 +1,14 @@
 // The in-flight layer in the running program: the whole game run headless in a copy of the demo installation, on
-// the virtual clock, into the first quick mission. The kept frames show a timed message in the lower middle until
-// it expires, the HUD in its colour where the warp puts its strokes in the pilot's view, the pause page, the abort
-// menu over the paused world and the statistics page after a confirmed abort.
+// the virtual clock, full screen, into the first quick mission. The level loading draws the wait text over its
+// picture; the kept frames show a timed message in the lower middle until it expires, the HUD in its colour where
+// the warp puts its strokes in the pilot's view, the pause page, the abort menu over the paused world and the
+// statistics page after a confirmed abort.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -14,7 +16,9 @@
 
 #include "cockpit/hud/hud.h"
 #include "cockpit/overlay/ovl.h"
+#include "cockpit/overlay/wait.h"
 #include "frontend/mnu.h"
+#include "graphics/disp.h"
 #include "graphics/draw.h"
 #include "graphics/frame.h"
 #include "graphics/gfx_colour.h"
@@ -30,7 +34,9 @@
 #include "shell/app/state.h"
 #include "shell/app_state.h"
 #include "shell/clock.h"
+#include "shell/settings.h"
 #include "tools/content.h"
+#include "world/flight/level_load.h"
 
 namespace fs = std::filesystem;
 
@@ -87,9 +93,39 @@ void on_clock(uint32_t) {
   r.armed_tick = tick;
 }
 
+// The level loading's wait texts as it draws them over the loading picture: for each call, the white pixels in the
+// rows of the first line and the picture's pixels elsewhere on the screen.
+struct WaitSeen {
+  int32_t calls = 0;
+  int32_t text_pixels[2] = {0, 0};
+  int32_t picture_pixels[2] = {0, 0};
+};
+WaitSeen g_wait;
+
+void watch_wait_text(const _FONT* font) {
+  ovl_WaitTextDraw(font);
+  const _SCREEN_VIEW& v = disp_ScreenView;
+  if (g_wait.calls < 2 && v.pixels && v.bytes == 2) {
+    const uint16_t white = gfx_RgbToPixel16(255, 255, 255);
+    const int32_t top = v.height - 80;
+    for (int32_t y = 0; y < v.height; ++y)
+      for (int32_t x = 0; x < v.width; ++x) {
+        uint16_t p;
+        std::memcpy(&p, v.pixels + y * v.pitch + x * 2, 2);
+        if (y >= top && y < top + font->height && p == white)
+          ++g_wait.text_pixels[g_wait.calls];
+        else if (y < top - 20 && p != 0)
+          ++g_wait.picture_pixels[g_wait.calls];
+      }
+  }
+  ++g_wait.calls;
+}
+
 void on_enter(const _SCREEN_DESC* record) {
   g_run->screen = record;
   g_run->armed_screen = nullptr;
+  // Start-up has filled the hooks by the first screen.
+  if (level_Hooks.wait_text == ovl_WaitTextDraw) level_Hooks.wait_text = watch_wait_text;
 }
 
 // The kept frame, its pixels as 16-bit 5-6-5 values (the flight draws in 16 bits).
@@ -282,8 +318,13 @@ class PagesFlight : public ::testing::Test {
 
 constexpr uint32_t kF2 = 0x71, kF3 = 0x72, kPause = 0x13, kEscape = 0x1b, kReturn = 0x0d;
 
-TEST_F(PagesFlight, MessageHudAndPagesShowInTheKeptFrames) {
+TEST_F(PagesFlight, LoadingPictureMessageHudAndPagesShowInTheKeptFrames) {
+  // Full screen, so that the level loading shows its picture.
+  settings_SetDefaults();
+  settings_Current.screen_size = 1;
+  settings_Save();
   g_seen = Seen{};
+  g_wait = WaitSeen{};
   const _SCREEN_DESC* menu = &mnu_MainMenu;
   const _SCREEN_DESC* quick = &mnu_QuickMisScreen;
   const _SCREEN_DESC* brief = &mnu_MisBriefScreen;
@@ -346,6 +387,12 @@ TEST_F(PagesFlight, MessageHudAndPagesShowInTheKeptFrames) {
   EXPECT_EQ(run_.next, steps) << run_.log.str();
   EXPECT_EQ(code, 0);
 
+  // The wait text over the loading picture, in both halves of the level loading.
+  EXPECT_EQ(g_wait.calls, 2) << "the server's half and the client's";
+  for (int32_t i = 0; i < 2; ++i) {
+    EXPECT_GT(g_wait.text_pixels[i], 50) << i;
+    EXPECT_GT(g_wait.picture_pixels[i], 10000) << i;
+  }
   // The message in the lower middle, still there 380 ticks on, gone 420 ticks on.
   EXPECT_GT(g_seen.message_pixels[0], 100);
   EXPECT_GT(g_seen.message_centred[0], g_seen.message_anywhere[0] * 9 / 10) << "the message's colour is in the box";

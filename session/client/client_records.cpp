@@ -1,6 +1,7 @@
 // The server's packet on the client: the record walk, the start-up message, player info, static data and events.
 #include <cstring>
 
+#include "cockpit/overlay/wait.h"
 #include "cockpit/ovl_msg.h"
 #include "graphics/fcam.h"
 #include "graphics/pal.h"
@@ -90,6 +91,7 @@ int32_t startup_Parse(const uint8_t* message, uint32_t length) {
   if (level_ClientMark) {
     session_ClientLevelCleanup();
     client_State.first_startup = 0;
+    if (!session_IsServer) ovl_WaitScreenShow();
   } else {
     client_State.first_startup = 1;
   }

@@ -6,6 +6,7 @@
 #include "cockpit/input/ctrl.h"
 #include "cockpit/overlay/mission_pages.h"
 #include "cockpit/overlay/ovl.h"
+#include "cockpit/overlay/wait.h"
 #include "cockpit/panels/pit_views.h"
 #include "cockpit/pit.h"
 #include "cockpit/vcur.h"
@@ -116,6 +117,7 @@ void app_InstallHooks() {
   level_Hooks.cockpit_palette = cockpit_palette;
   level_Hooks.clear_console_toggles = clear_console_toggles;
   level_Hooks.pump_frame = pump_frame;
+  level_Hooks.wait_text = ovl_WaitTextDraw;
   // The flight model reaches the ordnance manager, the stores and the client's notices.
   acft_InstallFlightHooks();
   // The terrain pass: the client's objects and the console's blur toggle. The cockpit cursor

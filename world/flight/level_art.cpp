@@ -199,6 +199,7 @@ bool level_ShowLoadingPicture() {
       for (int32_t y = 0; y < h; ++y)
         std::memcpy(disp_ScreenView.pixels + (y0 + y) * disp_ScreenView.pitch + x0 * 2, picture + y * w,
                     static_cast<size_t>(w) * 2);
+      if (level_Hooks.wait_text) level_Hooks.wait_text(&level_Fonts[LEVEL_FONT_WAIT]);
       shown = true;
     }
     disp_Unlock();

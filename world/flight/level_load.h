@@ -25,6 +25,7 @@ struct _LEVEL_HOOKS {
   PALREF* (*cockpit_palette)();                    // the cockpit model's palette reference, or null
   void (*clear_console_toggles)(bool frame_rate);  // clears them, the frame-rate display on when asked
   bool (*pump_frame)();                            // one pass of the message pump; false once the program is quitting
+  void (*wait_text)(const _FONT* font);            // the wait texts over the loading picture (the display locked)
 };
 extern _LEVEL_HOOKS level_Hooks;
 
