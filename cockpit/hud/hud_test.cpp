@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,22 @@
 #include "shell/settings.h"
 #include "world/dcb.h"
 #include "world/flight/player.h"
+
+// Every allocation from the heap in this test program is counted, so that a pass can show it takes none.
+namespace {
+std::atomic<int64_t> g_heap_allocations{0};
+}  // namespace
+// The compiler cannot tell that these replace the library's pair, so it takes free() after new for a mismatch.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  ++g_heap_allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -106,7 +124,9 @@ TEST_F(HudPass, APassIn16BitsAllocatesNothing) {
   uint32_t pool_blocks = 0, pool_used = 0, pool_wasted = 0, pool_blocks_after = 0, pool_used_after = 0;
   emem_GetStats(&blocks, &bytes);
   mem_GetStats(&pool_blocks, &pool_used, &pool_wasted);
+  const int64_t heap = g_heap_allocations.load();
   for (int32_t i = 0; i < 5; ++i) hud_Draw();
+  EXPECT_EQ(g_heap_allocations.load(), heap) << "nothing from the heap";
   emem_GetStats(&blocks_after, &bytes_after);
   mem_GetStats(&pool_blocks_after, &pool_used_after, &pool_wasted);
   EXPECT_EQ(blocks_after, blocks);
