@@ -26,10 +26,12 @@
 #include "world/dcb.h"
 #include "world/flight/player.h"
 
-// Every allocation from the heap in this test program is counted, so that a pass can show it takes none.
+// Every allocation from the heap in this test program is counted, so that a pass can show it takes none. The
+// address checker keeps its own allocator, so its builds count nothing.
 namespace {
 std::atomic<int64_t> g_heap_allocations{0};
 }  // namespace
+#ifndef __SANITIZE_ADDRESS__
 // The compiler cannot tell that these replace the library's pair, so it takes free() after new for a mismatch.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -41,6 +43,7 @@ void* operator new(std::size_t size) {
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 #pragma GCC diagnostic pop
+#endif
 
 namespace {
 

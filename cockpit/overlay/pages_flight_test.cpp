@@ -279,6 +279,7 @@ void look_message(int32_t i) {
 class PagesFlight : public ::testing::Test {
  protected:
   void SetUp() override {
+    saved_settings_ = settings_Current;
     old_ = fs::current_path();
     dir_ = fs::temp_directory_path() / ("zph_pages_" + std::to_string(getpid()));
     fs::remove_all(dir_);
@@ -306,6 +307,7 @@ class PagesFlight : public ::testing::Test {
     g_run = nullptr;
     fs::current_path(old_);
     fs::remove_all(dir_);
+    settings_Current = saved_settings_;
   }
   int32_t play(std::vector<Step> path, uint32_t give_up_tick) {
     run_.path = std::move(path);
@@ -314,6 +316,7 @@ class PagesFlight : public ::testing::Test {
   }
   fs::path old_, dir_;
   FlightRun run_;
+  _SETTINGS saved_settings_;
 };
 
 constexpr uint32_t kF2 = 0x71, kF3 = 0x72, kPause = 0x13, kEscape = 0x1b, kReturn = 0x0d;
