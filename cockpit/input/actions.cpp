@@ -99,8 +99,8 @@ void zoom(int32_t direction, bool fast) {
     if (ctrl_ConsoleHooks.trigger_page_move) ctrl_ConsoleHooks.trigger_page_move(direction);
   } else if (ovl_State.key_help) {
     if (inmap_Current) {
-      ovl_State.key_help_top += direction;
-      if (ovl_State.key_help_top < 0) ovl_State.key_help_top = 0;
+      ovl_KeyHelpTop += direction;
+      if (ovl_KeyHelpTop < 0) ovl_KeyHelpTop = 0;
     }
     return;
   } else if (cam_Outside && cam_Current == cam_Outside) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cockpit/input/inmap_test_support.h"
+#include "cockpit/overlay/mission_pages.h"
 #include "cockpit/panels/pit_views.h"
 #include "combat/acft.h"
 #include "graphics/cam.h"
@@ -145,12 +146,12 @@ TEST_F(ActionsTest, ZoomingWithTheKeyHelpOpenScrollsItAndLeavesTheCamera) {
   cam_SetCurrent(cam_Outside);
   cam_Outside->wanted.distance = 50.0f;
   ovl_State.key_help = 1;
-  ovl_State.key_help_top = 2;
+  ovl_KeyHelpTop = 2;
   handler("ZOOM_IN")(0.1f);
-  EXPECT_EQ(ovl_State.key_help_top, 1);
+  EXPECT_EQ(ovl_KeyHelpTop, 1);
   handler("ZOOM_IN")(0.1f);
   handler("ZOOM_IN")(0.1f);
-  EXPECT_EQ(ovl_State.key_help_top, 0);
+  EXPECT_EQ(ovl_KeyHelpTop, 0);
   EXPECT_FLOAT_EQ(cam_Outside->wanted.distance, 50.0f);
   ovl_State.key_help = 0;
   handler("ZOOM_IN_FAST")(0.1f);

@@ -62,7 +62,6 @@ struct _OVL_STATE {
   int32_t recent;             // HUD Repeater view on (recent messages)
   int32_t player_lines;       // the score lines of the message layer
   int32_t map_shown;          // the tactical map is shown instead of the world
-  int32_t key_help_top;       // the key help's first line, not below 0
 };
 extern _OVL_STATE ovl_State;
 // The pause beside the paused word game_Paused (the PAUSE action sets it, the pause page clears it): cleared by
