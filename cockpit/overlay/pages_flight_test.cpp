@@ -160,10 +160,14 @@ struct Frame {
   }
 };
 
-Frame kept_frame() {
+// The kept frame, or with window the picture the real window shows (empty without one).
+Frame kept_frame(bool window = false) {
   Frame f;
   std::vector<uint32_t> rgb(2048 * 1536);
-  if (!plat_VideoLastFrame(rgb.data(), static_cast<int32_t>(rgb.size()), &f.w, &f.h)) return f;
+  const int32_t capacity = static_cast<int32_t>(rgb.size());
+  if (!(window ? plat_VideoReadScreen(rgb.data(), capacity, &f.w, &f.h)
+               : plat_VideoLastFrame(rgb.data(), capacity, &f.w, &f.h)))
+    return Frame{};
   f.p.resize(static_cast<size_t>(f.w) * f.h);
   for (size_t i = 0; i < f.p.size(); ++i) {
     const uint32_t c = rgb[i];
@@ -257,6 +261,11 @@ struct Seen {
   int32_t message_count[3] = {-1, -1, -1};
   // The pilot's view: the HUD's colour found along the ladder, the waterline and the heading box.
   Hits ladder, waterline, heading_box;
+  // Under the virtual X server: the window's picture, and of a grid of its pixels those that show the kept frame's
+  // pixel under them.
+  Frame window;
+  int32_t window_samples = 0, window_same = 0;
+  uint16_t hud_colour = 0;
   // The pages.
   int32_t page_paused = -2, page_abort = -2, page_statistics = -2;
   int32_t paused_word = -1;
@@ -355,6 +364,15 @@ TEST_F(PagesFlight, LoadingPictureMessageHudAndPagesShowInTheKeptFrames) {
            g_seen.waterline = along(f, std::vector<Segment>(all.end() - 6, all.end()), hud);
          }
          g_seen.heading_box = along(f, g_strokes.heading_box, hud);
+         // The window shows the frame scaled to its size.
+         const Frame w = kept_frame(true);
+         for (int32_t y = 1; y < w.h && f.h; y += 5)
+           for (int32_t x = 1; x < w.w && f.w; x += 5) {
+             ++g_seen.window_samples;
+             g_seen.window_same += w.at(x, y) == f.at((2 * x + 1) * f.w / (2 * w.w), (2 * y + 1) * f.h / (2 * w.h));
+           }
+         g_seen.window = w;
+         g_seen.hud_colour = hud;
        }},
       {flight,
        40,
@@ -408,6 +426,13 @@ TEST_F(PagesFlight, LoadingPictureMessageHudAndPagesShowInTheKeptFrames) {
   for (const Hits* h : {&g_seen.ladder, &g_seen.waterline, &g_seen.heading_box}) {
     EXPECT_GT(h->looked, 10);
     EXPECT_GT(h->hit, h->looked * 8 / 10);
+  }
+  // Under the virtual X server (ctest's pages_flight_real_window) the window shows the frame with its HUD.
+  if (std::getenv("ZPH_PAGES_WINDOW")) {
+    EXPECT_GT(g_seen.window.w, 0) << "the window was read back";
+    EXPECT_GT(g_seen.window_same, g_seen.window_samples * 95 / 100);
+    const Frame& w = g_seen.window;
+    EXPECT_GT(w.count(0, 0, w.w - 1, w.h - 1, g_seen.hud_colour), 1000) << "the HUD's colour";
   }
   // The pause page over the paused game.
   const Frame& paused = g_seen.paused;
