@@ -4,6 +4,7 @@
 #include "cockpit/hud/hud.h"
 #include "cockpit/hud/tmap.h"
 #include "cockpit/input/actions.h"
+#include "cockpit/input/inmap.h"
 #include "cockpit/overlay/mission_pages.h"
 #include "cockpit/overlay/ovl.h"
 #include "graphics/view/frame_render.h"
@@ -41,5 +42,6 @@ void pit_InstallFrameLayers() {
   l.message_repeater = ovl_RepeaterDraw;
   l.goals_page = ovl_ObjectivesDraw;
   l.key_help = key_help;
+  ovl_KeyHelpSource = {inmap_HelpRowCount, inmap_HelpRow};
   l.draw_tactical_map = ovl_TacMapDraw;
 }

@@ -198,3 +198,7 @@ const char* inmap_Text(int32_t number);
 // The binding's input text ("HOLD CTRL + SHIFT + F1") and action text: 0, or -1 with both empty.
 int32_t inmap_BindingText(const _INMAP_INPUT* input, char* input_text, int32_t input_size, char* action_text,
                           int32_t action_size);
+// The key help's rows: the loaded map's bindings (in list order) of the current keyboard type and the current
+// joystick type; row i's binding texts, false when row i does not exist or its texts cannot be made.
+int32_t inmap_HelpRowCount();
+bool inmap_HelpRow(int32_t i, char* input_text, int32_t input_size, char* action_text, int32_t action_size);

@@ -380,4 +380,46 @@ TEST(InmapFile, BindingTextsComeFromTheReadableNames) {
   inmap_MapFree(map);
 }
 
+TEST(InmapFile, TheKeyHelpRowsAreTheBindingsOfTheCurrentKeyboardAndJoystickTypes) {
+  {
+    TestFolder folder;
+    testkit_InitPools();
+    file_ResetState();
+    BINW_TABLE table;
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(binw_Compile(content_TextSource("inputmap.txt"), &table, &error)) << error;
+    ASSERT_TRUE(binw_Build(table, &bytes, &error)) << error;
+    testkit_WriteFile("INPUTMAP.BIN", bytes);
+    ASSERT_EQ(inmap_TextLoad(), 0);
+  }
+  EXPECT_EQ(inmap_HelpRowCount(), 0) << "no map loaded";
+  inmap_Current = inmap_MapCreate(nullptr);
+  _INMAP_ACTION* a = inmap_ActionAdd(inmap_Current, "FIRE_CANNON", 259, 1, nullptr);
+  inmap_InputAdd(a, INMAP_JOYSTICK, 2, 0, 0, 0);  // another stick's
+  inmap_InputAdd(a, INMAP_KEYBOARD, 0, 0x70, INMAP_CTRL, 0);
+  inmap_InputAdd(a, INMAP_MOUSE, 0, 0, 0, 0);  // no mouse rows
+  inmap_InputAdd(a, INMAP_JOYSTICK, 0, 0, 0, 0);
+  inmap_KeyboardTypeSet(0);
+  inmap_JoystickTypeSet(0);
+  char in[64], act[64];
+  ASSERT_EQ(inmap_HelpRowCount(), 2);
+  ASSERT_TRUE(inmap_HelpRow(0, in, sizeof in, act, sizeof act));
+  EXPECT_STREQ(in, "CTRL + F1");
+  EXPECT_STREQ(act, "Fire cannon");
+  ASSERT_TRUE(inmap_HelpRow(1, in, sizeof in, act, sizeof act));
+  EXPECT_STREQ(act, "Fire cannon");
+  EXPECT_FALSE(inmap_HelpRow(2, in, sizeof in, act, sizeof act));
+  EXPECT_FALSE(inmap_HelpRow(-1, in, sizeof in, act, sizeof act));
+  // The other stick's binding shows once its type is chosen, in the map's order.
+  inmap_JoystickTypeSet(2);
+  ASSERT_EQ(inmap_HelpRowCount(), 2);
+  ASSERT_TRUE(inmap_HelpRow(1, in, sizeof in, act, sizeof act));
+  EXPECT_STREQ(in, "CTRL + F1");
+  inmap_JoystickTypeSet(0);
+  inmap_TextFree();
+  inmap_MapFree(inmap_Current);
+  inmap_Current = nullptr;
+}
+
 }  // namespace

@@ -1,8 +1,8 @@
 // The in-flight layer in the running program: the whole game run headless in a copy of the demo installation, on
 // the virtual clock, full screen, into the first quick mission. The level loading draws the wait text over its
-// picture; the kept frames show a timed message in the lower middle until it expires, the HUD in its colour where
-// the warp puts its strokes in the pilot's view, the pause page, the abort menu over the paused world and the
-// statistics page after a confirmed abort.
+// picture; the kept frames show a timed message in the lower middle until it expires, the key help, the HUD in its
+// colour where the warp puts its strokes in the pilot's view, the pause page, the abort menu over the paused world and
+// the statistics page after a confirmed abort.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cockpit/hud/hud.h"
+#include "cockpit/input/inmap.h"
 #include "cockpit/overlay/ovl.h"
 #include "cockpit/overlay/wait.h"
 #include "frontend/mnu.h"
@@ -266,6 +267,10 @@ struct Seen {
   Frame window;
   int32_t window_samples = 0, window_same = 0;
   uint16_t hud_colour = 0;
+  // The key help: the frame, the rows the map offers and the colour of its input texts.
+  Frame key_help;
+  int32_t key_help_rows = 0;
+  uint16_t key_help_text_colour = 0;
   // The pages.
   int32_t page_paused = -2, page_abort = -2, page_statistics = -2;
   int32_t paused_word = -1;
@@ -328,7 +333,7 @@ class PagesFlight : public ::testing::Test {
   _SETTINGS saved_settings_;
 };
 
-constexpr uint32_t kF2 = 0x71, kF3 = 0x72, kPause = 0x13, kEscape = 0x1b, kReturn = 0x0d;
+constexpr uint32_t kKeys = 0xbf, kF2 = 0x71, kF3 = 0x72, kPause = 0x13, kEscape = 0x1b, kReturn = 0x0d;
 
 TEST_F(PagesFlight, LoadingPictureMessageHudAndPagesShowInTheKeptFrames) {
   // Full screen, so that the level loading shows its picture.
@@ -349,7 +354,15 @@ TEST_F(PagesFlight, LoadingPictureMessageHudAndPagesShowInTheKeptFrames) {
       {flight, 200, {kF3}},  // the follow camera's next mode, with its message
       {flight, 20, {}, [] { look_message(0); }},
       {flight, 360, {}, [] { look_message(1); }},
-      {flight, 40, {kF2}, [] { look_message(2); }},  // gone; the pilot's view
+      {flight, 40, {kKeys}, [] { look_message(2); }},  // gone; the key help
+      {flight,
+       20,
+       {kKeys, kF2},
+       [] {
+         g_seen.key_help = kept_frame();
+         g_seen.key_help_rows = inmap_HelpRowCount();
+         g_seen.key_help_text_colour = code_pixel(0);
+       }},  // the pilot's view
       {flight,
        80,
        {kPause},
@@ -434,6 +447,14 @@ TEST_F(PagesFlight, LoadingPictureMessageHudAndPagesShowInTheKeptFrames) {
     const Frame& w = g_seen.window;
     EXPECT_GT(w.count(0, 0, w.w - 1, w.h - 1, g_seen.hud_colour), 1000) << "the HUD's colour";
   }
+  // The key help over the follow view: its box from (60, 10) darkens the world inside its left edge, and its rows
+  // of the loaded map's bindings show their input texts.
+  const Frame& keys = g_seen.key_help;
+  const int32_t ks = keys.w / 320;
+  EXPECT_GT(g_seen.key_help_rows, 20);
+  EXPECT_LT(keys.brightness(62 * ks, 30 * ks, 70 * ks, 200 * ks),
+            keys.brightness(50 * ks, 30 * ks, 58 * ks, 200 * ks) * 0.8);
+  EXPECT_GT(keys.count(60 * ks, 10 * ks, 260 * ks, 230 * ks, g_seen.key_help_text_colour), 500);
   // The pause page over the paused game.
   const Frame& paused = g_seen.paused;
   const int32_t s = paused.w / 320;
