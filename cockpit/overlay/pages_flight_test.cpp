@@ -2,7 +2,7 @@
 // the virtual clock, full screen, into the first quick mission. The level loading draws the wait text over its
 // picture; the kept frames show a timed message in the lower middle until it expires, the key help, the HUD in its
 // colour where the warp puts its strokes in the pilot's view, the pause page, the abort menu over the paused world and
-// the statistics page after a confirmed abort.
+// the statistics page after a confirmed abort; the mission flown again starts without a page.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -272,7 +272,7 @@ struct Seen {
   int32_t key_help_rows = 0;
   uint16_t key_help_text_colour = 0;
   // The pages.
-  int32_t page_paused = -2, page_abort = -2, page_statistics = -2;
+  int32_t page_paused = -2, page_abort = -2, page_statistics = -2, page_second_flight = -2;
   int32_t paused_word = -1;
   Frame paused, abort_menu, statistics;
   uint16_t pause_text_colour = 0;
@@ -411,6 +411,10 @@ TEST_F(PagesFlight, LoadingPictureMessageHudAndPagesShowInTheKeptFrames) {
          g_seen.statistics = kept_frame();
          g_seen.page_statistics = ovl_CurrentPageNumber();
        }},
+      {brief, 80, {kReturn}},  // the mission again
+      {flight, 120, {kEscape}, [] { g_seen.page_second_flight = ovl_CurrentPageNumber(); }},
+      {flight, 40, {'Y'}},
+      {flight, 40, {kEscape}},
       {brief, 80, {kEscape}},
       {quick, 80, {kEscape}},
       {menu, 80, {'E'}},
@@ -421,8 +425,8 @@ TEST_F(PagesFlight, LoadingPictureMessageHudAndPagesShowInTheKeptFrames) {
   EXPECT_EQ(run_.next, steps) << run_.log.str();
   EXPECT_EQ(code, 0);
 
-  // The wait text over the loading picture, in both halves of the level loading.
-  EXPECT_EQ(g_wait.calls, 2) << "the server's half and the client's";
+  // The wait text over the loading picture, in both halves of the level loading (the first flight's looked at).
+  EXPECT_EQ(g_wait.calls, 4) << "two flights, each the server's half and the client's";
   for (int32_t i = 0; i < 2; ++i) {
     EXPECT_GT(g_wait.text_pixels[i], 50) << i;
     EXPECT_GT(g_wait.picture_pixels[i], 10000) << i;
@@ -476,6 +480,8 @@ TEST_F(PagesFlight, LoadingPictureMessageHudAndPagesShowInTheKeptFrames) {
   };
   EXPECT_LT(edge_ratio(stats), 0.7);
   EXPECT_GT(edge_ratio(paused), 0.9);
+  // Flying the mission again starts without the page the last flight ended on.
+  EXPECT_EQ(g_seen.page_second_flight, -1);
 }
 
 }  // namespace
