@@ -410,15 +410,10 @@ TEST_F(CircuitFlight, TheFirstQuickMissionFliesACircuitLandsAndReplaysTickForTic
     if (at < wanted.size() && s == wanted[at]) ++at;
   EXPECT_EQ(at, wanted.size()) << "screens entered in order";
 
-  // The replay is a second start of the program in this process: what a new process would not have left over, the
-  // statistics page the first flight left by, is closed (a second flight in one run of the program meets it until
-  // the client's flight set-up resets the frame's pages).
-  ovl_ClosePages();
   CircuitRun replayed;
   replayed.replay = true;
   replayed.recording = flown.recording;
   EXPECT_EQ(play(&replayed), 0);
-  ovl_ClosePages();
   std::ofstream(std::string(ZPH_BINARY_DIR) + "/circuit_flight_replay.txt") << replayed.dump.str();
   EXPECT_TRUE(replayed.screens == flown.screens) << "the same screens";
   EXPECT_TRUE(replayed.dump.str() == flown.dump.str()) << "the replay flies the same ticks";
@@ -428,7 +423,6 @@ TEST_F(CircuitFlight, ADiveIntoTheGroundFailsTheMissionAndTheStatisticsPageLeads
   CircuitRun run;
   run.pilot.dive = true;
   EXPECT_EQ(play(&run), 0);
-  ovl_ClosePages();
   EXPECT_FALSE(run.gave_up);
   EXPECT_EQ(run.highest_phase, 9) << "the aircraft crashed (build/circuit_flight.txt)";
   EXPECT_EQ(run.crashes, 1);
