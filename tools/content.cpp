@@ -19,6 +19,7 @@
 #include "tools/content_sky.h"
 #include "tools/content_sounds.h"
 #include "tools/content_text.h"
+#include "tools/cr_writer.h"
 #include "tools/font_writer.h"
 #include "tools/kvf_writer.h"
 #include "tools/terrain_art.h"
@@ -97,7 +98,7 @@ bool write_archive(const std::string& folder, const char* name, const std::vecto
 }
 
 // The pictures start-up shows, loose in the program directory: the splash, the logos and
-// the default palette's picture.
+// the default palette's picture with its colour maps.
 bool write_pictures(const std::string& folder) {
   std::string error;
   if (!bmpw_Write(folder + "/INIT.BMP", art_Splash(), &error) ||
@@ -106,6 +107,9 @@ bool write_pictures(const std::string& folder) {
       !bmpw_Write(folder + "/ZEPHR_SB.BMP", art_LoadingPicture(), &error))
     return fail(error);
   art_DefaultPalette(pal_ImagePalette);
+  std::vector<uint8_t> colour_map = crw_BuildColourMap(pal_ImagePalette);
+  for (const char* name : {"/genpak.CR1", "/genpak.CR2"})
+    if (!kvfw_WriteFile(folder + name, colour_map, &error)) return fail(error);
   std::vector<uint8_t> pixels = art_DefaultPalettePicture(&img_Info.width, &img_Info.height);
   return img_SavePcx((folder + "/genpak.pcx").c_str(), pixels.data()) == 0 ||
          fail(folder + "/genpak.pcx: cannot write");

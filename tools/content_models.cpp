@@ -4,6 +4,8 @@
 #include <array>
 #include <string>
 
+#include "tools/content_art.h"
+#include "tools/cr_writer.h"
 #include "tools/pak_writer.h"
 #include "tools/pib_writer.h"
 
@@ -220,13 +222,18 @@ std::vector<KVFW_ENTRY> aircraft() {
   far.parts.push_back(PAKW_PART{});
   model.lods = {near, far};
 
+  // The jet's own palette: the demo's palette, every entry shown (so no tint moves it), with
+  // its colour maps, so that the materials' colours are matched against it when it is loaded.
   std::vector<uint8_t> palette(768);
-  for (int i = 0; i < 256; ++i) palette[i * 3] = palette[i * 3 + 1] = palette[i * 3 + 2] = static_cast<uint8_t>(i);
+  art_DefaultPalette(palette.data());
   std::vector<uint8_t> pixels(16 * 16);
   for (int i = 0; i < 256; ++i) pixels[i] = static_cast<uint8_t>(i);
+  std::vector<uint8_t> colour_map = crw_BuildColourMap(palette.data());
   return {entry("zephr_b.pak", model),
           {"zephr_b.PIB", pibw_Build({{0, links}, {1, {{0, "Body"}}}})},
-          {"zephr_b.PAL", pakw_BuildPcx(16, 16, pixels, palette)}};
+          {"zephr_b.PAL", pakw_BuildPcx(16, 16, pixels, palette)},
+          {"zephr_b.CR1", colour_map},
+          {"zephr_b.CR2", colour_map}};
 }
 
 // The mount rack used on empty mounts: a slim pylon.

@@ -37,6 +37,8 @@ namespace {
 void load_default_palette(const char* caller) {
   level_DefaultPalette = pal_LoadPalref("genpak.pcx");
   if (!level_DefaultPalette) app_CantLoadBox(caller, "genpak.pcx");
+  // Models without a palette of their own take this one.
+  pak_SetDefaultPalref(level_DefaultPalette);
   pal_SelectPalrefRemap(level_DefaultPalette, 1);
   pal_SelectMatchMode(0);
 }

@@ -171,6 +171,7 @@ void level_ClosePaletteRefs() {
   if (!g_palrefs_open) return;
   pal_FreeAllPalrefs();
   level_DefaultPalette = level_TerrainPalette = nullptr;
+  pak_SetDefaultPalref(nullptr);
   g_palrefs_open = false;
 }
 

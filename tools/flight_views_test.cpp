@@ -1,0 +1,421 @@
+// The flight's views end to end: the whole program run in a copy of the demo installation on
+// the virtual clock, from the main menu into the first quick mission in host mode; after a
+// take-off and a climb the cockpit and follow views are selected by their keys and the frames
+// they present are read back (and, in a real window, what the window shows).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cockpit/pit.h"
+#include "frontend/mnu.h"
+#include "graphics/gfx_colour.h"
+#include "graphics/pal.h"
+#include "graphics/sky.h"
+#include "graphics/view/view.h"
+#include "platform/plat_audio.h"
+#include "platform/plat_timer.h"
+#include "platform/plat_video.h"
+#include "platform/plat_win.h"
+#include "platform/plat_window.h"
+#include "session/net/gamemode.h"
+#include "shell/app/app_run.h"
+#include "shell/app/state.h"
+#include "shell/app_state.h"
+#include "shell/clock.h"
+#include "shell/settings.h"
+#include "shell/testkit_files.h"
+#include "tools/content.h"
+#include "world/dcb.h"
+#include "world/flight/player.h"
+#include "world/pak.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint32_t kF1 = 0x70, kF3 = 0x72;  // the cockpit and follow views' keys
+
+// A read-back picture, 0x00RRGGBB row after row.
+struct Picture {
+  int32_t w = 0, h = 0;
+  std::vector<uint32_t> px;
+  uint32_t at(int32_t x, int32_t y) const { return px[size_t(y) * w + x]; }
+};
+
+Picture kept_frame() {
+  Picture p;
+  p.px.resize(1024 * 768);
+  if (!plat_VideoLastFrame(p.px.data(), int32_t(p.px.size()), &p.w, &p.h)) p.w = p.h = 0;
+  p.px.resize(size_t(p.w) * p.h);
+  return p;
+}
+
+Picture window_picture() {
+  Picture p;
+  p.px.resize(2048 * 2048);
+  if (!plat_VideoReadScreen(p.px.data(), int32_t(p.px.size()), &p.w, &p.h)) p.w = p.h = 0;
+  p.px.resize(size_t(p.w) * p.h);
+  return p;
+}
+
+// A 16-bit pixel of the display's format as the 0x00RRGGBB value's top bits compare: both
+// sides reduced to the bits of the 16-bit format.
+struct Format16 {
+  uint32_t mask[3], shift[3], bits[3];
+  Format16() {
+    const uint16_t m[3] = {gfx_RgbToPixel16(255, 0, 0), gfx_RgbToPixel16(0, 255, 0), gfx_RgbToPixel16(0, 0, 255)};
+    for (int32_t c = 0; c < 3; ++c) {
+      mask[c] = m[c];
+      shift[c] = uint32_t(__builtin_ctz(m[c]));
+      bits[c] = uint32_t(__builtin_popcount(m[c]));
+    }
+  }
+  uint32_t key16(uint16_t p) const {
+    uint32_t k = 0;
+    for (int32_t c = 0; c < 3; ++c) k = k << 8 | ((p & mask[c]) >> shift[c]);
+    return k;
+  }
+  uint32_t key24(uint32_t rgb) const {
+    const uint32_t v[3] = {rgb >> 16 & 255, rgb >> 8 & 255, rgb & 255};
+    uint32_t k = 0;
+    for (int32_t c = 0; c < 3; ++c) k = k << 8 | (v[c] >> (8 - bits[c]));
+    return k;
+  }
+};
+
+// The nearest entry (1-255) of a palette to a colour.
+int32_t nearest(const uint8_t* palette, uint32_t rgb) {
+  int32_t best = 1, best_d = 1 << 30;
+  for (int32_t i = 1; i < 256; ++i) {
+    int32_t dr = int32_t(rgb & 255) - palette[i * 3], dg = int32_t(rgb >> 8 & 255) - palette[i * 3 + 1],
+            db = int32_t(rgb >> 16 & 255) - palette[i * 3 + 2];
+    int32_t d = dr * dr + dg * dg + db * db;
+    if (d < best_d) best_d = d, best = i;
+  }
+  return best;
+}
+
+// The pixels a colour can take when lit: the palette's light rows of its nearest entry, from the
+// first row above black up to full light. Without_black leaves out what black reaches, so that a
+// colour lost on its way to the drawing (shown as black's rows) is not taken for this one.
+std::set<uint32_t> lit_colours(const PALREF* palette, uint32_t rgb, const Format16& f, bool without_black) {
+  std::set<uint32_t> out, black;
+  int32_t index = nearest(palette->palette, rgb);
+  for (int32_t row = 1; row < 32; ++row) out.insert(f.key16(palette->light[row * 256 + index]));
+  int32_t dark = nearest(palette->palette, 0);
+  if (without_black)
+    for (int32_t row = 0; row < 64; ++row) black.insert(f.key16(palette->light[row * 256 + dark]));
+  black.insert(f.key24(0));
+  for (uint32_t k : black) out.erase(k);
+  return out;
+}
+
+// The colours of every material of the model's nearest level of detail, as the content gave
+// them (the loaded value keeps them above its palette index).
+std::vector<uint32_t> material_colours(const _PAK_HEADER* model) {
+  std::vector<uint32_t> out;
+  const _PAK_PART_LIST* list = model->lods[0].parts;
+  for (uint32_t p = 0; p < list->part_count; ++p) {
+    const _PAK_MESH* mesh = list->parts[p].mesh;
+    for (int32_t i = 0; i < mesh->material_count; ++i) {
+      const _PAK_MESH_MATERIAL& m = mesh->materials[i];
+      if (m.flags & PAK_MAT_TEXTURED) continue;
+      uint32_t rgb = m.colour >> 8 & 0xFFFFFF;
+      bool known = false;
+      for (uint32_t c : out) known = known || c == rgb;
+      if (!known) out.push_back(rgb);
+    }
+  }
+  return out;
+}
+
+// What the run saw when it looked.
+struct Seen {
+  Format16 format;                               // the display's 16-bit format while it flew
+  Picture follow, cockpit;                       // the frames presented
+  Picture follow_window, cockpit_window;         // what the window showed (a real window only)
+  std::vector<std::set<uint32_t>> jet;           // the jet's lit colours, one set a material colour
+  std::set<uint32_t> cockpit_model;              // the cockpit model's lit colours
+  std::set<uint32_t> sky;                        // the sky's ramps
+  uint32_t follow_slot = 99, cockpit_slot = 99;  // the view kinds shown
+};
+Seen g_seen;
+bool g_window = false;
+
+uint32_t shown_kind() {
+  for (uint32_t k = 0; k < VIEW_KINDS; ++k)
+    if (view_Slots[k] && view_Slots[k] == view_Slot) return k;
+  return 99;
+}
+
+void look_at_cockpit() {
+  const Format16& f = g_seen.format = Format16();
+  g_seen.cockpit = kept_frame();
+  if (g_window) g_seen.cockpit_window = window_picture();
+  g_seen.cockpit_slot = shown_kind();
+  if (pit_CockpitModel && pit_CockpitModel->palette)
+    for (uint32_t rgb : material_colours(pit_CockpitModel))
+      for (uint32_t k : lit_colours(pit_CockpitModel->palette, rgb, f, false)) g_seen.cockpit_model.insert(k);
+}
+
+void look_at_follow() {
+  const Format16& f = g_seen.format = Format16();
+  g_seen.follow = kept_frame();
+  if (g_window) g_seen.follow_window = window_picture();
+  g_seen.follow_slot = shown_kind();
+  const DCB* jet = Player.object;
+  if (jet && jet->model && jet->model->palette)
+    for (uint32_t rgb : material_colours(jet->model))
+      g_seen.jet.push_back(lit_colours(jet->model->palette, rgb, f, true));
+  for (const _SKY_RAMP* r : {&sky_CloudRamp, &sky_SkyBelowRamp})
+    for (int32_t i = 0; i < r->count; ++i) {
+      g_seen.sky.insert(f.key16(uint16_t(r->pair16[i])));
+      g_seen.sky.insert(f.key16(uint16_t(r->pair16[i] >> 16)));
+    }
+}
+
+// One step of the path: once the chain has been in the screen for the ticks given (counted from
+// the step before), the routine looks and the key is pressed and released.
+struct Step {
+  const _SCREEN_DESC* screen;
+  uint32_t after;
+  uint32_t key;
+  void (*look)();
+};
+
+// The run: its path and where it is; cleared by each test.
+struct ViewRun {
+  std::vector<Step> path;
+  size_t next = 0;
+  uint32_t armed = 0, last_tick = 0, give_up = 0;
+  const _SCREEN_DESC* armed_screen = nullptr;
+  const _SCREEN_DESC* screen = nullptr;
+  bool gave_up = false;
+};
+ViewRun* g_run = nullptr;
+
+void on_clock(uint32_t) {
+  ViewRun& r = *g_run;
+  uint32_t tick = app_TickCount.load();
+  if (tick == r.last_tick) return;
+  r.last_tick = tick;
+  if (tick >= r.give_up && !r.gave_up) {
+    r.gave_up = true;
+    plat_RaiseCloseRequest();
+  }
+  if (r.next >= r.path.size()) return;
+  const Step& s = r.path[r.next];
+  if (r.screen != s.screen) return;
+  if (r.armed_screen != r.screen || r.armed == 0) {
+    r.armed_screen = r.screen;
+    r.armed = tick;
+  }
+  if (tick - r.armed < s.after) return;
+  if (s.look) s.look();
+  if (s.key) {
+    plat_TestKeyEvent(app_State.main_window, s.key, true);
+    plat_TestKeyEvent(app_State.main_window, s.key, false);
+  }
+  ++r.next;
+  r.armed = tick;
+  if (r.next == r.path.size()) plat_RaiseCloseRequest();
+}
+
+void on_enter(const _SCREEN_DESC* record) { g_run->screen = record; }
+
+// A demo installation of its own with private runtime and configuration folders, entered.
+class FlightViews : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = fs::current_path();
+    dir_ = fs::temp_directory_path() / ("zph_views_" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    ASSERT_EQ(content_WriteDemoInstallation(dir_.string()), 0);
+    fs::create_directories(dir_ / "run");
+    fs::permissions(dir_ / "run", fs::perms::owner_all, fs::perm_options::replace);
+    setenv("XDG_RUNTIME_DIR", (dir_ / "run").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
+    fs::current_path(dir_);
+    plat_AudioSelectHandDriven(true);
+    plat_ClockSelectVirtual(true);
+    plat_ClockSetVirtualHook(on_clock);
+    state_EnterWatch = on_enter;
+    g_run = &run_;
+    g_seen = Seen{};
+  }
+  void TearDown() override {
+    state_EnterWatch = nullptr;
+    plat_ClockSetVirtualHook(nullptr);
+    plat_ClockSelectVirtual(false);
+    plat_AudioSelectHandDriven(false);
+    g_run = nullptr;
+    g_window = false;
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+
+  // The menus into the quick mission, full throttle with the afterburner, the stick back for a
+  // climb, then the cockpit view and the follow view, each by its key and looked at a second later.
+  void fly() {
+    const _SCREEN_DESC* flight = &client_HostMode;
+    run_.path = {
+        {&mnu_MainMenu, 40, VK_ESCAPE, nullptr},  // the intro ends
+        {&mnu_MainMenu, 200, 'S', nullptr},
+        {&mnu_QuickMisScreen, 80, VK_RETURN, nullptr},
+        {&mnu_MisBriefScreen, 80, VK_RETURN, nullptr},
+        {flight, 200, '7', nullptr},
+        {flight, 120, VK_BACK, nullptr},
+        {flight, 400, 0, [] { plat_TestKeyEvent(app_State.main_window, VK_DOWN, true); }},
+        {flight, 240, kF1, [] { plat_TestKeyEvent(app_State.main_window, VK_DOWN, false); }},
+        {flight, 40, kF3, look_at_cockpit},
+        {flight, 40, 0, look_at_follow},
+    };
+    run_.give_up = 20000;
+    code_ = WinMain(nullptr, nullptr, "MANY", SW_SHOWDEFAULT);
+  }
+
+  fs::path old_, dir_;
+  ViewRun run_;
+  int32_t code_ = -1;
+};
+
+// Samples of a picture between the caption and the status line, every step pixels.
+constexpr int32_t kTop = 32, kBottom = 456;
+
+// The follow view: the jet near the middle in its colours; around it, in every sampled column,
+// sky at the top and the ground at the bottom, and going down no sky below the first ground.
+void check_follow(const Picture& p, const Seen& seen) {
+  ASSERT_EQ(p.w, 640);
+  ASSERT_EQ(p.h, 480);
+  const Format16& f = seen.format;
+  // A pixel of the jet, and the material whose colours alone it has (-1: none, or shared).
+  auto jet_pixel = [&](uint32_t key, int32_t* own) {
+    int32_t found = 0;
+    *own = -1;
+    for (size_t m = 0; m < seen.jet.size(); ++m)
+      if (seen.jet[m].count(key)) ++found, *own = int32_t(m);
+    if (found != 1) *own = -1;
+    return found > 0;
+  };
+  std::vector<int32_t> per_material(seen.jet.size(), 0);
+  int64_t sum_x = 0, sum_y = 0, count = 0;
+  int32_t x0 = 640, y0 = 480, x1 = -1, y1 = -1;
+  for (int32_t y = kTop; y < kBottom; ++y)
+    for (int32_t x = 0; x < 640; ++x) {
+      int32_t own;
+      if (!jet_pixel(f.key24(p.at(x, y)), &own)) continue;
+      if (own >= 0) ++per_material[own];
+      sum_x += x, sum_y += y, ++count;
+      x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+  ASSERT_GT(count, 1000) << "the jet is in the picture";
+  EXPECT_NEAR(double(sum_x) / count, 320, 107) << "the jet in the middle third across";
+  EXPECT_NEAR(double(sum_y) / count, 240, 80) << "and down";
+  int32_t colours_shown = 0;
+  for (int32_t n : per_material) colours_shown += n >= 20 ? 1 : 0;
+  EXPECT_GE(colours_shown, 2) << "the jet in more than one of its colours";
+
+  // Sky and ground outside the jet's box (which holds its darkest parts too).
+  x0 -= 8, y0 -= 8, x1 += 8, y1 += 8;
+  int32_t columns = 0, sky_on_top = 0, ground_at_bottom = 0, sky_under_ground = 0, ground_above = 0;
+  for (int32_t x = 4; x < 640; x += 12) {
+    ++columns;
+    bool ground_seen = false;
+    for (int32_t y = kTop; y < kBottom; y += 4) {
+      if (x >= x0 && x <= x1 && y >= y0 && y <= y1) continue;
+      bool sky = seen.sky.count(f.key24(p.at(x, y))) != 0;
+      if (y == kTop && sky) ++sky_on_top;
+      if (!sky && y < kTop + 40) ++ground_above;
+      if (!sky) ground_seen = true;
+      if (sky && ground_seen) ++sky_under_ground;
+    }
+    uint32_t bottom = p.at(x, kBottom - 4);
+    if (!seen.sky.count(f.key24(bottom)) && bottom != 0) ++ground_at_bottom;
+  }
+  EXPECT_EQ(sky_on_top, columns) << "sky at the top of every column";
+  EXPECT_EQ(ground_above, 0) << "nothing but sky near the top";
+  EXPECT_EQ(ground_at_bottom, columns) << "the ground at the bottom of every column";
+  EXPECT_EQ(sky_under_ground, 0) << "no sky below the horizon";
+}
+
+// The cockpit view: the cockpit model fills the lower middle, the sky shows above it.
+void check_cockpit(const Picture& p, const Seen& seen) {
+  ASSERT_EQ(p.w, 640);
+  ASSERT_EQ(p.h, 480);
+  ASSERT_FALSE(seen.cockpit_model.empty());
+  Format16 f;
+  int32_t panel = 0, lower = 0, sky = 0, upper = 0;
+  for (int32_t y = kTop; y < kBottom; y += 6)
+    for (int32_t x = 8; x < 632; x += 8) {
+      uint32_t key = f.key24(p.at(x, y));
+      if (y > 330 && x > 160 && x < 480) {
+        ++lower;
+        if (seen.cockpit_model.count(key)) ++panel;
+      }
+      if (y < 80) {
+        ++upper;
+        if (seen.sky.count(key)) ++sky;
+      }
+    }
+  EXPECT_GT(panel, lower * 3 / 4) << "the cockpit model fills the lower middle";
+  EXPECT_GT(sky, upper / 2) << "the sky above the panel";
+}
+
+// The window shows what was presented: every sampled pixel within a step of its colour.
+void check_window(const Picture& window, const Picture& kept) {
+  ASSERT_EQ(window.w, kept.w);
+  ASSERT_EQ(window.h, kept.h);
+  int32_t compared = 0, wrong = 0;
+  for (int32_t y = 1; y < kept.h; y += 7)
+    for (int32_t x = 2; x < kept.w; x += 9) {
+      uint32_t a = window.at(x, y), b = kept.at(x, y);
+      for (int32_t s = 0; s < 24; s += 8)
+        if (std::abs(int32_t(a >> s & 255) - int32_t(b >> s & 255)) > 9) ++wrong;
+      ++compared;
+    }
+  EXPECT_GT(compared, 4000);
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(FlightViews, TheFollowViewShowsTheJetBetweenSkyAndGroundAndTheCockpitViewItsCockpit) {
+  fly();
+  EXPECT_FALSE(run_.gave_up);
+  EXPECT_EQ(run_.next, run_.path.size()) << "steps taken";
+  EXPECT_EQ(code_, 0);
+  EXPECT_EQ(g_seen.cockpit_slot, uint32_t(VIEW_KIND_COCKPIT));
+  EXPECT_EQ(g_seen.follow_slot, uint32_t(VIEW_KIND_FOLLOW));
+  check_follow(g_seen.follow, g_seen);
+  check_cockpit(g_seen.cockpit, g_seen);
+}
+
+// Under the virtual X server (ctest's flight_views_real_window).
+TEST_F(FlightViews, TheRealWindowShowsTheFollowAndCockpitViews) {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (!driver || std::strcmp(driver, "x11") != 0 || !std::getenv("DISPLAY"))
+    GTEST_SKIP() << "needs a display (run under a virtual X server)";
+  g_window = true;
+  // Windowed menus and flight, from the settings file: the window shows the frame unscaled.
+  settings_SetDefaults();
+  settings_Current.windowed_menus = 1;
+  settings_Current.screen_size = 0;
+  uint8_t bytes[SETTINGS_SIZE];
+  settings_Encode(settings_Current, bytes);
+  testkit_WriteFile("ZEPHR.SAV", std::vector<uint8_t>(bytes, bytes + SETTINGS_SIZE));
+  fly();
+  EXPECT_EQ(run_.next, run_.path.size()) << "steps taken";
+  EXPECT_EQ(code_, 0);
+  check_window(g_seen.follow_window, g_seen.follow);
+  check_window(g_seen.cockpit_window, g_seen.cockpit);
+  check_follow(g_seen.follow, g_seen);
+  check_cockpit(g_seen.cockpit, g_seen);
+}
+
+}  // namespace
