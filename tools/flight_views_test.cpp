@@ -67,16 +67,18 @@ Picture window_picture() {
 }
 
 // A 16-bit pixel of the display's format as the 0x00RRGGBB value's top bits compare: both
-// sides reduced to the bits of the 16-bit format.
+// sides reduced to the bits of the 16-bit format (taken from the display's current format).
 struct Format16 {
-  uint32_t mask[3], shift[3], bits[3];
-  Format16() {
+  uint32_t mask[3] = {}, shift[3] = {}, bits[3] = {};
+  static Format16 current() {
+    Format16 f;
     const uint16_t m[3] = {gfx_RgbToPixel16(255, 0, 0), gfx_RgbToPixel16(0, 255, 0), gfx_RgbToPixel16(0, 0, 255)};
     for (int32_t c = 0; c < 3; ++c) {
-      mask[c] = m[c];
-      shift[c] = uint32_t(__builtin_ctz(m[c]));
-      bits[c] = uint32_t(__builtin_popcount(m[c]));
+      f.mask[c] = m[c];
+      f.shift[c] = m[c] ? uint32_t(__builtin_ctz(m[c])) : 0;
+      f.bits[c] = uint32_t(__builtin_popcount(m[c]));
     }
+    return f;
   }
   uint32_t key16(uint16_t p) const {
     uint32_t k = 0;
@@ -157,7 +159,7 @@ uint32_t shown_kind() {
 }
 
 void look_at_cockpit() {
-  const Format16& f = g_seen.format = Format16();
+  const Format16& f = g_seen.format = Format16::current();
   g_seen.cockpit = kept_frame();
   if (g_window) g_seen.cockpit_window = window_picture();
   g_seen.cockpit_slot = shown_kind();
@@ -167,7 +169,7 @@ void look_at_cockpit() {
 }
 
 void look_at_follow() {
-  const Format16& f = g_seen.format = Format16();
+  const Format16& f = g_seen.format = Format16::current();
   g_seen.follow = kept_frame();
   if (g_window) g_seen.follow_window = window_picture();
   g_seen.follow_slot = shown_kind();
@@ -351,7 +353,7 @@ void check_cockpit(const Picture& p, const Seen& seen) {
   ASSERT_EQ(p.w, 640);
   ASSERT_EQ(p.h, 480);
   ASSERT_FALSE(seen.cockpit_model.empty());
-  Format16 f;
+  const Format16& f = seen.format;
   int32_t panel = 0, lower = 0, sky = 0, upper = 0;
   for (int32_t y = kTop; y < kBottom; y += 6)
     for (int32_t x = 8; x < 632; x += 8) {
