@@ -179,6 +179,7 @@ int32_t fly(int32_t resolution) {
   testkit_WriteFile("ZEPHR.SAV", std::vector<uint8_t>(bytes, bytes + SETTINGS_SIZE));
   plat_AudioSelectHandDriven(true);
   plat_ClockSelectVirtual(true);
+  app_TickCount.store(0);
   plat_ClockSetVirtualHook(on_clock);
   state_EnterWatch = on_enter;
   const _SCREEN_DESC* flight = &client_HostMode;

@@ -248,6 +248,7 @@ class FlightViews : public ::testing::Test {
     fs::current_path(dir_);
     plat_AudioSelectHandDriven(true);
     plat_ClockSelectVirtual(true);
+    app_TickCount.store(0);  // the game clock as a new process starts it, whatever ran before
     plat_ClockSetVirtualHook(on_clock);
     state_EnterWatch = on_enter;
     g_run = &run_;
