@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "graphics/disp.h"
+#include "graphics/gfx_context.h"
 #include "graphics/gfx_font.h"
 #include "shell/bin.h"
 #include "shell/print.h"
@@ -98,9 +99,14 @@ void fm_StatusLine(char* line, size_t size) {
 void fm_ShowAutopilotMode() {
   const _FONT* font = &level_Fonts[LEVEL_FONT_SMALL];
   if (!font->sheet || !font->glyphs) return;
+  // Both lines in the plain text colour (colour code 0); a font taller than the 10 pixels the
+  // layout gives a line moves them up so that neither is cut by the bottom of the screen.
   int32_t bottom = disp_ScreenView.height;
-  if (const char* mode = fm_AutopilotModeText()) gfx_DrawStringShadowed(mode, font, 16, bottom - 20, 0, 0);
+  const _FONT_ENTRY& sample = font->glyphs['A'];
+  int32_t rise = sample.present && sample.height > 9 ? sample.height + 1 : 10;
+  int32_t colour = gfx_Context.colour_codes[0];
+  if (const char* mode = fm_AutopilotModeText()) gfx_DrawStringShadowed(mode, font, 16, bottom - 2 * rise, colour, 1);
   char line[256];
   fm_StatusLine(line, sizeof line);
-  if (line[0]) gfx_DrawStringShadowed(line, font, 0, bottom - 10, 0, 0);
+  if (line[0]) gfx_DrawStringShadowed(line, font, 0, bottom - rise, colour, 1);
 }
