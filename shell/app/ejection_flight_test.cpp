@@ -129,6 +129,12 @@ struct Frame {
   uint32_t at(int32_t x, int32_t y) const { return pixels[y * w + x]; }
 };
 
+// The canopy's orange, lit or shaded: red well above green, green well above blue.
+bool canopy_orange(uint32_t pixel) {
+  int32_t r = pixel >> 16 & 255, g = pixel >> 8 & 255, b = pixel & 255;
+  return r > g + 40 && g > b + 20;
+}
+
 // A frame drawn again as it stands, then once more with some objects left out, each drawing from the same
 // noise and frame count: the pixels those objects make. Pixels that a second drawing, or a drawing from
 // other noise, changes (the haze's dither) tell nothing and are left out.
@@ -136,6 +142,12 @@ struct Redrawn {
   Frame with, without;
   std::vector<bool> made;  // the pixels the objects make
   uint32_t count = 0;
+  // How many of the pixels made are of the colour.
+  uint32_t in_colour(bool (*colour)(uint32_t pixel)) const {
+    uint32_t n = 0;
+    for (int32_t i = 0; i < with.w * with.h; ++i) n += made[i] && colour(with.pixels[i]);
+    return n;
+  }
   // How many of the pixels made lie within the radius of the screen point.
   uint32_t near(const _FIX_SCREEN_POINT& p, int32_t radius) const {
     uint32_t n = 0;
@@ -259,6 +271,7 @@ struct EjectSeen {
   uint32_t descent_ticks = 0, landed_ticks = 0;
   uint32_t canopy_descending = 0, canopy_landed = 0;  // pixels of the canopy and pilot
   uint32_t canopy_near_seat = 0;                      // of the first, within 48 pixels of the seat
+  uint32_t canopy_orange = 0;                         // of the first, in the canopy's orange
   int32_t result_after_landing = -1;
   int32_t next_flight_flag = -1, next_flight_camera_keys = -1;  // at the next flight's first tick
 };
@@ -299,6 +312,7 @@ void watch_ejection() {
     Redrawn r = redraw_leaving_out(is_the_seat);
     e.canopy_descending = r.count;
     e.canopy_near_seat = r.near(seat_point, 48);
+    e.canopy_orange = r.in_colour(canopy_orange);
   }
   if (s->think == eject_ThinkChuteOnGround && ++e.landed_ticks == 60) {
     e.canopy_landed = redraw_leaving_out(is_the_seat).count;
@@ -339,6 +353,7 @@ TEST_F(WholeFlight, TheEjectedPilotIsFollowedDownUnderTheCanopyToTheStatisticsPa
   EXPECT_NE(e.result_after_landing, 2) << "a landing under the canopy fails nothing";
   EXPECT_GT(e.canopy_descending, 400u) << "the open canopy in the frame";
   EXPECT_GT(e.canopy_near_seat, 100u) << "around the seat";
+  EXPECT_GT(e.canopy_orange, e.canopy_descending / 2) << "in the canopy's orange";
   EXPECT_GT(e.canopy_landed, 100u) << "the canopy on the ground in the frame";
   EXPECT_EQ(e.next_flight_flag, 0) << "the next flight starts with the pilot in the aircraft";
   EXPECT_EQ(e.next_flight_camera_keys, 1);
