@@ -1,6 +1,7 @@
 // The flight model's routines of the play layer: the ordnance manager, the fuel, the hit counts and the notices.
 #include "cockpit/input/ctrl.h"
 #include "cockpit/overlay/ovl.h"
+#include "cockpit/panels/pit_views.h"
 #include "combat/acft.h"
 #include "combat/goal.h"
 #include "combat/ord.h"
@@ -52,4 +53,6 @@ void acft_InstallFlightHooks() {
   // The automatic target goes to the cockpit, a missile closing in to the decoy release.
   player_Hooks.target_changed = ctrl_TargetChanged;
   player_Hooks.threat_near = weap_AutoDecoys;
+  // A click on a cockpit hot spot selects its view.
+  fm_StepHooks.view_menu_open = Avion_ViewMenuOpen;
 }

@@ -21,6 +21,7 @@
 #include "shell/session_flags.h"
 #include "shell/settings.h"
 #include "sound/snd.h"
+#include "world/flight/fm.h"
 #include "world/flight/plane.h"
 
 _CTRL_TOGGLES ctrl_Toggles;
@@ -209,11 +210,16 @@ void act_look_left(float) { P.input_flags |= INPUT_VIEW_LEFT; }
 void act_look_right(float) { P.input_flags |= INPUT_VIEW_RIGHT; }
 void act_toggle_hud(float) { app_StartWords.hud_shown = !app_StartWords.hud_shown; }
 void act_nav_overlay(float) { ctrl_Toggles.nav_overlay = !ctrl_Toggles.nav_overlay; }
+// The press also sets the thrust-borne flight's fast-move switch: on with the compression, off when it ends; where
+// the game clock cannot be compressed (outside a local mission) each press turns it on or off.
 void act_time_compression(float) {
-  if (frame_TimeCompression.load() != 1)
+  if (frame_TimeCompression.load() != 1) {
     frame_SetTimeCompression(1);
-  else
-    frame_SetTimeCompression(ctrl_ConsoleHooks.fast_compression && ctrl_ConsoleHooks.fast_compression() ? 12 : 6);
+    fm_FastMove = 0;
+    return;
+  }
+  frame_SetTimeCompression(ctrl_ConsoleHooks.fast_compression && ctrl_ConsoleHooks.fast_compression() ? 12 : 6);
+  fm_FastMove = frame_TimeCompression.load() != 1 ? 1 : !fm_FastMove;
 }
 
 #define ZPH_COMMAND(name, code) \

@@ -12,15 +12,18 @@
 #include "cockpit/panels/pit_views.h"
 #include "combat/acft.h"
 #include "graphics/cam.h"
+#include "graphics/frame.h"
 #include "graphics/view/cam_flight.h"
 #include "graphics/view/view.h"
 #include "shell/bin.h"
+#include "shell/clock.h"
 #include "shell/emem.h"
 #include "shell/session_flags.h"
 #include "shell/settings.h"
 #include "tools/bin_writer.h"
 #include "tools/content_text.h"
 #include "world/dcb.h"
+#include "world/flight/fm.h"
 #include "world/flight/plane.h"
 #include "world/flight/player.h"
 #include "world/level.h"
@@ -207,6 +210,39 @@ TEST_F(ActionsTest, LookingTurnsTheViewOnlyWhereTheViewLetsIt) {
   EXPECT_EQ(view_Look.yaw, -153 * 128);  // the second tick's 0.15 of 1023, rounded
   view_Flags = 0;
   view_Look = {};
+}
+
+TEST_F(ActionsTest, TimeCompressionSetsTheFastMoveSwitchWithTheCompression) {
+  INMAP_HANDLER compress = handler("TIME_COMPRESSION");
+  ASSERT_NE(compress, nullptr);
+  fm_FastMove = 0;
+  frame_TimeCompression = 1;
+  // Free flight: the clock stays at 1 and the switch goes on and off by turns.
+  session_IsLocal = 0;
+  session_IsMission = 0;
+  compress(1.0f);
+  EXPECT_EQ(frame_TimeCompression.load(), 1);
+  EXPECT_EQ(fm_FastMove, 1);
+  compress(1.0f);
+  EXPECT_EQ(fm_FastMove, 0);
+  // A local mission: on with the compression, off when it ends, and on again after a stick movement ended it.
+  session_IsLocal = 1;
+  session_IsMission = 1;
+  compress(1.0f);
+  EXPECT_EQ(frame_TimeCompression.load(), 6);
+  EXPECT_EQ(fm_FastMove, 1);
+  compress(1.0f);
+  EXPECT_EQ(frame_TimeCompression.load(), 1);
+  EXPECT_EQ(fm_FastMove, 0);
+  compress(1.0f);
+  frame_SetTimeCompression(1);  // the stick ends it
+  compress(1.0f);
+  EXPECT_EQ(frame_TimeCompression.load(), 6);
+  EXPECT_EQ(fm_FastMove, 1);
+  frame_TimeCompression = 1;
+  fm_FastMove = 0;
+  session_IsLocal = 0;
+  session_IsMission = 0;
 }
 
 TEST(CtrlStep, TheDeadZoneAndTheTargetOfTheList) {

@@ -105,12 +105,12 @@ struct _PLAYER_DCB;
 
 // The flight step's routines of other modules and layers, filled in by start-up; a null slot does nothing.
 struct _FM_STEP_HOOKS {
-  void (*display_state)(int32_t state);                   // the cockpit's pending display state
-  void (*clear_warnings)();                               // both warning latches
-  void (*leave)();                                        // a client's leave hook
-  int32_t (*can_jettison)();                              // a salvo jettison is allowed
-  void (*weapon_command)(int32_t code, int32_t gear_up);  // weapon, target, waypoint and countermeasure commands
-  void (*quick_view)(int32_t n);                          // quick views 0..3
+  void (*display_state)(int32_t state);                    // the cockpit's pending display state
+  void (*clear_warnings)();                                // both warning latches
+  void (*leave)();                                         // a client's leave hook
+  int32_t (*can_jettison)();                               // a salvo jettison is allowed
+  void (*weapon_command)(int32_t code, int32_t gear_up);   // weapon, target, waypoint and countermeasure commands
+  void (*view_menu_open)(uint32_t buttons, int32_t kind);  // a cockpit hot-spot click (buttons, hot-spot id)
 };
 extern _FM_STEP_HOOKS fm_StepHooks;
 

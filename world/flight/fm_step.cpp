@@ -180,9 +180,13 @@ void flag_controls(_PLANE* p) {
   }
   if (f & INPUT_VENT)
     for (_FM_ENGINE& e : p->engines) e.intake_target = e.intake >= 0.001f ? 0.0f : 1.0f;
-  if ((f & INPUT_QUICK_VIEWS) && !(view_Flags & 0x100) && fm_StepHooks.quick_view) {
+  // Quick views from an outside view: forward (the look up over the nose), back, left and right of the cockpit
+  // look slots, carried out by the frame's view-slot request.
+  if ((f & INPUT_QUICK_VIEWS) && !(view_Flags & VIEW_OWN_COCKPIT)) {
+    static const int32_t kQuick[4] = {VIEW_KIND_LOOK_UP, VIEW_KIND_LOOK_BACK, VIEW_KIND_LOOK_LEFT,
+                                      VIEW_KIND_LOOK_RIGHT};
     for (int i = 0; i < 4; ++i)
-      if (f & (0x400000u << i)) fm_StepHooks.quick_view(i);
+      if ((f & (0x400000u << i)) && view_Slots[kQuick[i]]) view_RequestedSlot = view_Slots[kQuick[i]];
   }
 }
 
@@ -275,6 +279,9 @@ void fm_FlightStep() {
   } else {
     command(p, o, InputPacket.input_event);
     if (InputPacket.input_flags) flag_controls(p);
+    // A pending view-menu request: the buttons and the hot spot under the cockpit cursor.
+    if (InputPacket.mouse_buttons && fm_StepHooks.view_menu_open)
+      fm_StepHooks.view_menu_open(InputPacket.mouse_buttons, InputPacket.cursor_hotspot);
   }
   fm_PhysicsStep();
   o->range_factor = o->radar ? 0x10000 : 0xa666;

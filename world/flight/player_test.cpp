@@ -12,6 +12,7 @@
 
 #include "graphics/fcam.h"
 #include "graphics/terrain.h"
+#include "graphics/view/view.h"
 #include "shell/app_profile.h"
 #include "shell/bin.h"
 #include "shell/input_packet.h"
@@ -785,6 +786,47 @@ TEST_F(PlayerAircraft, ThrustBorneFlightMovesAlongTheHeadingAndAltHoldsIt) {
   float z = p()->frame.position.z;
   fm_PhysicsStep();
   EXPECT_EQ(p()->frame.position.z, z);
+}
+
+// The look keys hop from an outside view to the cockpit's look slots; a hot-spot click goes to the view menu.
+TEST_F(PlayerAircraft, QuickViewsOnlyFromOutsideAndHotSpotClicksOpenTheViewMenu) {
+  static _VIEW_SLOT looks[4];
+  const int32_t kinds[4] = {VIEW_KIND_LOOK_UP, VIEW_KIND_LOOK_BACK, VIEW_KIND_LOOK_LEFT, VIEW_KIND_LOOK_RIGHT};
+  for (int i = 0; i < 4; ++i) view_Slots[kinds[i]] = &looks[i];
+  struct Case {
+    uint32_t flag, view_flags;
+    _VIEW_SLOT* requested;
+  };
+  const Case cases[] = {{0x400000, 0x4810, &looks[0]}, {0x800000, 0x4810, &looks[1]},
+                        {0x1000000, 0, &looks[2]},     {0x2000000, 0x4810, &looks[3]},
+                        {0x1000000, 0x32714, nullptr},  // from the cockpit: nothing
+                        {0x2000000, 0x130, nullptr},    // from a cockpit look view: nothing
+                        {0, 0x4810, nullptr}};
+  for (const Case& c : cases) {
+    clear_input();
+    InputPacket.input_flags |= c.flag;
+    view_Flags = c.view_flags;
+    view_RequestedSlot = nullptr;
+    fm_FlightStep();
+    EXPECT_EQ(view_RequestedSlot, c.requested) << std::hex << c.flag << " in " << c.view_flags;
+  }
+  view_RequestedSlot = nullptr;
+  view_Flags = 0;
+  for (int32_t k : kinds) view_Slots[k] = nullptr;
+
+  static std::vector<std::pair<uint32_t, int32_t>> clicks;
+  clicks.clear();
+  fm_StepHooks.view_menu_open = [](uint32_t buttons, int32_t kind) { clicks.push_back({buttons, kind}); };
+  clear_input();
+  fm_FlightStep();  // no buttons: no request
+  InputPacket.mouse_buttons = 2;
+  InputPacket.cursor_hotspot = 4;
+  fm_FlightStep();
+  // Without pilot controls there is no request either.
+  p()->mode_flags &= ~FM_PILOT_CONTROLS;
+  fm_FlightStep();
+  fm_StepHooks.view_menu_open = nullptr;
+  EXPECT_EQ(clicks, (std::vector<std::pair<uint32_t, int32_t>>{{2, 4}}));
 }
 
 TEST_F(PlayerAircraft, TheDeveloperPagesHoldTheirLines) {
