@@ -402,8 +402,10 @@ void death_camera() {
 
 void mission_death() {
   if (fm_Hooks.queue_player_trigger) fm_Hooks.queue_player_trigger(0x0b, 0);
+  // After an ejection the pilot's landing decides the mission and opens the statistics page;
+  // the empty aircraft's end opens nothing, or the page would come up during the descent.
   if (!Player.ejected && player_Hooks.set_mission_result) player_Hooks.set_mission_result(2);
-  if (player_Hooks.select_overlay_page) player_Hooks.select_overlay_page(4);
+  if (!Player.ejected && player_Hooks.select_overlay_page) player_Hooks.select_overlay_page(4);
   if (_PLAYER_DCB* o = player()) o->second_step = nullptr;
   if (Plane.instance) Plane.instance->mode_flags &= ~(FM_PILOT_CONTROLS | FM_NO_INPUT);
   Player.in_flight = 0;

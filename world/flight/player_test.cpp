@@ -428,6 +428,16 @@ TEST_F(PlayerAircraft, DeathsLeaveTheirEffectsAndTheRespawnEndsTheBurningWreck) 
   EXPECT_EQ(fires[0]->lifetime, 120000);
   EXPECT_EQ(result, 2);
   EXPECT_EQ(page, 4);
+
+  // The empty aircraft of an ejected pilot neither fails the mission nor opens the page.
+  player_Respawn();
+  dcb_ResetPool(&common);
+  result = page = 0;
+  Player.ejected = 1;
+  player_Explode();
+  Player.ejected = 0;
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(page, 0);
   dcb_ClientWorld.pools[DCB_POOL_COMMON] = saved;
 }
 
