@@ -139,7 +139,7 @@ _PLANE_CLASS acft_ClassZephr = {
         ord_DestroyManager,    // shutdown: the ordnance manager goes with the instance
         fm_ClassReset,         // reset
         fm_FlightStep,         // flight step
-        nullptr,               // debug axes
+        fm_DrawDebugAxes,      // debug axes
         nullptr,               // debug page
         fm_PosePartsSlot,      // pose parts
         nullptr,               // refuel

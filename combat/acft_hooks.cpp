@@ -1,4 +1,5 @@
 // The flight model's routines of the play layer: the ordnance manager, the fuel, the hit counts and the notices.
+#include "cockpit/input/actions.h"
 #include "cockpit/input/ctrl.h"
 #include "cockpit/overlay/ovl.h"
 #include "cockpit/panels/pit_views.h"
@@ -22,6 +23,7 @@ float fuel() { return ord_Current ? ord_Current->fuel : 0.0f; }
 float fuel_capacity() { return ord_Current ? ord_Current->fuel_capacity : 0.0f; }
 float stores_mass() { return ord_Current ? ord_Current->stores_mass : 0.0f; }
 float store_imbalance() { return ord_Current ? ord_Current->imbalance : 0.0f; }
+int32_t flight_overlay() { return ctrl_Toggles.flight_overlay; }
 
 }  // namespace
 
@@ -53,6 +55,7 @@ void acft_InstallFlightHooks() {
   // The automatic target goes to the cockpit, a missile closing in to the decoy release.
   player_Hooks.target_changed = ctrl_TargetChanged;
   player_Hooks.threat_near = weap_AutoDecoys;
+  player_Hooks.flight_overlay = flight_overlay;
   // A click on a cockpit hot spot selects its view.
   fm_StepHooks.view_menu_open = Avion_ViewMenuOpen;
 }

@@ -1,5 +1,5 @@
-// Stand-in: the debug overlays' point projection and wire box for the camera bridge; the developer console's debug
-// overlays (a later issue) replace the wire box with their drawing.
+// Stand-in: the debug overlays' point projection, wire box and 3-D line for the camera bridge; the developer
+// console's debug overlays (a later issue) replace the box and the line with their drawing.
 #include "debug/dbg_view.h"
 
 #include "graphics/fcam.h"
@@ -27,7 +27,17 @@ void dbg_DrawWireBox(const _FFRAME* frame, float size, int32_t colour) {
   ++dbg_LastWireBox.calls;
 }
 
+// Emptied by whoever reads it (tests); never by the program.
+_DBG_LINE_CALL dbg_Lines[DBG_LINE_CAPACITY];
+int32_t dbg_LineCount;
+
+void dbg_DrawLine3dFloat(const _FVEC* from, const _FVEC* to, int32_t colour) {
+  if (!from || !to || dbg_LineCount >= DBG_LINE_CAPACITY) return;
+  dbg_Lines[dbg_LineCount++] = {*from, *to, colour};
+}
+
 void dbg_InstallCameraHooks() {
   fcam_DebugHooks.project_point = dbg_ProjectPoint;
   fcam_DebugHooks.draw_wire_box = dbg_DrawWireBox;
+  fcam_DebugHooks.draw_line = dbg_DrawLine3dFloat;
 }

@@ -1,5 +1,5 @@
-// Stand-in: the debug overlays' point projection and wire box for the camera bridge; the developer console's debug
-// overlays (a later issue) replace the wire box with their drawing.
+// Stand-in: the debug overlays' point projection, wire box and 3-D line for the camera bridge; the developer
+// console's debug overlays (a later issue) replace the box and the line with their drawing.
 #pragma once
 #include <cstdint>
 
@@ -19,5 +19,15 @@ struct _DBG_WIRE_BOX_CALL {
   int32_t calls;
 };
 extern _DBG_WIRE_BOX_CALL dbg_LastWireBox;
+// A 3-D line between two points in metres in a palette colour (records the call; draws nothing yet).
+void dbg_DrawLine3dFloat(const _FVEC* from, const _FVEC* to, int32_t colour);
+struct _DBG_LINE_CALL {
+  _FVEC from, to;
+  int32_t colour;
+};
+// The lines asked for since the list was last emptied (the oldest kept once it is full), and their number.
+constexpr int32_t DBG_LINE_CAPACITY = 64;
+extern _DBG_LINE_CALL dbg_Lines[DBG_LINE_CAPACITY];
+extern int32_t dbg_LineCount;
 // Hands both to the camera bridge (start-up).
 void dbg_InstallCameraHooks();

@@ -48,6 +48,8 @@ struct _FCAM_DEBUG_HOOKS {
   bool (*project_point)(const _FIX_VECTOR* position, int32_t* x, int32_t* y);
   // A wire figure of the size around the frame's position along its axes, in a palette colour.
   void (*draw_wire_box)(const _FFRAME* frame, float size, int32_t colour);
+  // A 3-D line between two points in metres, in a palette colour.
+  void (*draw_line)(const _FVEC* from, const _FVEC* to, int32_t colour);
 };
 extern _FCAM_DEBUG_HOOKS fcam_DebugHooks;
 

@@ -130,6 +130,19 @@ void fm_ChutePlace();
 // and the engine sound and warnings of the physics step with the volume (0..255) and pitch (16.16) it set.
 void fm_PoseParts(int32_t lod);
 void fm_PosePartsSlot();
+// The class's debug-axes slot: the instance's body axes, a small cube at its origin, and its velocity x 10, forward
+// speed x 10, lift x 100 and drag x -25 as 3-D lines from its position (metres), through the debug overlays.
+void fm_DrawDebugAxes();
+// The palette colours of the debug drawing.
+enum : int32_t {
+  FM_DEBUG_RIGHT = 249,     // the right axis
+  FM_DEBUG_UP = 250,        // the up axis
+  FM_DEBUG_FORWARD = 252,   // the forward axis
+  FM_DEBUG_CUBE = 255,      // the cube at the origin
+  FM_DEBUG_VELOCITY = 251,  // the velocity and the forward speed
+  FM_DEBUG_LIFT = 250,
+  FM_DEBUG_DRAG = 249,
+};
 void fm_EngineSound();
 extern int32_t fm_EngineVolume;
 extern int32_t fm_EnginePitch;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "graphics/fcam.h"
 #include "graphics/hw3d.h"
 #include "graphics/terrain.h"
 #include "graphics/view/view.h"
@@ -216,4 +217,44 @@ void player_DrawAircraft(DCB* object) {
     fx_UpdatePlume();
     fx_DrawPlume(object);
   }
+  // The class's debug axes show the flight model's own instance: the own aircraft only.
+  if (own && player_Hooks.flight_overlay && player_Hooks.flight_overlay()) plane_DrawDebugAxes();
+}
+
+namespace {
+
+void line(const _FVEC& from, const _FVEC& along, float length, int32_t colour) {
+  const _FVEC to = {from.x + along.x * length, from.y + along.y * length, from.z + along.z * length};
+  fcam_DebugHooks.draw_line(&from, &to, colour);
+}
+
+}  // namespace
+
+void fm_DrawDebugAxes() {
+  const _PLANE* p = Plane.instance;
+  if (!p || !fcam_DebugHooks.draw_line) return;
+  const _FVEC& o = p->frame.position;
+  const _FVEC& right = p->frame.orientation.row[0];
+  const _FVEC& up = p->frame.orientation.row[1];
+  const _FVEC& forward = p->frame.orientation.row[2];
+  // The body axes, 10 m each.
+  line(o, right, 10.0f, FM_DEBUG_RIGHT);
+  line(o, up, 10.0f, FM_DEBUG_UP);
+  line(o, forward, 10.0f, FM_DEBUG_FORWARD);
+  // A cube of 1 m about the origin along the body axes: its twelve edges.
+  for (int32_t axis = 0; axis < 3; ++axis) {
+    const _FVEC& a = p->frame.orientation.row[axis];
+    const _FVEC& b = p->frame.orientation.row[(axis + 1) % 3];
+    const _FVEC& c = p->frame.orientation.row[(axis + 2) % 3];
+    for (float sb : {-0.5f, 0.5f})
+      for (float sc : {-0.5f, 0.5f}) {
+        const _FVEC corner = {o.x - a.x * 0.5f + b.x * sb + c.x * sc, o.y - a.y * 0.5f + b.y * sb + c.y * sc,
+                              o.z - a.z * 0.5f + b.z * sb + c.z * sc};
+        line(corner, a, 1.0f, FM_DEBUG_CUBE);
+      }
+  }
+  line(o, p->velocity, 10.0f, FM_DEBUG_VELOCITY);
+  line(o, forward, p->forward_speed * 10.0f, FM_DEBUG_VELOCITY);
+  line(o, up, p->lift * 100.0f, FM_DEBUG_LIFT);
+  line(o, p->airflow, p->parasitic_drag * -25.0f, FM_DEBUG_DRAG);
 }

@@ -82,6 +82,8 @@ struct _PLAYER_HOOKS {
   void (*target_changed)(DCB* target);
   // A missile closing on the aircraft within the decoy range: the weapons' automatic decoy release.
   void (*threat_near)(DCB* threat);
+  // The flight-overlay toggle: non-zero while the own aircraft's debug axes are drawn.
+  int32_t (*flight_overlay)();
 };
 extern _PLAYER_HOOKS player_Hooks;
 

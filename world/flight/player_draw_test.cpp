@@ -8,6 +8,7 @@
 #include "graphics/terrain.h"
 #include "graphics/view/view.h"
 #include "world/dcb_draw_fixture.h"
+#include "world/flight/plane.h"
 #include "world/flight/player.h"
 #include "world/fx.h"
 
@@ -90,6 +91,30 @@ TEST_F(AircraftDraw, TheOwnAircraftIsNotDrawnFromItsCockpitAndTrailsItsPlumeOthe
   Player.object = nullptr;
   player_DrawAircraft(o);
   EXPECT_TRUE(recorded_sprites.empty());
+  fx_ResetPlume(nullptr);
+}
+
+TEST_F(AircraftDraw, TheFlightOverlayDrawsTheDebugAxesOfTheOwnAircraftOnly) {
+  static int32_t overlay, axes;
+  overlay = axes = 0;
+  player_Hooks.flight_overlay = [] { return overlay; };
+  Plane.current_class.slots.debug_axes = [] { ++axes; };
+  DCB* o = place(model_, {0, kGround + 0x100000, 0x400000});
+  Player.object = o;
+  player_DrawAircraft(o);
+  EXPECT_EQ(axes, 0) << "overlay off";
+  overlay = 1;
+  player_DrawAircraft(o);
+  EXPECT_EQ(axes, 1);
+  Player.object = nullptr;
+  player_DrawAircraft(o);
+  EXPECT_EQ(axes, 1) << "another aircraft";
+  Player.object = o;
+  view_Flags |= 0x100u;
+  player_DrawAircraft(o);
+  EXPECT_EQ(axes, 1) << "from the cockpit";
+  Plane.current_class.slots.debug_axes = nullptr;
+  player_Hooks.flight_overlay = nullptr;
   fx_ResetPlume(nullptr);
 }
 

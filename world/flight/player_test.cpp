@@ -839,6 +839,58 @@ TEST_F(PlayerAircraft, QuickViewsOnlyFromOutsideAndHotSpotClicksOpenTheViewMenu)
   EXPECT_EQ(clicks, (std::vector<std::pair<uint32_t, int32_t>>{{2, 4}}));
 }
 
+TEST_F(PlayerAircraft, TheDebugAxesDrawTheFramesAxesACubeAndTheForcesFromThePosition) {
+  struct Line {
+    _FVEC from, to;
+    int32_t colour;
+  };
+  static std::vector<Line> lines;
+  lines.clear();
+  fcam_DebugHooks.draw_line = [](const _FVEC* a, const _FVEC* b, int32_t c) { lines.push_back({*a, *b, c}); };
+  _PLANE* pl = p();
+  // Flying north-east-ish: the forward axis along +x, up along +y, right along -z.
+  pl->frame.position = {100, 200, 300};
+  pl->frame.orientation = {{{0, 0, -1}, {0, 1, 0}, {1, 0, 0}}};
+  pl->velocity = {2, 0.5f, 0};
+  pl->forward_speed = 2;
+  pl->lift = 0.3f;
+  pl->airflow = {0.8f, 0.6f, 0};
+  pl->parasitic_drag = 0.2f;
+  fm_DrawDebugAxes();
+  fcam_DebugHooks.draw_line = nullptr;
+  ASSERT_EQ(lines.size(), 3u + 12u + 4u);
+  auto near = [](const _FVEC& a, _FVEC b) {
+    return std::fabs(a.x - b.x) < 1e-4f && std::fabs(a.y - b.y) < 1e-4f && std::fabs(a.z - b.z) < 1e-4f;
+  };
+  const _FVEC o = pl->frame.position;
+  // The axes and the four vectors start at the position.
+  const _FVEC ends[] = {{100, 200, 290}, {100, 210, 300}, {110, 200, 300},  // right, up, forward x 10 m
+                        {120, 205, 300},                                    // velocity x 10
+                        {120, 200, 300},                                    // forward speed x 10 forward
+                        {100, 230, 300},                                    // lift x 100 up
+                        {96, 197, 300}};                                    // drag x -25 along the airflow
+  const size_t vector_lines[] = {0, 1, 2, 15, 16, 17, 18};
+  for (size_t i = 0; i < 7; ++i) {
+    const Line& l = lines[vector_lines[i]];
+    EXPECT_TRUE(near(l.from, o)) << i;
+    EXPECT_TRUE(near(l.to, ends[i])) << i << ": " << l.to.x << " " << l.to.y << " " << l.to.z;
+  }
+  EXPECT_EQ(lines[0].colour, FM_DEBUG_RIGHT);
+  EXPECT_EQ(lines[16].colour, FM_DEBUG_VELOCITY);
+  // The cube's edges: each 1 m long, each end half a metre from the position along every axis.
+  for (size_t i = 3; i < 15; ++i) {
+    const Line& l = lines[i];
+    const float dx = l.to.x - l.from.x, dy = l.to.y - l.from.y, dz = l.to.z - l.from.z;
+    EXPECT_NEAR(dx * dx + dy * dy + dz * dz, 1.0f, 1e-4f) << i;
+    for (const _FVEC& e : {l.from, l.to}) {
+      EXPECT_NEAR(std::fabs(e.x - o.x), 0.5f, 1e-4f) << i;
+      EXPECT_NEAR(std::fabs(e.y - o.y), 0.5f, 1e-4f) << i;
+      EXPECT_NEAR(std::fabs(e.z - o.z), 0.5f, 1e-4f) << i;
+    }
+    EXPECT_EQ(l.colour, FM_DEBUG_CUBE);
+  }
+}
+
 TEST_F(PlayerAircraft, TheDeveloperPagesHoldTheirLines) {
   char lines[FM_PAGE_LINES][FM_PAGE_LINE];
   ASSERT_EQ(fm_DebugPageLines(1, lines, FM_PAGE_LINES), 14);
