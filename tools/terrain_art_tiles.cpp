@@ -76,13 +76,17 @@ uint8_t sand(int32_t u, int32_t v) {
 
 uint8_t water(int32_t u, int32_t v) { return ramp(RAMP_WATER, 13 + (fbm(u, v, 16, 3, kSeed + 9) - 0.5) * 14); }
 
-// A runway along v (8 texels, 512 ft wide) with a dashed centre line and threshold bars at
-// v = 0; a taxiway beside it, a link near the threshold and an apron, on grass.
+// A runway along v (8 texels, 512 ft wide) with threshold bars at v = 0; a taxiway beside it,
+// a link near the threshold and an apron, on grass. The terrain samples its texels jittered by
+// up to half a texel, so close to the ground every colour edge dissolves into a band of dither
+// 64 ft wide: a marking one texel across has no solid core left and shows as scattered single
+// pixels. The bars and the gap between them are therefore two texels or more across, and the
+// runway has no centre line (at 64 ft a texel it could only be a stripe under the wheels that
+// the pilot sees as dither on the whole take-off roll).
 uint8_t runway(int32_t u, int32_t v) {
   double n = (fbm(u, v, 32, 2, kSeed + 10) - 0.5) * 3;
   if (u >= 60 && u <= 67) {
-    if (v >= 2 && v <= 7 && (u & 1) == 0) return kWhite;
-    if (u == 63 && v > 10 && (v % 8) < 4) return kWhite;
+    if (v >= 2 && v <= 7 && (u <= 61 || u >= 66)) return kWhite;
     return ramp(RAMP_ASPHALT, 12 + n);
   }
   bool taxiway = (u >= 74 && u <= 76 && v >= 8) || (v >= 8 && v <= 10 && u > 67 && u < 74);
