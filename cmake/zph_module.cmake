@@ -99,6 +99,12 @@ function(zph_add_tests dir)
   target_link_libraries(${name}_tests PRIVATE ${arg_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   target_compile_definitions(${name}_tests PRIVATE ZPH_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZPH_BINARY_DIR="${CMAKE_BINARY_DIR}")
   zph_game_compile_flags(${name}_tests)
+  # The test programs' own code may be compiled with less optimisation than the game's libraries
+  # (ZPH_TEST_CODE_FLAGS, e.g. -O0): it is most of the build's time and little of the tests' run.
+  if(ZPH_TEST_CODE_FLAGS)
+    separate_arguments(test_code_flags UNIX_COMMAND "${ZPH_TEST_CODE_FLAGS}")
+    target_compile_options(${name}_tests PRIVATE ${test_code_flags})
+  endif()
   gtest_discover_tests(${name}_tests
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     DISCOVERY_TIMEOUT 60

@@ -37,7 +37,8 @@ fi
 
 werror=()
 # The test build treats warnings as errors and leaves out the debugging information nobody reads.
-[ "$what" = test ] && werror=(-DZPH_WERROR=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG")
+# The test programs' own code, most of the build's time, is optimised less than the game.
+[ "$what" = test ] && werror=(-DZPH_WERROR=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DZPH_TEST_CODE_FLAGS=-O1)
 echo "== configuring and building in build/${werror:+ (warnings are errors)}"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${werror[@]}" >/dev/null
 ninja -C build
