@@ -30,9 +30,10 @@
 #include "world/flight/plane.h"
 #include "world/pak.h"
 
-class DemoLevelFixture : public ::testing::Test {
+// The demo installation written once for a suite; each test mounts its archives and opens a 640 x 480
+// window display with the default settings (software drawing), as a game start does.
+class DemoInstallationFixture : public ::testing::Test {
  protected:
-  // The demo installation is written once for the suite.
   static void SetUpTestSuite() {
     testkit_InitPools();
     if (!app_State.main_window) {
@@ -46,7 +47,8 @@ class DemoLevelFixture : public ::testing::Test {
     delete folder_;
     folder_ = nullptr;
   }
-  void SetUp() override {
+  // Call with ASSERT_NO_FATAL_FAILURE from SetUp.
+  void mount_demo() {
     app_State.focus = 1;
     ASSERT_EQ(efile_SetCurrentDirectory((folder_->path() + "/demo").c_str()), 0);
     file_ResetState();
@@ -65,6 +67,16 @@ class DemoLevelFixture : public ::testing::Test {
     settings_SetDefaults();
     settings_Current.screen_size = 0;  // a window
     settings_Current.hardware_3d = 0;
+  }
+
+  static TestFolder* folder_;
+};
+inline TestFolder* DemoInstallationFixture::folder_ = nullptr;
+
+class DemoLevelFixture : public DemoInstallationFixture {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(mount_demo());
     session_IsServer = session_IsLocal = session_IsMission = session_HasLocalPlayer = 1;
     level_ResetGlobals();
     Level.quick_mission = 1;
@@ -107,7 +119,5 @@ class DemoLevelFixture : public ::testing::Test {
     mem_ReleaseFrom(level_ServerMark);
   }
 
-  static TestFolder* folder_;
   int32_t tag_ = 0;
 };
-inline TestFolder* DemoLevelFixture::folder_ = nullptr;

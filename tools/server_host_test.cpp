@@ -44,6 +44,7 @@
 #include "shell/settings.h"
 #include "shell/testkit_files.h"
 #include "tools/content.h"
+#include "tools/demo_level_fixture.h"
 #include "world/dcb.h"
 #include "world/flight/level_load.h"
 #include "world/flight/plane.h"
@@ -63,41 +64,10 @@ PoolFigures figures() {
   return f;
 }
 
-class HostServer : public ::testing::Test {
+class HostServer : public DemoInstallationFixture {
  protected:
-  // The demo installation is written once for the suite.
-  static void SetUpTestSuite() {
-    testkit_InitPools();
-    if (!app_State.main_window) {
-      ASSERT_EQ(app_RegisterMainClass(), 0);
-      ASSERT_EQ(app_CreateGameWindow(), 0);
-    }
-    folder_ = new TestFolder;
-    ASSERT_EQ(content_WriteDemoInstallation(folder_->path() + "/demo"), 0);
-  }
-  static void TearDownTestSuite() {
-    delete folder_;
-    folder_ = nullptr;
-  }
   void SetUp() override {
-    app_State.focus = 1;
-    ASSERT_EQ(efile_SetCurrentDirectory((folder_->path() + "/demo").c_str()), 0);
-    file_ResetState();
-    char dir[1024];
-    ASSERT_EQ(efile_GetCurrentDirectory(dir, sizeof dir), 0);
-    for (const char* name : {"UPDATED.KVF", "ZEPHR.KVF", "COMMON.KVF"}) {
-      _KVF_STRUCT* archive = kvf_Open((std::string(dir) + "\\" + name).c_str());
-      ASSERT_NE(archive, nullptr) << name;
-      kvf_AddToSlot(archive);
-    }
-    file_SetDiskOnly(1);
-    app_FillProductProfile();
-    hw3d_Unload();
-    disp_SetDesktopSize(1024, 768);
-    ASSERT_EQ(disp_Init(640, 480, 2, 1, 0), 0);
-    settings_SetDefaults();
-    settings_Current.screen_size = 0;  // a window
-    settings_Current.hardware_3d = 0;
+    ASSERT_NO_FATAL_FAILURE(mount_demo());
     session_IsServer = session_IsLocal = session_IsMission = session_HasLocalPlayer = 1;
     level_ResetGlobals();
     Level.quick_mission = 1;
@@ -119,10 +89,8 @@ class HostServer : public ::testing::Test {
     level_StartupMission[0] = 0;
   }
 
-  static TestFolder* folder_;
   int32_t tag_ = 0;
 };
-TestFolder* HostServer::folder_ = nullptr;
 
 // The test's client half: it answers the start-up message, then reports a position that moves along x.
 struct TestClient {
