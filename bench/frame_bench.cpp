@@ -16,17 +16,17 @@
 #include <string>
 #include <vector>
 
+#include "app/app_run.h"
+#include "app/state.h"
+#include "flight/view/frame_render.h"
 #include "frontend/mnu.h"
 #include "graphics/disp.h"
 #include "graphics/sky.h"
-#include "graphics/view/frame_render.h"
 #include "platform/plat_audio.h"
 #include "platform/plat_timer.h"
 #include "platform/plat_win.h"
 #include "platform/plat_window.h"
 #include "session/net/gamemode.h"
-#include "shell/app/app_run.h"
-#include "shell/app/state.h"
 #include "shell/app_state.h"
 #include "shell/clock.h"
 #include "shell/settings.h"

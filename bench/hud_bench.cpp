@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "cockpit/hud/hud.h"
+#include "flight/model/player.h"
+#include "flight/view/view.h"
 #include "graphics/disp.h"
 #include "graphics/draw.h"
 #include "graphics/gfx_colour.h"
 #include "graphics/tri.h"
-#include "graphics/view/view.h"
 #include "graphics/viewcam.h"
 #include "world/dcb.h"
-#include "world/flight/player.h"
 
 namespace {
 

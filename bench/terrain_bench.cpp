@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "flight/model/level_load.h"
+#include "flight/view/terrain_render.h"
 #include "graphics/draw_view.h"
 #include "graphics/gfx_colour.h"
 #include "graphics/hw3d.h"
@@ -12,13 +14,11 @@
 #include "graphics/rast.h"
 #include "graphics/sky.h"
 #include "graphics/terrain.h"
-#include "graphics/view/terrain_render.h"
 #include "graphics/viewcam.h"
 #include "shell/app_hooks.h"
 #include "shell/app_state.h"
 #include "shell/mem.h"
 #include "tools/terrain_art.h"
-#include "world/flight/level_load.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "cockpit/input/inmap.h"
 #include "cockpit/overlay/mission_pages.h"
 #include "cockpit/overlay/ovl.h"
-#include "graphics/view/frame_render.h"
+#include "flight/view/frame_render.h"
 #include "session/server.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "cockpit/overlay/ovl.h"
 #include "cockpit/ovl_msg.h"
+#include "flight/view/frame_render.h"
 #include "graphics/frame.h"
-#include "graphics/view/frame_render.h"
 #include "session/server.h"
 
 namespace {

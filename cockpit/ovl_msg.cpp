@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "cockpit/overlay/ovl.h"
-#include "graphics/view/frame_render.h"
+#include "flight/view/frame_render.h"
 #include "session/server.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include "cockpit/pit.h"
 
 #include "cockpit/hud/hud.h"
-#include "world/flight/plane.h"
+#include "flight/model/plane.h"
 #include "world/pak.h"
 
 _PAK_HEADER* pit_CockpitModel = nullptr;

@@ -8,11 +8,11 @@
 #include "cockpit/input/inmap.h"
 #include "cockpit/pit.h"
 #include "combat/ord.h"
+#include "flight/model/fm.h"
+#include "flight/model/fm_class.h"
+#include "flight/model/fm_zephr.h"
 #include "shell/app_profile.h"
 #include "shell/settings.h"
-#include "world/flight/fm.h"
-#include "world/flight/fm_class.h"
-#include "world/flight/fm_zephr.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // routine and the types' multiplayer loadout routines.
 #pragma once
 
-#include "world/flight/plane.h"
+#include "flight/model/plane.h"
 
 extern _PLANE_TYPE acft_TypeVrx;
 extern _PLANE_TYPE acft_TypeZephr;

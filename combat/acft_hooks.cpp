@@ -9,9 +9,9 @@
 #include "combat/stores.h"
 #include "combat/weap_decoys.h"
 #include "combat/weap_types.h"
+#include "flight/model/fm.h"
+#include "flight/model/player.h"
 #include "session/client.h"
-#include "world/flight/fm.h"
-#include "world/flight/player.h"
 
 namespace {
 

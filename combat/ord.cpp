@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "flight/model/plane.h"
 #include "shell/emem.h"
-#include "world/flight/plane.h"
 
 void ord_FillDescPanel(_LOADOUT_PANEL_DESC* entry, int32_t type, int32_t count, int32_t initial, int32_t refire) {
   if (!entry) return;

@@ -2,6 +2,7 @@
 // menu music switch, movies over the menus and the shared hover routines.
 #include <cstdio>
 
+#include "flight/model/level_load.h"
 #include "frontend/mnu.h"
 #include "frontend/mnu_callbacks.h"
 #include "graphics/disp.h"
@@ -19,7 +20,6 @@
 #include "shell/winput.h"
 #include "sound/snd.h"
 #include "sound/snd_music.h"
-#include "world/flight/level_load.h"
 
 const char* const mnu_MenuFile = "zephr.mnu";
 const char* const mnu_IntroMovie = "ZPHINTRO.KDV";

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "combat/goal.h"
+#include "flight/model/plane.h"
 #include "frontend/mnu.h"
 #include "frontend/mnu_callbacks.h"
 #include "frontend/mnu_pilot.h"
@@ -29,7 +30,6 @@
 #include "tools/content_music.h"
 #include "tools/content_text.h"
 #include "tools/orf_writer.h"
-#include "world/flight/plane.h"
 #include "world/level.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_run.h"
 #include "frontend/mnu.h"
 #include "graphics/disp.h"
 #include "graphics/kdv.h"
@@ -17,7 +18,6 @@
 #include "platform/plat_video.h"
 #include "platform/plat_win.h"
 #include "platform/plat_window.h"
-#include "shell/app/app_run.h"
 #include "shell/app_state.h"
 #include "shell/settings.h"
 #include "shell/testkit_files.h"

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "flight/model/level_load.h"
 #include "frontend/clk.h"
 #include "frontend/mnu_engine.h"
 #include "frontend/mnu_internal.h"
@@ -11,7 +12,6 @@
 #include "graphics/draw.h"
 #include "shell/bin.h"
 #include "shell/mem.h"
-#include "world/flight/level_load.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
+#include "app/wnd.h"
 #include "frontend/mnu_engine.h"
 #include "graphics/disp.h"
 #include "graphics/draw.h"
 #include "graphics/hw3d.h"
-#include "shell/app/app.h"
-#include "shell/app/wnd.h"
 #include "shell/app_hooks.h"
 #include "shell/file.h"
 #include "shell/testkit_files.h"

@@ -2,10 +2,10 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "app/app.h"
 #include "graphics/disp.h"
 #include "graphics/hw3d.h"
 #include "platform/plat_window.h"
-#include "shell/app/app.h"
 #include "shell/testkit_files.h"
 
 class DisplayTest : public ::testing::Test {

@@ -12,6 +12,7 @@
 #include "graphics/draw_test_support.h"
 #include "graphics/hw3d.h"
 #include "platform/plat_library.h"
+#include "shell/testkit_dirs.h"
 
 namespace {
 

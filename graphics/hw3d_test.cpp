@@ -12,6 +12,7 @@
 #include "graphics/dd.h"
 #include "graphics/display_fixture.h"
 #include "platform/plat_library.h"
+#include "shell/testkit_dirs.h"
 
 namespace {
 

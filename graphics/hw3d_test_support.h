@@ -8,6 +8,7 @@
 #include "graphics/hw3d.h"
 #include "graphics/testdata/test_plugin.h"
 #include "platform/plat_library.h"
+#include "shell/testkit_dirs.h"
 
 struct PluginRecorder {
   PLAT_LIBRARY* library = nullptr;

@@ -3,10 +3,10 @@
 
 #include <cstring>
 
+#include "flight/model/plane.h"
 #include "session/net.h"
 #include "session/net/gamemode.h"
 #include "shell/session_flags.h"
-#include "world/flight/plane.h"
 
 _NETSTUFF_MESSAGE* netmsg_ReceivedLog = nullptr;
 

@@ -18,21 +18,26 @@ fail() {
   failed=1
 }
 
-# The layer of a path, by folder: 0 platform, 1 core, 2 sound, 3 graphics, 4 world, 5 flight,
-# 6 play, 7 front end and debug, 8 the program; "-" for folders outside the layers.
+# The layers, lowest first, as the build declares them (zph_layer in CMakeLists.txt writes
+# build/layers.txt: "name folder..." a line). A path's layer is its line's index; folders outside
+# the layers (tools/, tests/, bench/, test data) are "-1".
+table=$build/layers.txt
+if [ ! -f "$table" ]; then
+  echo "!! no layer table in $build/: configure the build first (cmake -S . -B $build -G Ninja)"
+  exit 1
+fi
+mapfile -t layers < <(awk '{ print $1 }' "$table")
 layer_awk='
-function layer(p) {
-  if (p ~ /^platform\//) return 0
-  if (p ~ /^shell\/app\//) return 8
-  if (p ~ /^shell\//) return 1
-  if (p ~ /^sound\//) return 2
-  if (p ~ /^graphics\/testdata\//) return -1
-  if (p ~ /^graphics\/view\//) return 5
-  if (p ~ /^graphics\//) return 3
-  if (p ~ /^world\/flight\//) return 5
-  if (p ~ /^world\//) return 4
-  if (p ~ /^(combat|cockpit|session)\//) return 6
-  if (p ~ /^(frontend|debug)\//) return 7
+BEGIN {
+  while ((getline line < "'"$table"'") > 0) {
+    n = split(line, word, " ")
+    for (i = 2; i <= n; i++) folder[word[i]] = layers
+    layers++
+  }
+}
+function layer(p,   f) {
+  if (p ~ /\/testdata\//) return -1
+  for (f in folder) if (index(p, f "/") == 1) return folder[f]
   return -1
 }
 function is_test(p) { return p ~ /_test\.cpp$/ || p ~ /_test_support\.h$/ || p ~ /testkit/ || p ~ /fixture/ }
@@ -84,7 +89,6 @@ for f in "${sources[@]}"; do
 done
 
 echo "== calls that climb the layers"
-layers=(zph_platform zph_core zph_sound zph_graphics zph_world zph_flight zph_play zph_frontend zph_app)
 libs=()
 for name in "${layers[@]}"; do
   lib=$(find "$build" -name "lib$name.a" -print -quit 2>/dev/null)

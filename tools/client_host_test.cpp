@@ -10,8 +10,13 @@
 #include <sstream>
 #include <string>
 
+#include "app/app.h"
+#include "app/app_run.h"
 #include "cockpit/pit_views.h"
 #include "combat/acft.h"
+#include "flight/model/level_load.h"
+#include "flight/model/plane.h"
+#include "flight/model/player.h"
 #include "graphics/disp.h"
 #include "graphics/hw3d.h"
 #include "graphics/terrain.h"
@@ -19,8 +24,6 @@
 #include "session/client/client_update.h"
 #include "session/net/gamemode.h"
 #include "session/server.h"
-#include "shell/app/app.h"
-#include "shell/app/app_run.h"
 #include "shell/app_profile.h"
 #include "shell/app_state.h"
 #include "shell/bin.h"
@@ -32,14 +35,12 @@
 #include "shell/screen_chain.h"
 #include "shell/session_flags.h"
 #include "shell/settings.h"
+#include "shell/testkit_dirs.h"
 #include "shell/testkit_files.h"
 #include "sound/snd_emit.h"
 #include "tools/content.h"
 #include "tools/demo_level_fixture.h"
 #include "world/dcb.h"
-#include "world/flight/level_load.h"
-#include "world/flight/plane.h"
-#include "world/flight/player.h"
 #include "world/pak.h"
 
 namespace {

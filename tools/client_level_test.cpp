@@ -5,12 +5,12 @@
 #include <cstring>
 #include <vector>
 
+#include "flight/model/level_load.h"
+#include "flight/model/plane.h"
 #include "session/client/client_update.h"
 #include "session/rules/client_round.h"
 #include "shell/mem.h"
 #include "tools/demo_level_fixture.h"
-#include "world/flight/level_load.h"
-#include "world/flight/plane.h"
 
 namespace {
 

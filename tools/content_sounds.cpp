@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
+#include "flight/model/level_sounds.h"
 #include "tools/sound_synth.h"
 #include "tools/wav_writer.h"
-#include "world/flight/level_sounds.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "flight/model/level_sounds.h"
 #include "graphics/viewcam.h"
 #include "shell/app_state.h"
 #include "shell/file.h"
@@ -15,7 +16,6 @@
 #include "sound/snd_bank.h"
 #include "sound/snd_emit.h"
 #include "sound/snd_testkit.h"
-#include "world/flight/level_sounds.h"
 
 namespace {
 

@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
 #include "cockpit/pit_views.h"
 #include "cockpit/vcur.h"
 #include "combat/acft.h"
+#include "flight/model/level_load.h"
+#include "flight/model/plane.h"
 #include "graphics/disp.h"
 #include "graphics/hw3d.h"
-#include "shell/app/app.h"
 #include "shell/app_profile.h"
 #include "shell/app_state.h"
 #include "shell/efile.h"
@@ -26,8 +28,6 @@
 #include "shell/settings.h"
 #include "shell/testkit_files.h"
 #include "tools/content.h"
-#include "world/flight/level_load.h"
-#include "world/flight/plane.h"
 #include "world/pak.h"
 
 // The demo installation written once for a suite; each test mounts its archives and opens a 640 x 480

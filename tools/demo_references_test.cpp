@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "app/app_run.h"
+#include "app/state.h"
 #include "frontend/mnu.h"
 #include "frontend/mnu_engine.h"
 #include "graphics/img.h"
@@ -24,8 +26,6 @@
 #include "platform/plat_win.h"
 #include "platform/plat_window.h"
 #include "session/net/gamemode.h"
-#include "shell/app/app_run.h"
-#include "shell/app/state.h"
 #include "shell/app_state.h"
 #include "shell/bin.h"
 #include "shell/bytes.h"

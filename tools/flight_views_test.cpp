@@ -14,27 +14,27 @@
 #include <string>
 #include <vector>
 
+#include "app/app_run.h"
+#include "app/state.h"
 #include "cockpit/pit.h"
+#include "flight/model/player.h"
+#include "flight/view/view.h"
 #include "frontend/mnu.h"
 #include "graphics/gfx_colour.h"
 #include "graphics/pal.h"
 #include "graphics/sky.h"
-#include "graphics/view/view.h"
 #include "platform/plat_audio.h"
 #include "platform/plat_timer.h"
 #include "platform/plat_video.h"
 #include "platform/plat_win.h"
 #include "platform/plat_window.h"
 #include "session/net/gamemode.h"
-#include "shell/app/app_run.h"
-#include "shell/app/state.h"
 #include "shell/app_state.h"
 #include "shell/clock.h"
 #include "shell/settings.h"
 #include "shell/testkit_files.h"
 #include "tools/content.h"
 #include "world/dcb.h"
-#include "world/flight/player.h"
 #include "world/pak.h"
 
 namespace fs = std::filesystem;

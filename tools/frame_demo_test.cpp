@@ -9,23 +9,25 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
+#include "app/app_run.h"
 #include "cockpit/pit_views.h"
 #include "cockpit/vcur.h"
 #include "combat/acft.h"
+#include "flight/model/level_load.h"
+#include "flight/model/plane.h"
+#include "flight/view/frame_render.h"
+#include "flight/view/view.h"
 #include "graphics/disp.h"
 #include "graphics/draw_view.h"
 #include "graphics/frame.h"
 #include "graphics/gfx_colour.h"
 #include "graphics/hw3d.h"
 #include "graphics/sky.h"
-#include "graphics/view/frame_render.h"
-#include "graphics/view/view.h"
 #include "graphics/viewcam.h"
 #include "platform/plat_video.h"
 #include "platform/plat_win.h"
 #include "platform/plat_window.h"
-#include "shell/app/app.h"
-#include "shell/app/app_run.h"
 #include "shell/app_profile.h"
 #include "shell/app_state.h"
 #include "shell/efile.h"
@@ -36,8 +38,6 @@
 #include "shell/testkit_files.h"
 #include "tools/content.h"
 #include "tools/terrain_art.h"
-#include "world/flight/level_load.h"
-#include "world/flight/plane.h"
 
 namespace {
 

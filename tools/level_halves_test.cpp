@@ -7,10 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
 #include "cockpit/panels/pit_views.h"
 #include "cockpit/pit.h"
 #include "cockpit/vcur.h"
 #include "combat/acft.h"
+#include "flight/model/level_load.h"
+#include "flight/model/level_sounds.h"
+#include "flight/model/plane.h"
+#include "flight/view/cam_flight.h"
+#include "flight/view/terrain_render.h"
+#include "flight/view/view.h"
 #include "graphics/cam.h"
 #include "graphics/disp.h"
 #include "graphics/dlist.h"
@@ -23,10 +30,6 @@
 #include "graphics/sky.h"
 #include "graphics/terrain.h"
 #include "graphics/tri.h"
-#include "graphics/view/cam_flight.h"
-#include "graphics/view/terrain_render.h"
-#include "graphics/view/view.h"
-#include "shell/app/app.h"
 #include "shell/app_profile.h"
 #include "shell/app_state.h"
 #include "shell/bin.h"
@@ -45,9 +48,6 @@
 #include "tools/demo_level_fixture.h"
 #include "tools/terrain_art.h"
 #include "world/dcb.h"
-#include "world/flight/level_load.h"
-#include "world/flight/level_sounds.h"
-#include "world/flight/plane.h"
 #include "world/pak.h"
 
 namespace {

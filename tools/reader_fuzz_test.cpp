@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_bitmap.h"
 #include "frontend/mnu_engine.h"
 #include "graphics/draw.h"
 #include "graphics/gfx_font.h"
@@ -22,7 +23,6 @@
 #include "platform/plat_keystore.h"
 #include "platform/plat_msgbox.h"
 #include "session/session.h"
-#include "shell/app/app_bitmap.h"
 #include "shell/bin.h"
 #include "shell/cfg.h"
 #include "shell/efile.h"

@@ -6,10 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
+#include "app/app_run.h"
 #include "cockpit/pit.h"
 #include "cockpit/pit_views.h"
 #include "cockpit/vcur.h"
 #include "combat/acft.h"
+#include "flight/model/level_load.h"
+#include "flight/model/plane.h"
+#include "flight/view/cam_flight.h"
+#include "flight/view/view.h"
 #include "graphics/cam.h"
 #include "graphics/disp.h"
 #include "graphics/draw_view.h"
@@ -19,16 +25,12 @@
 #include "graphics/pal.h"
 #include "graphics/terrain.h"
 #include "graphics/tri.h"
-#include "graphics/view/cam_flight.h"
-#include "graphics/view/view.h"
 #include "session/net/gamemode.h"
 #include "session/net/msgtypes.h"
 #include "session/net/session_test_support.h"
 #include "session/netmsg.h"
 #include "session/rules/mission_start.h"
 #include "session/server.h"
-#include "shell/app/app.h"
-#include "shell/app/app_run.h"
 #include "shell/app_profile.h"
 #include "shell/app_state.h"
 #include "shell/bin.h"
@@ -46,8 +48,6 @@
 #include "tools/content.h"
 #include "tools/demo_level_fixture.h"
 #include "world/dcb.h"
-#include "world/flight/level_load.h"
-#include "world/flight/plane.h"
 #include "world/pak.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "flight/model/level_load.h"
 #include "graphics/draw_view.h"
 #include "graphics/gfx_colour.h"
 #include "graphics/sky.h"
@@ -17,7 +18,6 @@
 #include "shell/testkit_files.h"
 #include "tools/content_sky.h"
 #include "tools/terrain_art.h"
-#include "world/flight/level_load.h"
 #include "world/level.h"
 
 namespace {

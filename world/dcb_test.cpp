@@ -5,10 +5,10 @@
 
 #include <cstring>
 
+#include "app/app_run.h"
 #include "combat/weap.h"
 #include "session/rules.h"
 #include "session/session.h"
-#include "shell/app/app_run.h"
 #include "shell/mem.h"
 #include "shell/testkit_files.h"
 #include "world/level.h"

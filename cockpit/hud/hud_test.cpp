@@ -14,17 +14,17 @@
 
 #include "cockpit/input/actions.h"
 #include "cockpit/panels/pit_quad.h"
+#include "flight/model/player.h"
+#include "flight/view/view.h"
 #include "graphics/disp.h"
 #include "graphics/draw.h"
 #include "graphics/gfx_colour.h"
 #include "graphics/tri.h"
-#include "graphics/view/view.h"
 #include "graphics/viewcam.h"
 #include "shell/emem.h"
 #include "shell/mem.h"
 #include "shell/settings.h"
 #include "world/dcb.h"
-#include "world/flight/player.h"
 
 // Every allocation from the heap in this test program is counted, so that a pass can show it takes none. The
 // address checker keeps its own allocator, so its builds count nothing.

@@ -8,11 +8,13 @@
 #include "cockpit/overlay/mission_pages.h"
 #include "cockpit/overlay/ovl.h"
 #include "cockpit/panels/pit_display.h"
+#include "flight/model/fm.h"
+#include "flight/model/plane.h"
+#include "flight/view/frame_render.h"
+#include "flight/view/view.h"
+#include "flight/view/view_players.h"
 #include "graphics/cam.h"
 #include "graphics/frame.h"
-#include "graphics/view/frame_render.h"
-#include "graphics/view/view.h"
-#include "graphics/view/view_players.h"
 #include "session/rules/rules_rounds.h"
 #include "session/server.h"
 #include "shell/app_profile.h"
@@ -21,8 +23,6 @@
 #include "shell/session_flags.h"
 #include "shell/settings.h"
 #include "sound/snd.h"
-#include "world/flight/fm.h"
-#include "world/flight/plane.h"
 
 _CTRL_TOGGLES ctrl_Toggles;
 _CTRL_STARTUP ctrl_Startup = {0, 0, -1};

@@ -6,17 +6,17 @@
 
 #include "cockpit/input/inmap.h"
 #include "cockpit/overlay/ovl.h"
+#include "flight/model/fm_params.h"
+#include "flight/model/plane.h"
+#include "flight/model/player.h"
+#include "flight/view/frame_render.h"
+#include "flight/view/view.h"
 #include "graphics/cam.h"
 #include "graphics/fcam.h"
-#include "graphics/view/frame_render.h"
-#include "graphics/view/view.h"
 #include "session/server.h"
 #include "shell/session_flags.h"
 #include "shell/util.h"
 #include "world/dcb.h"
-#include "world/flight/fm_params.h"
-#include "world/flight/plane.h"
-#include "world/flight/player.h"
 #include "world/level.h"
 
 int32_t ctrl_AircraftChoice = 0;

@@ -7,12 +7,12 @@
 
 #include "cockpit/input/actions.h"
 #include "cockpit/input/inmap.h"
+#include "flight/model/plane.h"
 #include "shell/app_profile.h"
 #include "shell/efile.h"
 #include "shell/ejoy.h"
 #include "shell/emem.h"
 #include "shell/settings.h"
-#include "world/flight/plane.h"
 
 namespace {
 

@@ -9,6 +9,8 @@
 #include "combat/goal.h"
 #include "combat/missions/goal.h"
 #include "combat/weap_launch.h"
+#include "flight/model/level_load.h"
+#include "flight/model/player.h"
 #include "graphics/disp.h"
 #include "graphics/draw.h"
 #include "graphics/draw_view.h"
@@ -22,8 +24,6 @@
 #include "shell/print.h"
 #include "shell/session_flags.h"
 #include "sound/snd.h"
-#include "world/flight/level_load.h"
-#include "world/flight/player.h"
 #include "world/objq.h"
 
 uint32_t ovl_PauseStart = 0;

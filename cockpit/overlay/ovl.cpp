@@ -5,13 +5,13 @@
 #include <cstring>
 
 #include "cockpit/overlay/chat.h"
+#include "flight/model/plane.h"
 #include "graphics/cam.h"
 #include "graphics/frame.h"
 #include "shell/clock.h"
 #include "shell/emem.h"
 #include "shell/print.h"
 #include "shell/winput.h"
-#include "world/flight/plane.h"
 
 _OVL_PAGE ovl_Pages[OVL_PAGES];
 _OVL_KEYS ovl_Keys;

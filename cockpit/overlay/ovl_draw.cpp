@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "cockpit/overlay/ovl.h"
+#include "flight/model/level_load.h"
 #include "graphics/disp.h"
 #include "graphics/draw.h"
 #include "graphics/gfx_font.h"
 #include "graphics/hw3d.h"
 #include "shell/bin.h"
-#include "world/flight/level_load.h"
 
 namespace {
 

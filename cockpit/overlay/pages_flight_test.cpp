@@ -14,10 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "app/app_run.h"
+#include "app/state.h"
 #include "cockpit/hud/hud.h"
 #include "cockpit/input/inmap.h"
 #include "cockpit/overlay/ovl.h"
 #include "cockpit/overlay/wait.h"
+#include "flight/model/level_load.h"
 #include "frontend/mnu.h"
 #include "graphics/disp.h"
 #include "graphics/draw.h"
@@ -31,13 +34,10 @@
 #include "platform/plat_window.h"
 #include "session/net/gamemode.h"
 #include "session/server.h"
-#include "shell/app/app_run.h"
-#include "shell/app/state.h"
 #include "shell/app_state.h"
 #include "shell/clock.h"
 #include "shell/settings.h"
 #include "tools/content.h"
-#include "world/flight/level_load.h"
 
 namespace fs = std::filesystem;
 

@@ -1,13 +1,13 @@
 // The wait texts shown while a level is being loaded, and the wait screen of a level change.
 #include "cockpit/overlay/wait.h"
 
+#include "flight/model/level_load.h"
 #include "graphics/disp.h"
 #include "graphics/draw.h"
 #include "graphics/gfx_context.h"
 #include "graphics/gfx_font.h"
 #include "graphics/hw3d.h"
 #include "shell/bin.h"
-#include "world/flight/level_load.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "flight/model/player.h"
+#include "flight/view/view.h"
 #include "graphics/disp.h"
 #include "graphics/draw.h"
 #include "graphics/rast.h"
-#include "graphics/view/view.h"
 #include "shell/app_state.h"
 #include "shell/util.h"
 #include "world/dcb.h"
-#include "world/flight/player.h"
 
 int32_t pit_DisplayScaleX = 0x10000;
 int32_t pit_DisplayScaleY = 0x10000;

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "graphics/view/view.h"
+#include "flight/view/view.h"
 
 // One template per view kind; view_AssignSlots points view_Slots at them.
 extern _VIEW_SLOT pit_ViewTemplates[VIEW_KINDS];

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "cockpit/hud/hud.h"
+#include "flight/view/cam_flight.h"
 #include "graphics/cam.h"
 #include "graphics/disp.h"
 #include "graphics/fcam.h"
-#include "graphics/view/cam_flight.h"
 #include "world/dcb.h"
 
 namespace {

@@ -3,7 +3,11 @@
 
 #include "cockpit/overlay/ovl.h"
 #include "cockpit/ovl_msg.h"
-#include "graphics/view/view.h"
+#include "flight/model/fm.h"
+#include "flight/model/level_load.h"
+#include "flight/model/plane.h"
+#include "flight/model/player.h"
+#include "flight/view/view.h"
 #include "session/client.h"
 #include "session/client/client_update.h"
 #include "shell/rnd.h"
@@ -11,10 +15,6 @@
 #include "sound/snd_bank.h"
 #include "sound/snd_request.h"
 #include "world/dcb.h"
-#include "world/flight/fm.h"
-#include "world/flight/level_load.h"
-#include "world/flight/plane.h"
-#include "world/flight/player.h"
 #include "world/level.h"
 
 namespace {

@@ -3,10 +3,13 @@
 
 #include "cockpit/overlay/wait.h"
 #include "cockpit/ovl_msg.h"
+#include "flight/model/level_load.h"
+#include "flight/model/plane.h"
+#include "flight/model/player.h"
+#include "flight/view/cam_flight.h"
+#include "flight/view/view.h"
 #include "graphics/fcam.h"
 #include "graphics/pal.h"
-#include "graphics/view/cam_flight.h"
-#include "graphics/view/view.h"
 #include "session/client.h"
 #include "session/client/client_update.h"
 #include "session/net/msgtypes.h"
@@ -18,9 +21,6 @@
 #include "shell/session_flags.h"
 #include "shell/settings.h"
 #include "world/dcb.h"
-#include "world/flight/level_load.h"
-#include "world/flight/plane.h"
-#include "world/flight/player.h"
 #include "world/level.h"
 
 namespace {

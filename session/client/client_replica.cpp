@@ -1,6 +1,7 @@
 // Replicas of the server's moving objects: the update from object data, the sweep of absent ones, the per-tick step.
 #include <cstring>
 
+#include "flight/model/player.h"
 #include "session/client.h"
 #include "session/client/client_update.h"
 #include "session/net/gamemode.h"
@@ -9,7 +10,6 @@
 #include "shell/session_flags.h"
 #include "sound/snd_emit.h"
 #include "world/dcb.h"
-#include "world/flight/player.h"
 #include "world/level.h"
 #include "world/objq.h"
 

@@ -1,6 +1,8 @@
 // The client's 3-D sound: the two cockpit emitters with their tones and the engine emitters of objects.
 #include <cstdint>
 
+#include "flight/model/level_sounds.h"
+#include "flight/model/player.h"
 #include "graphics/fcam.h"
 #include "graphics/frame.h"
 #include "graphics/viewcam.h"
@@ -12,8 +14,6 @@
 #include "sound/snd_emit.h"
 #include "sound/snd_samp.h"
 #include "world/dcb.h"
-#include "world/flight/level_sounds.h"
-#include "world/flight/player.h"
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "flight/model/level_load.h"
+#include "flight/model/player.h"
 #include "graphics/terrain.h"
 #include "session/client/client_update.h"
 #include "session/net/gamemode.h"
@@ -15,8 +17,6 @@
 #include "shell/session_flags.h"
 #include "sound/snd_emit.h"
 #include "world/dcb.h"
-#include "world/flight/level_load.h"
-#include "world/flight/player.h"
 #include "world/level.h"
 
 namespace {

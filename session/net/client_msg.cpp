@@ -4,12 +4,12 @@
 #include "combat/stores.h"
 #include "combat/weap.h"
 #include "combat/weap_types.h"
+#include "flight/model/plane.h"
+#include "flight/model/player.h"
 #include "session/client.h"
 #include "shell/mem.h"
 #include "shell/settings.h"
 #include "world/dcb.h"
-#include "world/flight/plane.h"
-#include "world/flight/player.h"
 
 _CLIENT Client;
 

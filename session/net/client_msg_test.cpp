@@ -6,13 +6,13 @@
 #include "combat/stores.h"
 #include "combat/weap.h"
 #include "combat/weap_types.h"
+#include "flight/model/plane.h"
+#include "flight/model/player.h"
 #include "session/net/gamemode.h"
 #include "session/net/session_test_support.h"
 #include "shell/session_flags.h"
 #include "shell/settings.h"
 #include "world/dcb.h"
-#include "world/flight/plane.h"
-#include "world/flight/player.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The client's packet: player data, static confirmation, reliable records, confirmations, end mark.
+#include "flight/model/player.h"
 #include "session/client.h"
 #include "session/net.h"
 #include "session/net/gamemode.h"
 #include "shell/session_flags.h"
 #include "world/dcb.h"
-#include "world/flight/player.h"
 
 namespace {
 

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "flight/model/level_load.h"
+#include "flight/model/plane.h"
 #include "session/client.h"
 #include "session/client/client_update.h"
 #include "session/net.h"
@@ -12,8 +14,6 @@
 #include "shell/emem.h"
 #include "shell/mem.h"
 #include "shell/session_flags.h"
-#include "world/flight/level_load.h"
-#include "world/flight/plane.h"
 
 _BRIDGE Bridge;
 

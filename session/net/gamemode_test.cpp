@@ -5,16 +5,16 @@
 
 #include <vector>
 
+#include "app/app.h"
+#include "app/state.h"
+#include "app/wnd.h"
+#include "app/wnd_test_support.h"
+#include "flight/model/plane.h"
 #include "session/net.h"
 #include "session/net/net_driver.h"
 #include "session/net/session_test_support.h"
 #include "session/netmsg.h"
-#include "shell/app/app.h"
-#include "shell/app/state.h"
-#include "shell/app/wnd.h"
-#include "shell/app/wnd_test_support.h"
 #include "shell/session_flags.h"
-#include "world/flight/plane.h"
 
 namespace {
 

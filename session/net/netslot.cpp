@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "flight/model/level_load.h"
 #include "session/server.h"
 #include "shell/emem.h"
-#include "world/flight/level_load.h"
 
 namespace {
 

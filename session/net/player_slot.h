@@ -3,9 +3,9 @@
 #pragma once
 #include <cstdint>
 
+#include "flight/model/plane.h"
 #include "session/net/dllist.h"
 #include "shell/fix.h"
-#include "world/flight/plane.h"
 
 struct DCB;
 struct _PLAYER_NAME;

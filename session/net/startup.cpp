@@ -4,9 +4,9 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "flight/model/level_load.h"
+#include "flight/model/plane.h"
 #include "session/net/msgtypes.h"
-#include "world/flight/level_load.h"
-#include "world/flight/plane.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The start-up message's text dump: the header field by field, then every section with its padding.
 #include <cstring>
 
+#include "flight/model/level_load.h"
+#include "flight/model/plane.h"
 #include "session/net/startup.h"
 #include "shell/efile.h"
 #include "shell/print.h"
-#include "world/flight/level_load.h"
-#include "world/flight/plane.h"
 
 namespace {
 

@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "flight/model/level_load.h"
+#include "flight/model/plane.h"
 #include "session/net/netslot.h"
 #include "session/net/session_test_support.h"
 #include "shell/emem.h"
-#include "world/flight/level_load.h"
-#include "world/flight/plane.h"
+#include "shell/testkit_dirs.h"
 
 namespace {
 

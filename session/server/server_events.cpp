@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "flight/model/level_load.h"
 #include "session/net/msgtypes.h"
 #include "session/server/server_local.h"
 #include "shell/bin.h"
 #include "shell/print.h"
-#include "world/flight/level_load.h"
 #include "world/objq.h"
 
 namespace {

@@ -8,6 +8,8 @@
 #include "combat/ai.h"
 #include "combat/trig.h"
 #include "combat/weap_launch.h"
+#include "flight/model/level_load.h"
+#include "flight/model/player.h"
 #include "session/net/msgtypes.h"
 #include "session/rules.h"
 #include "session/server/server_hits.h"
@@ -16,8 +18,6 @@
 #include "shell/rnd.h"
 #include "shell/session_flags.h"
 #include "world/dcb_hooks.h"
-#include "world/flight/level_load.h"
-#include "world/flight/player.h"
 #include "world/level.h"
 #include "world/objq.h"
 

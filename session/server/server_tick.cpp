@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "combat/trig.h"
+#include "flight/model/level_load.h"
 #include "graphics/pal.h"
 #include "session/net.h"
 #include "session/net/gamemode.h"
@@ -27,7 +28,6 @@
 #include "shell/session_flags.h"
 #include "shell/settings.h"
 #include "shell/winput.h"
-#include "world/flight/level_load.h"
 #include "world/level.h"
 #include "world/objq.h"
 #include "world/orf.h"

@@ -1,0 +1,144 @@
+// The start-up hooks: the routines of higher layers that lower layers call, filled in once
+// before anything runs.
+#include "shell/app_hooks.h"
+
+#include "app/app.h"
+#include "app/app_run.h"
+#include "app/loading.h"
+#include "app/wnd.h"
+#include "cockpit/frame_layers.h"
+#include "cockpit/input/ctrl.h"
+#include "cockpit/overlay/mission_pages.h"
+#include "cockpit/overlay/ovl.h"
+#include "cockpit/overlay/wait.h"
+#include "cockpit/panels/pit_views.h"
+#include "cockpit/pit.h"
+#include "cockpit/vcur.h"
+#include "combat/acft.h"
+#include "combat/ai.h"
+#include "combat/goal.h"
+#include "combat/trig.h"
+#include "debug/dbg.h"
+#include "debug/dbg_view.h"
+#include "flight/model/eject.h"
+#include "flight/model/level_load.h"
+#include "flight/view/frame_render.h"
+#include "flight/view/terrain_render.h"
+#include "flight/view/view.h"
+#include "graphics/disp.h"
+#include "graphics/frame_hooks.h"
+#include "session/client.h"
+#include "session/client_grid.h"
+#include "session/rules.h"
+#include "session/rules/mission_start.h"
+#include "session/server.h"
+#include "world/dcb_hooks.h"
+#include "world/level.h"
+#include "world/pak.h"
+
+namespace {
+
+int32_t display_is_hardware() { return disp_IsHardware() ? 1 : 0; }
+
+void post_mission_event(uint16_t id, uint16_t code) {
+  trig_Event = {0, id, code, 0, 0, 0};
+  trig_PostEvent();
+}
+
+void queue_server_event(uint32_t addressing, int32_t type, uint32_t value, const int32_t* position, uint32_t range,
+                        int32_t resend) {
+  Server_QueueEventC(static_cast<uint32_t>(type), value, resend, addressing, range, nullptr, position);
+}
+
+void queue_server_text(const char* text) { Server_QueueTextC(text, 0, 0, nullptr, -1); }
+
+void set_mode_values(int32_t server, int32_t a, int32_t b, int32_t c) {
+  if (server) Server_SetModeValues(a, b, c);
+}
+
+void object_destroyed(DCB* object) {
+  if (rules_Current && rules_Current->object_destroyed) rules_Current->object_destroyed(object);
+}
+
+void post_trigger_event(uint16_t type, uint16_t id, uint16_t code, uint16_t parameter) {
+  trig_Event = {type, id, code, parameter, 0, 0};
+  trig_PostEvent();
+}
+
+int32_t stick_moved() { return ctrl_StickMoved() ? 1 : 0; }
+
+int32_t cockpit_second_remap() { return pit_SecondRemap; }
+PALREF* cockpit_palette() { return pit_CockpitModel ? pit_CockpitModel->palette : nullptr; }
+
+void clear_console_toggles(bool frame_rate) {
+  dbg_ClearToggles();
+  if (frame_rate) dbg_Toggles.frame_rate = 1;
+}
+
+const char* cd_root() { return app_Directories.cd_found ? app_Directories.cd_root : nullptr; }
+
+bool pump_frame() {
+  wnd_PumpFrame();
+  return !wnd_QuitFlag.load();
+}
+
+void count_career_ejection() { ++goal_CareerEjections; }
+
+}  // namespace
+
+void app_InstallHooks() {
+  app_Hooks.set_loading_progress = app_SetLoadingProgress;
+  app_Hooks.display_is_hardware = display_is_hardware;
+  app_Hooks.pump_frame = wnd_PumpFrame;
+  app_Hooks.cd_root = cd_root;
+  dcb_Hooks.post_mission_event = post_mission_event;
+  dcb_Hooks.queue_server_event = queue_server_event;
+  dcb_Hooks.queue_server_text = queue_server_text;
+  dcb_Hooks.count_unit_loss = ai_CountUnitLoss;
+  dcb_Hooks.object_destroyed = object_destroyed;
+  dcb_Hooks.client_static_hit = client_QueueBulletHitStatic;
+  dcb_Hooks.replace_viewed = view_ReplaceViewedObject;
+  dbg_InstallCameraHooks();
+  pit_InstallViewHooks();
+  view_Hooks.cockpit_model = &pit_CockpitModel;
+  // The screen services and the movie player. The cockpit cursor arrives with the clickable
+  // cockpit; until then its slot stays empty.
+  frame_Hooks = _FRAME_HOOKS{};
+  frame_Hooks.pump_messages = wnd_PumpMessages;
+  frame_Hooks.post_message = msg_Post;
+  frame_Hooks.stick_moved = stick_moved;
+  ovl_InitPages();
+  frame_Hooks.post_external_event = app_PostExternalEvent;
+  frame_Hooks.post_mission_event = post_trigger_event;
+  frame_Hooks.apply_colour_mode = level_ApplyColourMode;
+  level_Hooks.create_cursor = vcur_Create;
+  level_Hooks.free_cursor = vcur_Free;
+  level_Hooks.second_remap = cockpit_second_remap;
+  level_Hooks.cockpit_palette = cockpit_palette;
+  level_Hooks.clear_console_toggles = clear_console_toggles;
+  level_Hooks.pump_frame = pump_frame;
+  level_Hooks.wait_text = ovl_WaitTextDraw;
+  // The flight model reaches the ordnance manager, the stores and the client's notices.
+  acft_InstallFlightHooks();
+  // The terrain pass: the client's objects and the console's blur toggle. The cockpit cursor
+  // step and the object-box toggle arrive with the cockpit's modules; until then they stay empty.
+  terrain_Hooks = _TERRAIN_HOOKS{};
+  terrain_Hooks.grid_objects = client_GridObjects;
+  terrain_Hooks.blur = &dbg_Toggles.blur;
+  level_Hooks.start_level = session_StartLevel;
+  mpages_Register();
+  level_Hooks.set_mode_values = set_mode_values;
+  // The ejection: its in-flight pages, the mission's result and the career count.
+  eject_Hooks = _EJECT_HOOKS{};
+  eject_Hooks.select_page = ovl_SelectPage;
+  eject_Hooks.set_mission_result = goal_SetMissionResult;
+  eject_Hooks.count_career_ejection = count_career_ejection;
+  // The flight frame's layers above it: the cockpit's toggles and drawing, the console's toggles.
+  frame_Layers = _FRAME_LAYERS{};
+  frame_Layers.draw_terrain = terrain_Render;
+  pit_InstallFrameLayers();
+  frame_Layers.quiet = &dbg_Toggles.quiet;
+  frame_Layers.cockpit_only = &dbg_Toggles.cockpit_only;
+  frame_Layers.glass_model = &pit_GlassModel;
+  frame_Layers.cockpit_palette = cockpit_palette;
+}

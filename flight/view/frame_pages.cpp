@@ -1,0 +1,99 @@
+// The frame's overlay layer: the deferred frame command, the cockpit's current page and its
+// toggles, the timed messages and debug overlays, the debug text list and the flight-start reset.
+#include <cstring>
+
+#include "flight/model/eject.h"
+#include "flight/model/level_load.h"
+#include "flight/view/frame_render.h"
+#include "flight/view/view.h"
+#include "graphics/frame.h"
+#include "graphics/gfx_font.h"
+#include "shell/clock.h"
+#include "shell/estr.h"
+
+// Request state of one flight: cleared by frame_ResetState.
+int32_t frame_FlightOver = 0;
+const char* frame_DebugText = nullptr;
+int32_t frame_SkyRoutine = 1;
+
+namespace {
+
+bool on(const int32_t* toggle) { return toggle && *toggle; }
+void clear(int32_t* toggle) {
+  if (toggle) *toggle = 0;
+}
+void call(void (*routine)()) {
+  if (routine) routine();
+}
+
+}  // namespace
+
+void frame_SelectOverlayPage(int32_t n) {
+  if (n < 1 || n > 13) return;  // outside the pages: nothing changes
+  if (frame_Layers.select_page) frame_Layers.select_page(n);
+}
+
+void frame_SelectOverlayPageC(int32_t n) { frame_SelectOverlayPage(n); }
+
+bool frame_PageCurrent() { return frame_Layers.page_current && frame_Layers.page_current(); }
+
+void frame_DrawOverlays() {
+  call(frame_Layers.frame_command);
+  call(frame_Layers.debug_pages);
+  // The toggled views and the timed messages are left out while paused or quiet.
+  const bool hidden = on(frame_Layers.paused) || on(frame_Layers.quiet);
+  if (!frame_FlightOver) {
+    if (frame_Layers.draw_page && frame_Layers.draw_page()) frame_PageKeys = 1;
+    if (!hidden) {
+      if (on(frame_Layers.mission_objectives))
+        call(frame_Layers.goals_page);
+      else if (on(frame_Layers.keys))
+        call(frame_Layers.key_help);
+      if (on(frame_Layers.squadron_names)) call(frame_Layers.squadron_page);
+      if (on(frame_Layers.recent_messages)) call(frame_Layers.message_repeater);
+      call(frame_Layers.timed_messages);
+    }
+  }
+  call(frame_Layers.weapon_overlay);
+  call(frame_Layers.bomb_overlay);
+}
+
+int32_t frame_DrawDebugTextList() {
+  const char* text = frame_DebugText;
+  int32_t lines = 0;
+  if (!text) return 0;
+  const _FONT* font = &level_Fonts[LEVEL_FONT_SMALL];
+  char line[256];
+  for (int32_t y = 10; y < 480; y += 16) {
+    const char* next = text;
+    int32_t n = estr_ReadLine(text, &next, line, 255);
+    if (n < 0) break;
+    // Carriage returns dropped.
+    int32_t w = 0;
+    for (int32_t r = 0; line[r]; ++r)
+      if (line[r] != '\r') line[w++] = line[r];
+    line[w] = 0;
+    gfx_PutString(line, font, 11, y + 1, 10, 0);
+    gfx_PutString(line, font, 10, y, 0, 0);
+    ++lines;
+    if (next == text || !*next) break;
+    text = next;
+  }
+  return lines;
+}
+
+void frame_ResetState() {
+  frame_Counter = 0;
+  frame_TimeCompression = 1;
+  for (int32_t* toggle :
+       {frame_Layers.keys, frame_Layers.score, frame_Layers.mission_objectives, frame_Layers.squadron_names,
+        frame_Layers.recent_messages, frame_Layers.tactical_map, frame_Layers.add_score})
+    clear(toggle);
+  if (frame_Layers.client_frozen) *frame_Layers.client_frozen = 0;
+  eject_Flag = 0;
+  frame_ResetViewState();
+  call(frame_Layers.clear_chat);
+  call(frame_Layers.close_pages);
+  if (frame_Layers.page_mode) *frame_Layers.page_mode = 0;
+  frame_SkyRoutine = 1;
+}
