@@ -41,7 +41,12 @@ werror=()
 [ "$what" = test ] && werror=(-DZPH_WERROR=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DZPH_TEST_CODE_FLAGS=-O1)
 echo "== configuring and building in build/${werror:+ (warnings are errors)}"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${werror[@]}" >/dev/null
-ninja -C build
+# Playing needs only the game's programs and the content builder; the tests build everything.
+if [ "$what" = play ]; then
+  ninja -C build zph zph_content_build
+else
+  ninja -C build
+fi
 
 case "$what" in
   play)
