@@ -7,7 +7,10 @@
 #include "app/loading.h"
 #include "app/wnd.h"
 #include "cockpit/frame_layers.h"
+#include "cockpit/hud/hud.h"
+#include "cockpit/input/actions.h"
 #include "cockpit/input/ctrl.h"
+#include "cockpit/input/inmap.h"
 #include "cockpit/overlay/mission_pages.h"
 #include "cockpit/overlay/ovl.h"
 #include "cockpit/overlay/wait.h"
@@ -21,7 +24,9 @@
 #include "debug/dbg.h"
 #include "debug/dbg_view.h"
 #include "flight/model/eject.h"
+#include "flight/model/fm.h"
 #include "flight/model/level_load.h"
+#include "flight/model/player.h"
 #include "flight/view/frame_render.h"
 #include "flight/view/terrain_render.h"
 #include "flight/view/view.h"
@@ -31,6 +36,7 @@
 #include "session/client_grid.h"
 #include "session/rules.h"
 #include "session/rules/mission_start.h"
+#include "session/rules/rules_rounds.h"
 #include "session/server.h"
 #include "world/dcb_hooks.h"
 #include "world/level.h"
@@ -84,6 +90,33 @@ bool pump_frame() {
 
 void count_career_ejection() { ++goal_CareerEjections; }
 
+int32_t flight_overlay() { return ctrl_Toggles.flight_overlay; }
+void capture_flag_won() { rules_CaptureFlagTeamWon(ctf_TeamB); }
+
+// The play layer's slots that climb from combat to cockpit and session, or from cockpit to session: the aircraft's
+// notices to the client, its cockpit pages, target and view menu, the ZEPHR class's cockpit art, HUD and input
+// bindings, and the round actions' rules.
+void install_play_hooks() {
+  fm_Hooks.queue_self_destruct = client_QueueSelfDestruct;
+  fm_Hooks.queue_player_trigger = client_QueuePlayerTrigger;
+  player_Hooks.queue_wing_command = client_QueueWingCommand;
+  player_Hooks.queue_midair = client_QueueMidair;
+  player_Hooks.queue_crash = client_QueuePlayerCrash;
+  player_Hooks.queue_reset = client_QueuePlayerReset;
+  // A death in a mission opens the statistics page; the automatic target goes to the cockpit.
+  player_Hooks.select_overlay_page = ovl_SelectPage;
+  player_Hooks.target_changed = ctrl_TargetChanged;
+  player_Hooks.flight_overlay = flight_overlay;
+  // A click on a cockpit hot spot selects its view.
+  fm_StepHooks.view_menu_open = Avion_ViewMenuOpen;
+  acft_ClassZephr.slots.cockpit_load = pit_CockpitLoad;
+  acft_ClassZephr.slots.cockpit_free = pit_CockpitFree;
+  acft_ClassZephr.slots.hud_draw = hud_Draw;
+  acft_ClassZephr.default_bindings = inmap_ZephrClassDefaults;
+  ctrl_RulesHooks.capture_flag_won = capture_flag_won;
+  ctrl_RulesHooks.deathmatch_round_over = rules_DeathmatchRoundOver;
+}
+
 }  // namespace
 
 void app_InstallHooks() {
@@ -118,8 +151,9 @@ void app_InstallHooks() {
   level_Hooks.clear_console_toggles = clear_console_toggles;
   level_Hooks.pump_frame = pump_frame;
   level_Hooks.wait_text = ovl_WaitTextDraw;
-  // The flight model reaches the ordnance manager, the stores and the client's notices.
+  // The flight model reaches the ordnance manager and the stores, the client's notices and the cockpit.
   acft_InstallFlightHooks();
+  install_play_hooks();
   // The terrain pass: the client's objects and the console's blur toggle. The cockpit cursor
   // step and the object-box toggle arrive with the cockpit's modules; until then they stay empty.
   terrain_Hooks = _TERRAIN_HOOKS{};

@@ -8,7 +8,7 @@
 #include "cockpit/overlay/mission_pages.h"
 #include "cockpit/overlay/ovl.h"
 #include "flight/view/frame_render.h"
-#include "session/server.h"
+#include "shell/session_flags.h"
 
 namespace {
 

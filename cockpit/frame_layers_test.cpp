@@ -10,7 +10,7 @@
 #include "cockpit/ovl_msg.h"
 #include "flight/view/frame_render.h"
 #include "graphics/frame.h"
-#include "session/server.h"
+#include "shell/session_flags.h"
 
 namespace {
 

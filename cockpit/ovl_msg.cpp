@@ -5,7 +5,7 @@
 
 #include "cockpit/overlay/ovl.h"
 #include "flight/view/frame_render.h"
-#include "session/server.h"
+#include "shell/session_flags.h"
 
 namespace {
 // The squadron names the server sent: kept for the run.

@@ -4,9 +4,6 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "cockpit/hud/hud.h"
-#include "cockpit/input/inmap.h"
-#include "cockpit/pit.h"
 #include "combat/ord.h"
 #include "flight/model/fm.h"
 #include "flight/model/fm_class.h"
@@ -149,13 +146,13 @@ _PLANE_CLASS acft_ClassZephr = {
         fm_ShowAutopilotMode,  // autopilot text
         nullptr,               // sight ray: none for this class
         fm_WeaponSelected,     // weapon selected
-        pit_CockpitLoad,       // cockpit load
-        pit_CockpitFree,       // cockpit free
+        nullptr,               // cockpit load: the cockpit's, filled by start-up
+        nullptr,               // cockpit free: the same
         nullptr,               // cockpit reset
         nullptr,               // panels repaint
         nullptr,               // panel paint
         nullptr,               // navigation overlay
-        hud_Draw,              // HUD
+        nullptr,               // HUD: the cockpit's, filled by start-up
         nullptr,               // view switch
         nullptr,               // HUD-glass layer
         nullptr,               // map markers
@@ -170,7 +167,7 @@ _PLANE_CLASS acft_ClassZephr = {
     nullptr,
     0,
     -1,
-    inmap_ZephrClassDefaults,
+    nullptr,  // the built-in input bindings: the cockpit's, filled by start-up
     {0.0f, 0.35f, 0.7f, 0.85f, 1.0f, 1.85f, 0.415f, 0.48f, 0.5125f, 0.545f, 0.61f, 0.675f, 0.74f, 0.805f, 0.8375f,
      0.87f, 0.935f},
     {-0.8f, 0.8f, -0.8f, 0.8f, -0.8f, 0.8f},

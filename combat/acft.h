@@ -17,6 +17,7 @@ void acft_ZephrDescribe(const _PLANE_CLASS* plane_class);
 // The same for a given choice (0 empty, 1, 2) into a given description.
 void acft_ZephrDescribeChoice(_PLAYER_DESCRIPTION* description, int32_t choice);
 
-// Fills the flight model's hook record (fm_Hooks) with the ordnance manager, the stores' fuel, the weapon types' hit
-// counts and the client's notices.
+// Fills the flight model's hook records (fm_Hooks, player_Hooks, both cleared first) with the ordnance manager, the
+// stores' fuel, the weapon types' hit counts, the mission result and the decoy release; start-up adds the client's
+// notices and the cockpit's routines after it.
 void acft_InstallFlightHooks();

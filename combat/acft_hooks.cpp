@@ -1,8 +1,4 @@
-// The flight model's routines of the play layer: the ordnance manager, the fuel, the hit counts and the notices.
-#include "cockpit/input/actions.h"
-#include "cockpit/input/ctrl.h"
-#include "cockpit/overlay/ovl.h"
-#include "cockpit/panels/pit_views.h"
+// The flight model's routines of the combat layer: the ordnance manager, the fuel, the stores and the hit counts.
 #include "combat/acft.h"
 #include "combat/goal.h"
 #include "combat/ord.h"
@@ -11,7 +7,6 @@
 #include "combat/weap_types.h"
 #include "flight/model/fm.h"
 #include "flight/model/player.h"
-#include "session/client.h"
 
 namespace {
 
@@ -23,7 +18,6 @@ float fuel() { return ord_Current ? ord_Current->fuel : 0.0f; }
 float fuel_capacity() { return ord_Current ? ord_Current->fuel_capacity : 0.0f; }
 float stores_mass() { return ord_Current ? ord_Current->stores_mass : 0.0f; }
 float store_imbalance() { return ord_Current ? ord_Current->imbalance : 0.0f; }
-int32_t flight_overlay() { return ctrl_Toggles.flight_overlay; }
 
 }  // namespace
 
@@ -42,20 +36,9 @@ void acft_InstallFlightHooks() {
   fm_Hooks.reload_stores = stores_Reload;
   fm_Hooks.refuel = stores_Refuel;
   fm_Hooks.hit_count = weap_HitCount;
-  fm_Hooks.queue_self_destruct = client_QueueSelfDestruct;
-  fm_Hooks.queue_player_trigger = client_QueuePlayerTrigger;
   player_Hooks = _PLAYER_HOOKS{};
-  player_Hooks.queue_wing_command = client_QueueWingCommand;
-  player_Hooks.queue_midair = client_QueueMidair;
-  player_Hooks.queue_crash = client_QueuePlayerCrash;
-  player_Hooks.queue_reset = client_QueuePlayerReset;
-  // A death in a mission fails it and opens the statistics page.
+  // A death in a mission fails it.
   player_Hooks.set_mission_result = goal_SetMissionResult;
-  player_Hooks.select_overlay_page = ovl_SelectPage;
-  // The automatic target goes to the cockpit, a missile closing in to the decoy release.
-  player_Hooks.target_changed = ctrl_TargetChanged;
+  // A missile closing in goes to the decoy release.
   player_Hooks.threat_near = weap_AutoDecoys;
-  player_Hooks.flight_overlay = flight_overlay;
-  // A click on a cockpit hot spot selects its view.
-  fm_StepHooks.view_menu_open = Avion_ViewMenuOpen;
 }

@@ -93,9 +93,6 @@ struct _SERVER {
 };
 extern _SERVER Server;
 
-// The paused flag of the pause page: the server's objects stand still while it is set in a mission.
-extern int32_t game_Paused;
-
 // The game-mode slots.
 void Server_Init();
 int32_t Server_Tick();  // 1 when the exit request is set

@@ -8,3 +8,4 @@ int32_t session_IsQuickMission = 0;
 int32_t session_HasLocalPlayer = 1;
 int32_t session_IsCaptureFlag = 0;
 uint8_t session_ExitRequest = 0;
+int32_t game_Paused = 0;

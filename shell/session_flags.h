@@ -1,4 +1,5 @@
-// The session flags that the front end sets and every layer reads: which halves run here, and the exit request.
+// The session flags that the front end sets and every layer reads: which halves run here, the exit request and the
+// paused flag.
 #pragma once
 #include <cstdint>
 
@@ -16,3 +17,7 @@ extern int32_t session_IsCaptureFlag;   // capture-the-flag rules instead of dea
 // the player, any other value leaves the game mode. Set by the menus, the console, the
 // aircraft code and the event handlers; cleared when a game mode starts.
 extern uint8_t session_ExitRequest;
+
+// The paused flag of the pause page: set by the PAUSE action, cleared by the pause page and when
+// the server opens; the server's objects stand still while it is set in a mission.
+extern int32_t game_Paused;

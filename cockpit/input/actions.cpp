@@ -15,8 +15,6 @@
 #include "flight/view/view_players.h"
 #include "graphics/cam.h"
 #include "graphics/frame.h"
-#include "session/rules/rules_rounds.h"
-#include "session/server.h"
 #include "shell/app_profile.h"
 #include "shell/bin.h"
 #include "shell/clock.h"
@@ -27,6 +25,7 @@
 _CTRL_TOGGLES ctrl_Toggles;
 _CTRL_STARTUP ctrl_Startup = {0, 0, -1};
 _CTRL_CONSOLE_HOOKS ctrl_ConsoleHooks;
+_CTRL_RULES_HOOKS ctrl_RulesHooks;
 
 void ctrl_ResetToggles() { ctrl_Toggles = _CTRL_TOGGLES{}; }
 
@@ -143,11 +142,12 @@ void act_zero_out_chase(float) {
 }
 void act_add_score(float) {}
 void act_ctf_win(float) {
-  if (session_IsServer && !session_IsMission) rules_CaptureFlagTeamWon(ctf_TeamB);
+  if (session_IsServer && !session_IsMission && ctrl_RulesHooks.capture_flag_won) ctrl_RulesHooks.capture_flag_won();
 }
 void act_dm_round_over(float) {
   // The round-over event names player 0.
-  if (session_IsServer && !session_IsMission) rules_DeathmatchRoundOver(0);
+  if (session_IsServer && !session_IsMission && ctrl_RulesHooks.deathmatch_round_over)
+    ctrl_RulesHooks.deathmatch_round_over(0);
 }
 void act_engine_frame_display(float) { debug_page(0); }
 void act_engine_ai_debug(float) { debug_page(1); }

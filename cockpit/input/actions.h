@@ -47,6 +47,15 @@ struct _CTRL_CONSOLE_HOOKS {
 };
 extern _CTRL_CONSOLE_HOOKS ctrl_ConsoleHooks;
 
+// What the round actions of a host (CTF_WIN, DM_ROUND_OVER) reach in the session's rules; null slots do nothing.
+struct _CTRL_RULES_HOOKS {
+  // Ends the capture-the-flag round with the second team as the winner.
+  void (*capture_flag_won)();
+  // Ends the deathmatch round; the player is the one the round-over event names.
+  void (*deathmatch_round_over)(int32_t player);
+};
+extern _CTRL_RULES_HOOKS ctrl_RulesHooks;
+
 // The outside camera's distance limits of the zoom actions.
 constexpr float ACTION_ZOOM_NEAREST = 14.0f;
 constexpr float ACTION_ZOOM_FARTHEST = 2000.0f;

@@ -13,7 +13,6 @@
 #include "flight/view/view.h"
 #include "graphics/cam.h"
 #include "graphics/fcam.h"
-#include "session/server.h"
 #include "shell/session_flags.h"
 #include "shell/util.h"
 #include "world/dcb.h"

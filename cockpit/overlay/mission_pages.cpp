@@ -17,8 +17,6 @@
 #include "graphics/gfx_context.h"
 #include "graphics/gfx_font.h"
 #include "graphics/hw3d.h"
-#include "session/client.h"
-#include "session/server.h"
 #include "shell/bin.h"
 #include "shell/clock.h"
 #include "shell/print.h"
@@ -229,7 +227,7 @@ bool ovl_CommandAvailable(int32_t n, const DCB* aircraft) {
 
 void ovl_CommandPageDraw() {
   if (!can_draw()) return;
-  const DCB* aircraft = Server.last_aircraft;
+  const DCB* aircraft = player_LastAircraft();
   const _FONT* f = message_font();
   char line[160];
   int32_t widest = gfx_StringWidth(text_or_missing(kNoWingman), f);
@@ -266,11 +264,11 @@ void ovl_CommandPageKey() {
     page_Back();
     return;
   }
-  const DCB* aircraft = Server.last_aircraft;
+  const DCB* aircraft = player_LastAircraft();
   if (!ai_Wingman(aircraft) || page_Keys.code < '0' || page_Keys.code > '9') return;
   int32_t n = page_Keys.code - '0';
   if (!ovl_CommandAvailable(n, aircraft)) return;
-  client_QueueWingCommand(static_cast<uint16_t>(n));
+  if (player_Hooks.queue_wing_command) player_Hooks.queue_wing_command(static_cast<uint16_t>(n));
   page_Back();
 }
 

@@ -9,7 +9,6 @@
 #include "combat/goal.h"
 #include "combat/missions/goal.h"
 #include "graphics/cam.h"
-#include "session/server.h"
 #include "shell/session_flags.h"
 
 namespace {

@@ -36,6 +36,7 @@
 #include "session/server.h"
 #include "shell/app_state.h"
 #include "shell/clock.h"
+#include "shell/session_flags.h"
 #include "shell/settings.h"
 #include "tools/content.h"
 

@@ -27,6 +27,9 @@ _PLAYER_HOOKS player_Hooks;
 
 namespace {
 
+// The aircraft the session created last; cleared when the server opens, shuts down or loads a level.
+DCB* g_last_aircraft = nullptr;
+
 _PLAYER_DCB* player() { return static_cast<_PLAYER_DCB*>(Player.object); }
 
 int32_t model_height(const DCB* o) { return o->model ? static_cast<int32_t>(o->model->base_height) : 0; }
@@ -540,3 +543,6 @@ void player_CommandWingman(int32_t n) {
   static const uint16_t kRadio[10] = {0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1b, 0x1a, 0x49, 0x1c};
   fm_PlaySetEntry(2, 0x0b, kRadio[n], 255);
 }
+
+void player_SetLastAircraft(DCB* aircraft) { g_last_aircraft = aircraft; }
+DCB* player_LastAircraft() { return g_last_aircraft; }

@@ -111,6 +111,11 @@ void player_ThinkSpinIn(DCB* object);
 void player_ThinkDive(DCB* object);
 // Wingman orders 0..9 (others are ignored).
 void player_CommandWingman(int32_t n);
+// The player aircraft the session created last, whose wingman the command page orders (in a mission the server's
+// object, both halves running here), or null. The session sets it as it creates the aircraft and clears it with
+// the server's records.
+void player_SetLastAircraft(DCB* aircraft);
+DCB* player_LastAircraft();
 // The draw routine of aircraft objects: the ground shadow when low, the model, and the own exhaust plume with the
 // hardware renderer.
 void player_DrawAircraft(DCB* object);

@@ -11,6 +11,7 @@
 #include "combat/trig.h"
 #include "combat/weap_cm.h"
 #include "flight/model/level_load.h"
+#include "flight/model/player.h"
 #include "session/rules.h"
 #include "session/server.h"
 #include "session/server/server_hits.h"
@@ -279,6 +280,7 @@ void session_NextLevel() {
   pak_FlushCache();
   level_StartSlots = {};
   Server.last_aircraft = nullptr;
+  player_SetLastAircraft(nullptr);
   goal_ClearMissionState();
   ai_ClearMissionCounters();
   clear_object_lists();
@@ -323,6 +325,7 @@ DCB* session_CreatePlayerAircraft(int32_t number) {
   objq_ListPushFront(o);
   place_at_start(o, s);
   Server.last_aircraft = o;
+  player_SetLastAircraft(o);
   return o;
 }
 

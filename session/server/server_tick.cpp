@@ -7,6 +7,7 @@
 
 #include "combat/trig.h"
 #include "flight/model/level_load.h"
+#include "flight/model/player.h"
 #include "graphics/pal.h"
 #include "session/net.h"
 #include "session/net/gamemode.h"
@@ -35,7 +36,6 @@
 
 _SERVER Server;
 _SERVER_EVENT_ARGS Server_EventArgs;
-int32_t game_Paused = 0;
 
 namespace {
 
@@ -289,6 +289,7 @@ void Server_SetModeValues(int32_t interval, int32_t mask, int32_t shift) {
 void Server_Open() {
   level_FreeDynamicList(&level_ServerDynamicModels);
   Server = {};
+  player_SetLastAircraft(nullptr);
   Server_CurrentSlot = nullptr;
   Server_CurrentAircraft = nullptr;
   game_Paused = 0;
@@ -381,6 +382,7 @@ void Server_Shutdown() {
   rules_Current = nullptr;
   std::memset(net_PlayerNames, 0, sizeof(_PLAYER_NAME) * SERVER_SLOTS);
   Server = {};
+  player_SetLastAircraft(nullptr);
 }
 
 void Server_RegisterNetCallbacks() {
