@@ -94,8 +94,8 @@ int32_t flight_overlay() { return ctrl_Toggles.flight_overlay; }
 void capture_flag_won() { rules_CaptureFlagTeamWon(ctf_TeamB); }
 
 // The play layer's slots that climb from combat to cockpit and session, or from cockpit to session: the aircraft's
-// notices to the client, its cockpit pages, target and view menu, the ZEPHR class's cockpit art, HUD and input
-// bindings, and the round actions' rules.
+// notices to the client, its cockpit pages, target and view menu, the built-in classes' cockpits and the round
+// actions' rules.
 void install_play_hooks() {
   fm_Hooks.queue_self_destruct = client_QueueSelfDestruct;
   fm_Hooks.queue_player_trigger = client_QueuePlayerTrigger;
@@ -109,15 +109,19 @@ void install_play_hooks() {
   player_Hooks.flight_overlay = flight_overlay;
   // A click on a cockpit hot spot selects its view.
   fm_StepHooks.view_menu_open = Avion_ViewMenuOpen;
-  acft_ClassZephr.slots.cockpit_load = pit_CockpitLoad;
-  acft_ClassZephr.slots.cockpit_free = pit_CockpitFree;
-  acft_ClassZephr.slots.hud_draw = hud_Draw;
-  acft_ClassZephr.default_bindings = inmap_ZephrClassDefaults;
+  app_InstallAircraftCockpits();
   ctrl_RulesHooks.capture_flag_won = capture_flag_won;
   ctrl_RulesHooks.deathmatch_round_over = rules_DeathmatchRoundOver;
 }
 
 }  // namespace
+
+void app_InstallAircraftCockpits() {
+  acft_ClassZephr.slots.cockpit_load = pit_CockpitLoad;
+  acft_ClassZephr.slots.cockpit_free = pit_CockpitFree;
+  acft_ClassZephr.slots.hud_draw = hud_Draw;
+  acft_ClassZephr.default_bindings = inmap_ZephrClassDefaults;
+}
 
 void app_InstallHooks() {
   app_Hooks.set_loading_progress = app_SetLoadingProgress;

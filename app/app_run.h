@@ -22,6 +22,9 @@ int32_t app_Run();
 // Fills the hook records through which lower layers call the program and the play layer
 // (app_Run does it first; tests that drive those calls do it themselves).
 void app_InstallHooks();
+// The part of it that gives the built-in aircraft classes their cockpits: the ZEPHR class's cockpit art, HUD and
+// input bindings (tests that load or copy the class without the whole start-up do it themselves).
+void app_InstallAircraftCockpits();
 // The dispatch job that opens the loading window and runs app_InitAndRun.
 void app_LoadingTask(intptr_t ignored, intptr_t ignored2);
 // The initialisation sequence, the state loop with the main menu and the closing steps.

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/app_run.h"
 #include "app/wnd_test_support.h"
 #include "cockpit/input/ctrl.h"
 #include "cockpit/input/inmap.h"
@@ -40,6 +41,7 @@ class InputWindow : public ::testing::Test {
     ekey_Reset();
     winput_ClearAll();
     app_FillProductProfile();
+    app_InstallAircraftCockpits();
     Plane.current_class = acft_ClassZephr;
     view_Hooks.assign_slots = pit_AssignViewSlots;
     view_AssignSlots();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/app_run.h"
 #include "cockpit/pit_views.h"
 #include "cockpit/vcur.h"
 #include "combat/acft.h"
@@ -82,6 +83,7 @@ class DemoLevelFixture : public DemoInstallationFixture {
     Level.quick_mission = 1;
     std::snprintf(level_StartupMission, sizeof level_StartupMission, "z29m1.orf");
     acft_InstallBuiltIns();
+    app_InstallAircraftCockpits();
     plane_RegistryInit();
     acft_ZephrDescribeChoice(&PlayerDescription, 1);
     level_Hooks = {};

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/app_run.h"
 #include "cockpit/input/inmap_test_support.h"
 #include "cockpit/overlay/mission_pages.h"
 #include "cockpit/panels/pit_views.h"
@@ -41,6 +42,7 @@ class ActionsTest : public InmapFixture {
  protected:
   void SetUp() override {
     InmapFixture::SetUp();
+    app_InstallAircraftCockpits();
     Plane.current_class = acft_ClassZephr;
     BINW_TABLE table;
     std::string error;
@@ -275,6 +277,29 @@ TEST(CtrlStep, TheDeadZoneAndTheTargetOfTheList) {
   ctrl_TargetCurrent();
   EXPECT_EQ(player.target, nullptr);
   Player.object = nullptr;
+}
+
+// The round actions reach the session's rules only on a server outside a mission.
+TEST_F(ActionsTest, TheRoundActionsReachTheRulesOnAServerOutsideAMission) {
+  static std::string calls;
+  const _CTRL_RULES_HOOKS kept = ctrl_RulesHooks;
+  ctrl_RulesHooks.capture_flag_won = [] { calls += "ctf;"; };
+  ctrl_RulesHooks.deathmatch_round_over = [](int32_t player) { calls += "dm " + std::to_string(player) + ";"; };
+  struct Row {
+    int32_t server, mission;
+    const char* calls;
+  };
+  const Row rows[] = {{1, 0, "ctf;dm 0;"}, {1, 1, ""}, {0, 0, ""}, {0, 1, ""}};
+  for (const Row& r : rows) {
+    calls.clear();
+    session_IsServer = r.server;
+    session_IsMission = r.mission;
+    handler("CTF_WIN")(1.0f);
+    handler("DM_ROUND_OVER")(1.0f);
+    EXPECT_EQ(calls, r.calls) << "server " << r.server << " mission " << r.mission;
+  }
+  session_IsServer = session_IsMission = 0;
+  ctrl_RulesHooks = kept;
 }
 
 }  // namespace
