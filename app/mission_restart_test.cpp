@@ -181,6 +181,7 @@ struct Seen {
   int32_t replicas_before = 0, replicas_after = 0;
   ResultLines statistics;
   bool same_aircraft = false;
+  bool pages_aircraft = false;  // the mission pages command the server's seated aircraft
   DCB* aircraft_before = nullptr;
 };
 Seen g_seen;
@@ -267,6 +268,7 @@ TEST_F(MissionRestart, TheStatisticsPageRestartsTheRoundAtTheStartSlotAndLeavesT
          g_seen.server_round_after = Server.round;
          g_seen.client_round_after = Client.round;
          g_seen.same_aircraft = Server.last_aircraft == g_seen.aircraft_before;
+         g_seen.pages_aircraft = Server.last_aircraft && player_LastAircraft() == Server.last_aircraft;
          int32_t s = own_start_slot();
          if (s >= 0) {
            g_seen.start = level_StartSlots.position[s];
@@ -311,6 +313,8 @@ TEST_F(MissionRestart, TheStatisticsPageRestartsTheRoundAtTheStartSlotAndLeavesT
   EXPECT_EQ(g_seen.server_round_after, g_seen.server_round_before + 1);
   EXPECT_EQ(g_seen.client_round_after, g_seen.client_round_before + 1);
   EXPECT_TRUE(g_seen.same_aircraft) << "the seated aircraft is kept";
+  EXPECT_TRUE(g_seen.pages_aircraft) << "the mission pages follow the server's aircraft";
+  EXPECT_EQ(player_LastAircraft(), nullptr) << "cleared with the server's records";
   EXPECT_TRUE(g_seen.moved.x != g_seen.start.x || g_seen.moved.z != g_seen.start.z)
       << "the aircraft had left its start slot";
   EXPECT_EQ(g_seen.after_restart.x, g_seen.start.x);
