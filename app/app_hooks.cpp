@@ -32,6 +32,7 @@
 #include "flight/view/view.h"
 #include "graphics/disp.h"
 #include "graphics/frame_hooks.h"
+#include "graphics/pal.h"
 #include "session/client.h"
 #include "session/client_grid.h"
 #include "session/rules.h"
@@ -114,6 +115,10 @@ void install_play_hooks() {
   ctrl_RulesHooks.deathmatch_round_over = rules_DeathmatchRoundOver;
 }
 
+// The server's display work in a process with the game's screen.
+void server_fade_in() { level_FadeIn(pal_CurrentPalette, 32); }
+void server_reset_colour_match() { pal_SelectMatchMode(0); }
+
 }  // namespace
 
 void app_InstallAircraftCockpits() {
@@ -179,4 +184,7 @@ void app_InstallHooks() {
   frame_Layers.cockpit_only = &dbg_Toggles.cockpit_only;
   frame_Layers.glass_model = &pit_GlassModel;
   frame_Layers.cockpit_palette = cockpit_palette;
+  // The server's fade-in and colour matching, which a server without a screen leaves out.
+  const _SERVER_HOOKS server_hooks = {server_fade_in, server_reset_colour_match};
+  Server_SetHooks(&server_hooks);
 }

@@ -5,7 +5,7 @@
 
 #include "flight/model/plane.h"
 #include "session/net.h"
-#include "session/net/gamemode.h"
+#include "session/net/net_loop.h"
 #include "shell/session_flags.h"
 
 _NETSTUFF_MESSAGE* netmsg_ReceivedLog = nullptr;
@@ -25,19 +25,13 @@ int32_t netmsg_CreateLocalPlayer(const char* name, int32_t server_flag) {
 
 const uint8_t* netmsg_Receive(int32_t side, uint32_t* length, uint32_t* sender) {
   uint32_t size = 0, from = 0;
-  // A single-player mission has no network session: its packets travel only through Bridge.
-  const uint8_t* packet = session_IsMission ? nullptr : net_Receive(&size, &from);
-  if (!packet) {
-    // The loopback slot of the side; the client's packet for the server, the server's for the client.
-    int32_t* full = side == 0 ? &Bridge.server_full : &Bridge.client_full;
-    if (*full) {
-      *full = 0;
-      packet = side == 0 ? Bridge.server_buffer : Bridge.client_buffer;
-      size = side == 0 ? Bridge.server_length : Bridge.client_length;
-      from = 0;
-    }
+  // A single-player mission has no network session: its packets travel only through the loopback.
+  if (const uint8_t* packet = session_IsMission ? nullptr : net_Receive(&size, &from)) {
+    if (length) *length = size;
+    if (sender) *sender = from;
+    return packet;
   }
-  if (length) *length = packet ? size : 0;
-  if (sender) *sender = packet ? from : 0;
-  return packet;
+  // The loopback's end of the side: the client's packet for the server, the server's for the client.
+  const _NET_DRIVER& loop = side == 0 ? net_LoopServerEnd : net_LoopClientEnd;
+  return loop.receive(length, sender);
 }

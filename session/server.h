@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+#include "session/net/msgtypes.h"
 #include "session/net/player_slot.h"
 #include "world/dcb.h"
 
@@ -25,34 +26,6 @@ struct _SERVER_EVENT_ARGS {
   uint32_t extra_word;      // the squadron event's extra word
 };
 extern _SERVER_EVENT_ARGS Server_EventArgs;
-
-// Event types the server posts.
-enum : uint16_t {
-  EVT_HIT = 0x01,
-  EVT_AIRKILL = 0x02,
-  EVT_GROUNDKILL = 0x03,
-  EVT_PLAYERHIT = 0x06,
-  EVT_PLAYERKILLED = 0x07,
-  EVT_BLAST = 0x08,
-  EVT_TEXT = 0x09,
-  EVT_BULLET = 0x0A,
-  EVT_SCORES = 0x0B,
-  EVT_PLAYERINFO = 0x0C,
-  EVT_DECOY = 0x0D,
-  EVT_MISSILEBURST = 0x0E,
-  EVT_WRECK = 0x0F,
-  EVT_IMPACT = 0x10,
-  EVT_FLAK = 0x11,
-  EVT_SAMGONE = 0x12,
-  EVT_OBJECTACTIVE = 0x13,
-  EVT_ROUNDRESTART = 0x15,
-  EVT_TEAMWON = 0x16,
-  EVT_ROUNDOVER = 0x17,
-  EVT_SQUADRON = 0x18,
-  EVT_SQUADJOINED = 0x1B,
-  EVT_PLAYERRESET = 0x1D,
-  EVT_DYNMODEL = 0x20,
-};
 
 // The server's state: zeroed by Server_Init, kept for one server run.
 struct _SERVER {
@@ -92,6 +65,24 @@ struct _SERVER {
   int32_t fade_pending;
 };
 extern _SERVER Server;
+
+// The display work of a server that shares its process with the game's screen, filled by the program at start-up;
+// a null slot does nothing (a server without a screen).
+struct _SERVER_HOOKS {
+  void (*fade_in)();             // the first frame after a level start: the level's palette fades in
+  void (*reset_colour_match)();  // at shutdown: the palette's colour matching goes back to its first mode
+};
+// Sets the hooks (null empties them).
+void Server_SetHooks(const _SERVER_HOOKS* hooks);
+
+// What host mode hands the server before it starts (the game-mode module alone knows both halves); empty outside
+// host mode, so a dedicated server frees no tag and has no local client to report to.
+struct _SERVER_HOST_LINKS {
+  int32_t session_tag;            // the running game's named-block tag, freed when the server shuts down
+  void (*report_player_death)();  // in a mission, the local client's report of its aircraft's death
+};
+// Sets the links (null empties them).
+void Server_SetHostLinks(const _SERVER_HOST_LINKS* links);
 
 // The game-mode slots.
 void Server_Init();

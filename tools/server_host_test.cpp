@@ -27,6 +27,7 @@
 #include "graphics/tri.h"
 #include "session/net/gamemode.h"
 #include "session/net/msgtypes.h"
+#include "session/net/net_loop.h"
 #include "session/net/session_test_support.h"
 #include "session/netmsg.h"
 #include "session/rules/mission_start.h"
@@ -114,7 +115,7 @@ void send_player_data(bool confirm) {
   t.u16(0).u16(0).u16(0).zeros(12);
   if (confirm) t.u16(MSG_STARTUPCONFIRM).u16(12).u32(1).u32(g_client.startup_id);
   t.u16(0xFFFF).u16(0);
-  gamemode_LoopbackToServer(t.b.data(), static_cast<uint32_t>(t.b.size()));
+  net_LoopToServer(t.b.data(), static_cast<uint32_t>(t.b.size()));
 }
 
 void test_client_init() { gamemode_SeatLocalPlayer(); }

@@ -10,6 +10,7 @@
 #include "flight/view/view.h"
 #include "session/client.h"
 #include "session/client/client_update.h"
+#include "session/net/msgtypes.h"
 #include "shell/rnd.h"
 #include "shell/session_flags.h"
 #include "sound/snd_bank.h"
@@ -18,33 +19,6 @@
 #include "world/level.h"
 
 namespace {
-
-enum : uint16_t {
-  EVT_HIT = 1,
-  EVT_AIRKILL = 2,
-  EVT_GROUNDKILL = 3,
-  EVT_PLAYERHIT = 6,
-  EVT_PLAYERKILLED = 7,
-  EVT_BLAST = 8,
-  EVT_TEXT = 9,
-  EVT_BULLET = 0xa,
-  EVT_SCORES = 0xb,
-  EVT_PLAYERINFO = 0xc,
-  EVT_DECOY = 0xd,
-  EVT_MISSILEBURST = 0xe,
-  EVT_WRECK = 0xf,
-  EVT_IMPACT = 0x10,
-  EVT_FLAK = 0x11,
-  EVT_SAMGONE = 0x12,
-  EVT_OBJECTACTIVE = 0x13,
-  EVT_ROUNDRESTART = 0x15,
-  EVT_TEAMWON = 0x16,
-  EVT_ROUNDOVER = 0x17,
-  EVT_SQUADRON = 0x18,
-  EVT_SQUADJOINED = 0x1b,
-  EVT_PLAYERRESET = 0x1d,
-  EVT_DYNMODEL = 0x20,
-};
 
 // Entries of the level's effect models.
 enum : int32_t { kFxFlak = 5, kFxSmallBlast = 6, kFxExplosion = 7, kFxDebris = 11, kFxSplash = 17 };

@@ -28,9 +28,6 @@ namespace {
 // The alternative descriptions of the last start-up message.
 _PLAYER_DESCRIPTION g_alternatives[2];
 
-constexpr int32_t kStaticEntry = 26;
-constexpr uint32_t kEventHeader = 8;
-
 // Puts the replicas that a packet without its end mark moved to the new list back on the
 // replica list: nothing is swept for a packet that was cut short.
 void restore_replicas() {
@@ -217,7 +214,7 @@ void client_OnStaticData(const _MSG_RECORD* record) {
   if (stamp != Client.static_stamp) {
     Client.static_stamp = stamp;
     // The record's size bounds its entries.
-    uint32_t room = wire_Left(&r) / kStaticEntry;
+    uint32_t room = wire_Left(&r) / MSG_STATIC_ENTRY_SIZE;
     if (count > room) count = room;
     for (uint32_t i = 0; i < count; ++i) {
       int32_t x = wire_ReadI32(&r), y = wire_ReadI32(&r), z = wire_ReadI32(&r);
@@ -253,11 +250,11 @@ void client_OnEventData(const _MSG_RECORD* record) {
   bool same_round = static_cast<int32_t>(client_State.server_round) == Client.round;
   for (uint32_t i = 0; i < count; ++i) {
     // An event shorter than its header or past the block ends the block.
-    if (wire_Left(&r) < kEventHeader) break;
+    if (wire_Left(&r) < EVT_HEADER_SIZE) break;
     const uint8_t* at = r.data + r.at;
     uint16_t type = static_cast<uint16_t>(at[0] | at[1] << 8);
     uint16_t length = static_cast<uint16_t>(at[2] | at[3] << 8);
-    if (length < kEventHeader || length > wire_Left(&r)) break;
+    if (length < EVT_HEADER_SIZE || length > wire_Left(&r)) break;
     _CLIENT_EVENT e;
     e.type = type;
     e.length = length;

@@ -144,7 +144,7 @@ void client_OnObjectData(const _MSG_RECORD* record) {
   _FIX_VECTOR base;
   base.x = wire_ReadI32(&r), base.y = wire_ReadI32(&r), base.z = wire_ReadI32(&r);
   // The record's size bounds its entries.
-  uint32_t room = wire_Left(&r) / 28;
+  uint32_t room = wire_Left(&r) / MSG_OBJECT_ENTRY_SIZE;
   if (count > room) count = room;
   _CLIENT_DCB* player = Player.object ? dcb_Long(Player.object) : nullptr;
   for (uint32_t i = 0; i < count; ++i) {

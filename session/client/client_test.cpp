@@ -11,6 +11,7 @@
 #include "graphics/terrain.h"
 #include "session/client/client_update.h"
 #include "session/net/gamemode.h"
+#include "session/net/net_loop.h"
 #include "session/net/session_test_support.h"
 #include "shell/mem.h"
 #include "shell/screen_chain.h"
@@ -127,7 +128,7 @@ class ClientTick : public ::testing::Test {
   }
   // One tick, with the packet (if any) waiting in the loopback.
   int32_t tick(const TestBytes* packet = nullptr) {
-    if (packet) gamemode_LoopbackToClient(packet->b.data(), static_cast<uint32_t>(packet->b.size()));
+    if (packet) net_LoopToClient(packet->b.data(), static_cast<uint32_t>(packet->b.size()));
     return client_Update();
   }
   int32_t tick_objects(const std::vector<Obj>& objects, uint32_t round = 0) {

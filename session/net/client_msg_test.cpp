@@ -9,6 +9,7 @@
 #include "flight/model/plane.h"
 #include "flight/model/player.h"
 #include "session/net/gamemode.h"
+#include "session/net/net_loop.h"
 #include "session/net/session_test_support.h"
 #include "shell/session_flags.h"
 #include "shell/settings.h"

@@ -2,7 +2,7 @@
 #include "flight/model/player.h"
 #include "session/client.h"
 #include "session/net.h"
-#include "session/net/gamemode.h"
+#include "session/net/net_loop.h"
 #include "shell/session_flags.h"
 #include "world/dcb.h"
 
@@ -67,7 +67,7 @@ uint32_t client_SendPacket() {
   wire_PutU16(&w, MSG_ENDMARK);
   wire_PutU16(&w, 0);
   if (session_IsLocal)
-    gamemode_LoopbackToServer(Client.send_buffer, w.at);
+    net_LoopClientEnd.send_to_server(Client.send_buffer, w.at);
   else
     net_SendToServer(Client.send_buffer, w.at);
   return w.at;

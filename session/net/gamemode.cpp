@@ -1,21 +1,17 @@
-// The game modes: the three mode records, host mode's tick, frame and loopback, and the crossings between the halves.
+// The game modes: the three mode records, host mode's start, tick, frame and end, and the crossings between the halves.
 #include "session/net/gamemode.h"
-
-#include <cstring>
 
 #include "flight/model/level_load.h"
 #include "flight/model/plane.h"
 #include "session/client.h"
 #include "session/client/client_update.h"
 #include "session/net.h"
-#include "session/net/msgtypes.h"
+#include "session/net/net_loop.h"
+#include "session/rules.h"
 #include "session/rules/mission_start.h"
 #include "session/server/server_tick.h"
 #include "shell/emem.h"
-#include "shell/mem.h"
 #include "shell/session_flags.h"
-
-_BRIDGE Bridge;
 
 const _GAME_HALVES gamemode_Halves = {
     Server_Init,          Server_Tick, Server_Draw,   Server_Shutdown, Server_OnPlayerJoined, Server_FindObjectById,
@@ -34,6 +30,14 @@ struct HostRun {
 };
 HostRun g_host;
 
+// The server's seat of the local player: the seated slot reached without the network driver.
+_PLAYER_SLOT* local_slot() {
+  if (!Server.slots) return nullptr;
+  for (int32_t i = 0; i < SERVER_SLOTS; ++i)
+    if (Server.slots[i].in_use && !Server.slots[i].remote) return &Server.slots[i];
+  return nullptr;
+}
+
 int32_t server_update() { return g_halves->server_tick(); }
 void server_init() { g_halves->server_init(); }
 void server_draw() { g_halves->server_draw(); }
@@ -41,21 +45,6 @@ void server_shutdown() { g_halves->server_shutdown(); }
 void client_init() { g_halves->client_init(); }
 void client_draw() { g_halves->client_draw(); }
 void client_shutdown() { g_halves->client_shutdown(); }
-
-// A zero-filled 16 KB loopback buffer, or null.
-uint8_t* loopback_buffer(const char* label) {
-  auto* block = static_cast<uint8_t*>(mem_Alloc(NET_PACKET_MAX, 4, 0, label));
-  if (block) std::memset(block, 0, NET_PACKET_MAX);
-  return block;
-}
-
-int32_t copy_packet(uint8_t* buffer, int32_t* full, uint32_t* stored, const void* packet, uint32_t length) {
-  if (!buffer || !packet || length > NET_PACKET_MAX) return 1;
-  std::memcpy(buffer, packet, length);
-  *stored = length;
-  *full = 1;
-  return 0;
-}
 
 }  // namespace
 
@@ -66,18 +55,17 @@ const _SCREEN_DESC Server_DedicatedMode = {server_init, server_update, server_dr
 void gamemode_UseHalves(const _GAME_HALVES* halves) { g_halves = halves ? halves : &gamemode_Halves; }
 
 void client_HostInit() {
-  Bridge = {};
   g_host = {};
   session_ExitRequest = 0;
   g_host.tag = emem_NextTag();
-  Bridge.server_buffer = loopback_buffer("Bridge.server_buffer");
-  Bridge.client_buffer = Bridge.server_buffer ? loopback_buffer("Bridge.client_buffer") : nullptr;
-  // Without both buffers neither half starts: the first update ends the mode.
-  if (!Bridge.client_buffer) {
+  // Without both loopback buffers neither half starts: the first update ends the mode.
+  if (net_LoopOpen() != 0) {
     session_ExitRequest = 1;
     return;
   }
   g_host.started = 1;
+  const _SERVER_HOST_LINKS links = {g_host.tag, gamemode_ReportPlayerDeath};
+  Server_SetHostLinks(&links);
   g_halves->server_init();
   g_halves->client_init();
 }
@@ -98,14 +86,14 @@ void client_HostShutdown() {
   if (g_host.started) {
     g_halves->client_shutdown();
     g_halves->server_shutdown();
+    Server_SetHostLinks(nullptr);
   } else {
     // The client's shutdown would have chosen where to go back.
     state_Chain.next = state_Chain.return_to;
   }
   // The level's resources go before its memory, which was allocated after the loopback buffers.
   level_ReleaseLevel();
-  if (Bridge.server_buffer) mem_ReleaseFrom(Bridge.server_buffer);
-  Bridge = {};
+  net_LoopClose();
   level_FreeDynamicList(&level_ServerDynamicModels);
   level_FreeDynamicList(&level_ClientDynamicModels);
   if (g_host.tag) emem_FreeTagged(g_host.tag);
@@ -113,14 +101,6 @@ void client_HostShutdown() {
 }
 
 int32_t client_UpdateEntry() { return g_halves->client_update(); }
-
-int32_t gamemode_LoopbackToServer(const void* packet, uint32_t length) {
-  return copy_packet(Bridge.server_buffer, &Bridge.server_full, &Bridge.server_length, packet, length);
-}
-
-int32_t gamemode_LoopbackToClient(const void* packet, uint32_t length) {
-  return copy_packet(Bridge.client_buffer, &Bridge.client_full, &Bridge.client_length, packet, length);
-}
 
 int32_t gamemode_SessionTag() { return g_host.tag; }
 
@@ -139,6 +119,11 @@ DCB* gamemode_FindServerObject(uint32_t id) {
 
 void gamemode_RestartServerRound() {
   if (session_IsServer) g_halves->server_restart_round();
+}
+
+void gamemode_LocalPlayerEnters() {
+  if (!session_IsMission || !rules_Current || !rules_Current->player_enters) return;
+  rules_Current->player_enters(local_slot());
 }
 
 void gamemode_ReportPlayerDeath() {

@@ -1,21 +1,10 @@
-// The game modes: the three mode records, host mode's loopback block and the crossings between the halves.
+// The game modes: the three mode records, host mode and the crossings between the halves.
 #pragma once
 #include <cstdint>
 
 #include "shell/screen_chain.h"
 
 struct DCB;
-
-// The loopback of host mode: one packet each way. Zeroed when host mode starts and ends.
-struct _BRIDGE {
-  uint8_t* server_buffer;  // "Bridge.server_buffer", 16 KB: the client's packet for the server
-  int32_t server_full;     // 1 while the server buffer holds a packet not yet received
-  uint32_t server_length;  // the length of that packet
-  uint8_t* client_buffer;  // "Bridge.client_buffer", 16 KB: the server's packet for the local client
-  int32_t client_full;     // 1 while the client buffer holds a packet not yet received
-  uint32_t client_length;  // the length of that packet
-};
-extern _BRIDGE Bridge;
 
 // The entry points of the two halves as the game modes call them, and the crossings from
 // the client half to the server half that only this module makes.
@@ -42,7 +31,7 @@ extern const _SCREEN_DESC client_HostMode;
 extern const _SCREEN_DESC client_JoinMode;
 extern const _SCREEN_DESC Server_DedicatedMode;
 
-// Host mode's slots: the loopback buffers, then the server and the client (in that order);
+// Host mode's slots: the loopback (session/net/net_loop.h), then the server and the client (in that order);
 // one tick is the server tick then the client update; one frame the server's draw then the
 // client's; the shutdown runs the client's, then the server's, and frees the buffers.
 void client_HostInit();
@@ -51,11 +40,6 @@ void client_HostDraw();
 void client_HostShutdown();
 // Join mode's update slot.
 int32_t client_UpdateEntry();
-
-// The loopback sends: the packet replaces one not yet taken. 0, or 1 when the packet is
-// longer than a buffer or host mode holds no buffers (nothing changes then).
-int32_t gamemode_LoopbackToServer(const void* packet, uint32_t length);
-int32_t gamemode_LoopbackToClient(const void* packet, uint32_t length);
 
 // The named-block tag of the running game; its blocks are freed when host mode ends.
 int32_t gamemode_SessionTag();
@@ -67,5 +51,7 @@ void gamemode_SeatLocalPlayer();
 DCB* gamemode_FindServerObject(uint32_t id);
 // Exit request 2: the server's round restarts when this process runs the server.
 void gamemode_RestartServerRound();
+// After a restart in a mission, the rules hear that the local player entered again.
+void gamemode_LocalPlayerEnters();
 // In a mission the local client reports its aircraft's death to the mission triggers (the server's crossing).
 void gamemode_ReportPlayerDeath();

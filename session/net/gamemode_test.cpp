@@ -12,6 +12,7 @@
 #include "flight/model/plane.h"
 #include "session/net.h"
 #include "session/net/net_driver.h"
+#include "session/net/net_loop.h"
 #include "session/net/session_test_support.h"
 #include "session/netmsg.h"
 #include "shell/session_flags.h"
@@ -57,7 +58,7 @@ int32_t server_tick() {
   // The server's packet for the local slot: player info with its frame, then the end mark.
   TestBytes packet;
   packet.u16(MSG_PLAYERINFO).u16(16).u32(t.server_frame).u32(0).u32(0).u16(0xffff).u16(0);
-  gamemode_LoopbackToClient(packet.b.data(), static_cast<uint32_t>(packet.b.size()));
+  net_LoopToClient(packet.b.data(), static_cast<uint32_t>(packet.b.size()));
   return t.server_result;
 }
 void server_draw() { t.calls.push_back("server draw"); }
@@ -155,8 +156,8 @@ TEST_F(HostMode, ASecondPacketOverwritesTheFirstAndTheServersResultDoesNotEndThe
   TestBytes first, second;
   first.u16(0xffff).u16(0);
   second.u16(MSG_PLAYERDATA).u16(64).zeros(60).u16(0xffff).u16(0);
-  EXPECT_EQ(gamemode_LoopbackToServer(first.b.data(), 4), 0);
-  EXPECT_EQ(gamemode_LoopbackToServer(second.b.data(), 68), 0);
+  EXPECT_EQ(net_LoopToServer(first.b.data(), 4), 0);
+  EXPECT_EQ(net_LoopToServer(second.b.data(), 68), 0);
   uint32_t length = 0, sender = 9;
   const uint8_t* p = netmsg_Receive(0, &length, &sender);
   ASSERT_NE(p, nullptr);
@@ -167,7 +168,7 @@ TEST_F(HostMode, ASecondPacketOverwritesTheFirstAndTheServersResultDoesNotEndThe
   EXPECT_EQ(length, 0u);
   // A packet longer than the buffer is refused and leaves the slot as it was.
   std::vector<uint8_t> huge(NET_PACKET_MAX + 1, 0);
-  EXPECT_EQ(gamemode_LoopbackToClient(huge.data(), static_cast<uint32_t>(huge.size())), 1);
+  EXPECT_EQ(net_LoopToClient(huge.data(), static_cast<uint32_t>(huge.size())), 1);
 
   t.server_result = 1;
   EXPECT_EQ(client_HostUpdate(), 0);

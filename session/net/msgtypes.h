@@ -1,4 +1,5 @@
-// Game packet message types: their codes, record sizes and the client's resend budgets.
+// The game wire that server and client share: message types and record sizes, the entries of the object
+// and static records, and the event types and sizes of MSG_EVENTDATA.
 #pragma once
 #include <cstdint>
 
@@ -68,6 +69,51 @@ enum : uint16_t {
   MSG_RESPONSE_SIZE = 14,
   MSG_SPAWNENEMY_SIZE = 56,
   MSG_SELFDESTRUCT_SIZE = 8,
+};
+
+// The entries of the variable records: an object of MSG_OBJECTDATA, a static of MSG_STATICDATA.
+constexpr uint16_t MSG_OBJECT_ENTRY_SIZE = 28;
+constexpr uint16_t MSG_STATIC_ENTRY_SIZE = 26;
+
+// The event records of MSG_EVENTDATA: u16 type, u16 size (the whole event), u32 serial, then the body.
+constexpr uint16_t EVT_HEADER_SIZE = 8;
+
+// Event types the server sends.
+enum : uint16_t {
+  EVT_HIT = 0x01,
+  EVT_AIRKILL = 0x02,
+  EVT_GROUNDKILL = 0x03,
+  EVT_PLAYERHIT = 0x06,
+  EVT_PLAYERKILLED = 0x07,
+  EVT_BLAST = 0x08,
+  EVT_TEXT = 0x09,
+  EVT_BULLET = 0x0A,
+  EVT_SCORES = 0x0B,
+  EVT_PLAYERINFO = 0x0C,
+  EVT_DECOY = 0x0D,
+  EVT_MISSILEBURST = 0x0E,
+  EVT_WRECK = 0x0F,
+  EVT_IMPACT = 0x10,
+  EVT_FLAK = 0x11,
+  EVT_SAMGONE = 0x12,
+  EVT_OBJECTACTIVE = 0x13,
+  EVT_ROUNDRESTART = 0x15,
+  EVT_TEAMWON = 0x16,
+  EVT_ROUNDOVER = 0x17,
+  EVT_SQUADRON = 0x18,
+  EVT_SQUADJOINED = 0x1B,
+  EVT_PLAYERRESET = 0x1D,
+  EVT_DYNMODEL = 0x20,
+};
+
+// Sizes of the fixed events (header included); a text event is the header, its kind and the text.
+enum : uint16_t {
+  EVT_GENERAL_SIZE = 24,  // the value at 8 and the position at 12
+  EVT_BULLET_SIZE = 46,
+  EVT_PLAYERINFO_SIZE = 52,
+  EVT_ROUNDRESTART_SIZE = 14,
+  EVT_SQUADRON_SIZE = 34,
+  EVT_DYNMODEL_SIZE = 48,
 };
 
 // The longest reliable record (MSG_CHAT) and the most serials one confirmation carries.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "session/net/gamemode.h"
+#include "session/net/net_loop.h"
 #include "session/net/session_test_support.h"
 #include "shell/session_flags.h"
 

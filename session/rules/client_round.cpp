@@ -21,9 +21,7 @@
 #include "graphics/pal.h"
 #include "graphics/sky.h"
 #include "session/client/client_update.h"
-#include "session/net/player_slot.h"
-#include "session/rules.h"
-#include "session/server.h"
+#include "session/net/gamemode.h"
 #include "shell/bin.h"
 #include "shell/mem.h"
 #include "shell/session_flags.h"
@@ -47,14 +45,6 @@ void clear_object_lists() {
   for (_LEVEL_KIND_LIST* list : {&Level.sam_list, &Level.bomb_target_list, &Level.object_table, &Level.base_marker_list,
                                  &Level.wild_weasel_list, &Level.lased_target_list})
     list->count = 0;
-}
-
-// The server's seat of the local player: the seated slot reached without the network driver.
-_PLAYER_SLOT* local_slot() {
-  if (!Server.slots) return nullptr;
-  for (int32_t i = 0; i < SERVER_SLOTS; ++i)
-    if (Server.slots[i].in_use && !Server.slots[i].remote) return &Server.slots[i];
-  return nullptr;
 }
 
 }  // namespace
@@ -110,7 +100,7 @@ void session_ClientRestart() {
   // The page that asked for the restart (the statistics) goes with it: the player flies again.
   ovl_ClosePages();
   player_Respawn();
-  if (session_IsMission && rules_Current && rules_Current->player_enters) rules_Current->player_enters(local_slot());
+  gamemode_LocalPlayerEnters();
 }
 
 void session_ClientLevelCleanup() {

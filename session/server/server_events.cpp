@@ -12,9 +12,6 @@
 
 namespace {
 
-// Record sizes.
-constexpr uint16_t kGeneralSize = 24, kBulletSize = 46, kPlayerInfoSize = 52, kRoundRestartSize = 14,
-                   kSquadronSize = 34, kDynamicModelSize = 48;
 constexpr uint32_t kTextMax = 127;
 constexpr int32_t kScoresMax = 8;
 constexpr uint32_t kBulletRange = 0x4740000;
@@ -87,7 +84,7 @@ void Server_QueueEvent() {
   const _SERVER_EVENT_ARGS& a = Server_EventArgs;
   _SERVER_EVENT* event = take_event(a.addressing, a.resend, a.range, a.sender, a.team);
   if (!event) return;
-  _WIRE_WRITER w = record_writer(event, static_cast<uint16_t>(a.type), kGeneralSize);
+  _WIRE_WRITER w = record_writer(event, static_cast<uint16_t>(a.type), EVT_GENERAL_SIZE);
   wire_PutU32(&w, a.value);
   put_position(&w, a.position);
   push(event);
@@ -164,7 +161,7 @@ void Server_QueuePlayerInfo() {
   const _PLAYER_NAME& entry = net_PlayerNames[number];
   _SERVER_EVENT* event = take_event(0, 1024, 0, Server_EventArgs.sender, -1);
   if (!event) return;
-  _WIRE_WRITER w = record_writer(event, EVT_PLAYERINFO, kPlayerInfoSize);
+  _WIRE_WRITER w = record_writer(event, EVT_PLAYERINFO, EVT_PLAYERINFO_SIZE);
   wire_PutU16(&w, static_cast<uint16_t>(number));
   wire_PutBytes(&w, entry.name, sizeof entry.name);
   wire_PutBytes(&w, entry.class_name, sizeof entry.class_name);
@@ -177,7 +174,7 @@ void Server_QueueRoundRestart() {
   const _SERVER_EVENT_ARGS& a = Server_EventArgs;
   _SERVER_EVENT* event = take_event(a.addressing, 1024, a.range, a.sender, a.team);
   if (!event) return;
-  _WIRE_WRITER w = record_writer(event, EVT_ROUNDRESTART, kRoundRestartSize);
+  _WIRE_WRITER w = record_writer(event, EVT_ROUNDRESTART, EVT_ROUNDRESTART_SIZE);
   wire_PutU16(&w, static_cast<uint16_t>(a.value));
   wire_PutU32(&w, Server.round + 1);
   push(event);
@@ -187,7 +184,7 @@ void Server_QueueSquadronInfo() {
   const _SERVER_EVENT_ARGS& a = Server_EventArgs;
   _SERVER_EVENT* event = take_event(a.addressing, 1024, a.range, a.sender, a.team);
   if (!event) return;
-  _WIRE_WRITER w = record_writer(event, EVT_SQUADRON, kSquadronSize);
+  _WIRE_WRITER w = record_writer(event, EVT_SQUADRON, EVT_SQUADRON_SIZE);
   wire_PutU16(&w, static_cast<uint16_t>(a.value));
   wire_PutU16(&w, static_cast<uint16_t>(a.extra_word));
   const char* name = a.text ? a.text : "";
@@ -199,7 +196,7 @@ void Server_QueueObjectState(DCB* round, _PLAYER_SLOT* slot, uint8_t first, uint
   if (!round) return;
   _SERVER_EVENT* event = take_event(EVT_TO_RANGE | EVT_NOT_SENDER, 1, kBulletRange, slot, -1);
   if (!event) return;
-  _WIRE_WRITER w = record_writer(event, EVT_BULLET, kBulletSize);
+  _WIRE_WRITER w = record_writer(event, EVT_BULLET, EVT_BULLET_SIZE);
   wire_PutU32(&w, round->serial);
   put_position(&w, &round->position.x);
   put_position(&w, &round->direction.x);
@@ -216,7 +213,7 @@ void Server_QueueDynamicModel(const _DYMOD* model, uint32_t removed) {
   if (!model) return;
   _SERVER_EVENT* event = take_event(0, 1024, 0, nullptr, -1);
   if (!event) return;
-  _WIRE_WRITER w = record_writer(event, EVT_DYNMODEL, kDynamicModelSize);
+  _WIRE_WRITER w = record_writer(event, EVT_DYNMODEL, EVT_DYNMODEL_SIZE);
   wire_PutU32(&w, removed ? 1 : 0);
   wire_PutU32(&w, static_cast<uint32_t>(model->slot));
   if (!removed) wire_PutBytes(&w, model->file_name, static_cast<uint32_t>(strnlen(model->file_name, 15)));

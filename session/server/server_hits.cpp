@@ -1,8 +1,8 @@
 // Player aircraft on the server: hits, the kill and its credit, the self-destruction.
 #include "session/server/server_hits.h"
 
-#include "session/net/gamemode.h"
 #include "session/rules.h"
+#include "session/server/server_local.h"
 #include "shell/rnd.h"
 #include "shell/session_flags.h"
 #include "world/dcb_hooks.h"
@@ -15,7 +15,7 @@ constexpr int32_t kTextKill = 514;
 
 // In a mission the local client reports the death to the mission triggers.
 void report_death() {
-  if (session_IsMission) gamemode_ReportPlayerDeath();
+  if (session_IsMission) Server_ReportPlayerDeath();
 }
 
 void destroyed(DCB* aircraft, _PLAYER_SLOT* victim, uint32_t kill_value) {

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "session/net/msgtypes.h"
 #include "session/net/wire.h"
 #include "session/server.h"
 
@@ -12,7 +13,7 @@ extern DCB* Server_CurrentAircraft;
 
 // Bytes kept free in the send buffer for the object data and the end mark while the event records are written,
 // so that a long event list waits for the next packet instead of overflowing this one.
-constexpr uint32_t SERVER_OBJECT_RESERVE = 18 + 28 * 19 + 4;
+constexpr uint32_t SERVER_OBJECT_RESERVE = MSG_OBJECTDATA_BASE + MSG_OBJECT_ENTRY_SIZE * 19 + MSG_HEADER_SIZE;
 
 // The squadron table of a deathmatch, or null (no squadrons are announced or joined).
 extern int32_t* Server_SquadronTable;
@@ -28,6 +29,8 @@ _PLAYER_SLOT* Server_SlotOfSender(uint32_t sender);
 bool Server_CheckRecord(const _MSG_RECORD* record);
 // The player's first MSG_PLAYERDATA.
 void Server_PlayerEnters(_PLAYER_SLOT* slot);
+// In a mission, the local client hears of its aircraft's death (through the host links; nothing without them).
+void Server_ReportPlayerDeath();
 void Server_AnnounceNextSquadron(_PLAYER_SLOT* slot);
 
 // The record writers of a normal packet, each with the slot as the receiver.

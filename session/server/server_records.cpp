@@ -20,7 +20,6 @@ constexpr uint32_t kNearRange = 0x8E80000;      // the near objects' reach from 
 constexpr uint32_t kRelativeRange = 0x5F00000;  // origin-relative coding within this distance
 constexpr int32_t kNearEntries = 18;            // the target and the near objects
 constexpr int32_t kStaticsPerPacket = 4;
-constexpr uint16_t kStaticEntrySize = 26, kObjectEntrySize = 28;
 constexpr int32_t kActiveMax = 16 + 500 + 700;  // the server's player, unit and common pools
 
 struct Candidate {
@@ -42,7 +41,7 @@ int32_t shifted(int32_t value, int32_t rate) {
 // One object entry; false when the object is skipped (not sent, or already in this record).
 bool write_entry(_WIRE_WRITER* w, _CLIENT_DCB* o, uint32_t distance, uint8_t far_flag, _PLAYER_SLOT* slot) {
   if (not_sent(o) || o->net_stamp == Server.object_stamp) return false;
-  if (wire_Room(w) < kObjectEntrySize) return false;
+  if (wire_Room(w) < MSG_OBJECT_ENTRY_SIZE) return false;
   o->net_stamp = Server.object_stamp;
   _FIX_VECTOR p = {shifted(o->position.x, o->displacement.x), shifted(o->position.y, o->displacement.y),
                    shifted(o->position.z, o->displacement.z)};
@@ -73,7 +72,7 @@ bool write_entry(_WIRE_WRITER* w, _CLIENT_DCB* o, uint32_t distance, uint8_t far
   if (slot->aircraft && o->target == slot->aircraft) net |= 0x01;
   net |= far_flag;
   wire_PutU8(w, net);
-  uint8_t entry[kObjectEntrySize] = {};
+  uint8_t entry[MSG_OBJECT_ENTRY_SIZE] = {};
   entry[22] = o->kind_flags;
   entry[23] = o->side_flags;
   if (!session_IsMission && rules_Current && rules_Current->object_flags)
@@ -122,10 +121,10 @@ void Server_WritePlayerInfo(_WIRE_WRITER* w, _PLAYER_SLOT* slot) {
 void Server_WriteStaticData(_WIRE_WRITER* w, _PLAYER_SLOT* slot) {
   if (!slot->statics_left || !slot->static_list) return;
   uint32_t n = std::min<uint32_t>(slot->statics_left, kStaticsPerPacket);
-  if (wire_Room(w) < MSG_STATICDATA_BASE + kStaticEntrySize * n) return;
+  if (wire_Room(w) < MSG_STATICDATA_BASE + MSG_STATIC_ENTRY_SIZE * n) return;
   slot->static_batch = n;
   wire_PutU16(w, MSG_STATICDATA);
-  wire_PutU16(w, static_cast<uint16_t>(MSG_STATICDATA_BASE + kStaticEntrySize * n));
+  wire_PutU16(w, static_cast<uint16_t>(MSG_STATICDATA_BASE + MSG_STATIC_ENTRY_SIZE * n));
   wire_PutU16(w, static_cast<uint16_t>(slot->static_stamp));
   wire_PutU16(w, static_cast<uint16_t>(n));
   for (uint32_t i = 0; i < n; ++i) {
@@ -138,7 +137,7 @@ void Server_WriteStaticData(_WIRE_WRITER* w, _PLAYER_SLOT* slot) {
     wire_PutI16(w, static_cast<int16_t>(o->attitude.roll >> 16));
     wire_PutU16(w, o->model_slot);
     wire_PutU8(w, o->render_flags);
-    uint8_t entry[kStaticEntrySize] = {};
+    uint8_t entry[MSG_STATIC_ENTRY_SIZE] = {};
     entry[21] = o->side_flags;
     if (rules_Current && rules_Current->static_flags) rules_Current->static_flags(o, entry, slot->aircraft);
     wire_PutU8(w, entry[21]);

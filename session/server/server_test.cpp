@@ -11,6 +11,7 @@
 #include "session/net.h"
 #include "session/net/gamemode.h"
 #include "session/net/msgtypes.h"
+#include "session/net/net_loop.h"
 #include "session/net/session_test_support.h"
 #include "session/rules.h"
 #include "session/rules/mission_start.h"
@@ -141,7 +142,7 @@ class ServerSlots : public ::testing::Test {
     if (!Bridge.client_full) return {};
     return records(Bridge.client_buffer, Bridge.client_length);
   }
-  void deliver(const TestBytes& t) { gamemode_LoopbackToServer(t.b.data(), static_cast<uint32_t>(t.b.size())); }
+  void deliver(const TestBytes& t) { net_LoopToServer(t.b.data(), static_cast<uint32_t>(t.b.size())); }
   // The local player answers its start-up message and sends its first player data.
   void enter_local(_PLAYER_SLOT* slot) {
     const _FIX_VECTOR& p = slot->aircraft->position;

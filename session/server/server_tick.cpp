@@ -8,10 +8,9 @@
 #include "combat/trig.h"
 #include "flight/model/level_load.h"
 #include "flight/model/player.h"
-#include "graphics/pal.h"
 #include "session/net.h"
-#include "session/net/gamemode.h"
 #include "session/net/msgtypes.h"
+#include "session/net/net_loop.h"
 #include "session/net/netslot.h"
 #include "session/net/startup.h"
 #include "session/netmsg.h"
@@ -38,6 +37,11 @@ _SERVER Server;
 _SERVER_EVENT_ARGS Server_EventArgs;
 
 namespace {
+
+// What host mode handed over: set before the server starts, emptied after it shut down.
+_SERVER_HOST_LINKS g_host_links = {};
+// The display work, set by the program's start-up.
+_SERVER_HOOKS g_hooks = {};
 
 constexpr uint32_t kEscape = 0x1B, kF1 = 0x70, kF2 = 0x71;
 // The game texts of the server: a departure, the end of protection and the notice.
@@ -357,7 +361,7 @@ int32_t Server_Tick() {
 void Server_Draw() {
   if (Server.fade_pending) {
     Server.fade_pending = 0;
-    level_FadeIn(pal_CurrentPalette, 32);
+    if (g_hooks.fade_in) g_hooks.fade_in();
   }
 }
 
@@ -374,11 +378,11 @@ void Server_Shutdown() {
     net_DestroyPlayer();
     net_CloseSession();
   }
-  pal_SelectMatchMode(0);
+  if (g_hooks.reset_colour_match) g_hooks.reset_colour_match();
   mem_TempReset();
   pak_FlushCache();
   level_FreeDynamicList(&level_ServerDynamicModels);
-  if (int32_t tag = gamemode_SessionTag()) emem_FreeTagged(tag);
+  if (g_host_links.session_tag) emem_FreeTagged(g_host_links.session_tag);
   rules_Current = nullptr;
   std::memset(net_PlayerNames, 0, sizeof(_PLAYER_NAME) * SERVER_SLOTS);
   Server = {};
@@ -393,6 +397,14 @@ void Server_RegisterNetCallbacks() {
 
 void Server_OnSessionLost() { Server.session_lost = 1; }
 
+void Server_SetHooks(const _SERVER_HOOKS* hooks) { g_hooks = hooks ? *hooks : _SERVER_HOOKS{}; }
+
+void Server_SetHostLinks(const _SERVER_HOST_LINKS* links) { g_host_links = links ? *links : _SERVER_HOST_LINKS{}; }
+
+void Server_ReportPlayerDeath() {
+  if (g_host_links.report_player_death) g_host_links.report_player_death();
+}
+
 void Server_SendToPLayer(_PLAYER_SLOT* slot) {
   Server.size_ring[Server.size_index] = Server.send_size;
   Server.size_index = (Server.size_index + 1) & 63;
@@ -400,7 +412,7 @@ void Server_SendToPLayer(_PLAYER_SLOT* slot) {
   if (slot->remote)
     net_SendToPlayer(Server.send_buffer, Server.send_size, slot->transport_id);
   else
-    gamemode_LoopbackToClient(Server.send_buffer, Server.send_size);
+    net_LoopServerEnd.send_to_player(Server.send_buffer, Server.send_size, 0);
 }
 
 void Server_OnPlayerJoined() {
