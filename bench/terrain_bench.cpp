@@ -19,6 +19,7 @@
 #include "shell/app_state.h"
 #include "shell/mem.h"
 #include "tools/terrain_art.h"
+#include "world/terrain_blocks.h"
 
 namespace {
 

@@ -1,22 +1,15 @@
-// Terrain layers of a level (heights, water, shade, tile map, tile set), the four block tables,
-// the point queries and the face test.
+// The drawing layers of a level's terrain (shade, tile map, tile set) and the face test; the heights and water
+// are in shell/terrain_height.h, the block tables in world/terrain_blocks.h.
 #pragma once
 #include <cstdint>
 
 #include "graphics/hw3d_descriptor.h"
 #include "shell/fix.h"
+#include "shell/terrain_height.h"
 
-struct DCB;
 struct _TRI_FACE;
 
-// The grid: 512 x 512 cells of 2^23 units, 128 x 128 blocks of 4 x 4 cells.
-constexpr int32_t TERRAIN_CELLS = 512;
-constexpr int32_t TERRAIN_BLOCKS = 128;
-constexpr int32_t TERRAIN_BLOCK_ENTRIES = TERRAIN_BLOCKS * TERRAIN_BLOCKS;
-// Bytes of the layers as the pictures and the tile map deliver them.
-constexpr int32_t TERRAIN_HEIGHT_BYTES = TERRAIN_CELLS * TERRAIN_CELLS;
-constexpr int32_t TERRAIN_WATER_ROW_BYTES = TERRAIN_CELLS / 8;
-constexpr int32_t TERRAIN_WATER_BYTES = TERRAIN_CELLS * TERRAIN_WATER_ROW_BYTES;
+// Bytes of the tile map as level loading delivers it.
 constexpr int32_t TERRAIN_TILE_MAP_BYTES = TERRAIN_BLOCK_ENTRIES + TERRAIN_BLOCK_ENTRIES / 2;
 // Tiles of the tile set: 128 x 128 texels, 64 x 64 when the art is reduced.
 constexpr int32_t TERRAIN_TILE_SIZE = 128;
@@ -32,9 +25,7 @@ constexpr int32_t TERRAIN_NEAR = 0x10000;
 // Results of the face test.
 enum : int32_t { TERRAIN_FACE_FRONT = 1, TERRAIN_FACE_BACK = 2, TERRAIN_FACE_HIDDEN = 4 };
 
-// The layers of the current level, row = z index, column = x index; null until loaded.
-extern uint8_t* terrain_Heights;  // 512 x 512 corner heights, 64 ft a step
-extern uint8_t* terrain_Water;    // 512 rows of 64 bytes, most significant bit first; set = land
+// The drawing layers of the current level, row = z index, column = x index; null until loaded.
 extern uint8_t* terrain_Shade;    // 512 x 512 corner light levels
 extern uint8_t* terrain_TileMap;  // 16384 tile numbers, then 8192 bytes of orientation nibbles
 
@@ -54,48 +45,16 @@ struct _TERRAIN_TILES {
 };
 extern _TERRAIN_TILES terrain_Tiles;
 
-// The four block tables (128 x 128, index row x 128 + column); null until allocated.
-extern DCB** terrain_FrameObjects;           // moving objects of the frame, per block
-extern uint32_t* terrain_BlockStamps;        // frame a ray last found the block visible
-extern DCB** terrain_BlockObjects;           // static objects, per block
-extern uint32_t* terrain_FrameObjectStamps;  // frame the block's moving-object list was started
-// The frame stamp: an entry of a stamped table is current only while its stamp equals it.
-extern uint32_t terrain_FrameStamp;
-
-// Point queries on a position (x, altitude, z; the altitude is ignored); heights in position units.
-int32_t terrain_CellHeight(const _FIX_VECTOR* position);
-int32_t terrain_MaxCornerHeight(const _FIX_VECTOR* position);
-int32_t terrain_Height(const _FIX_VECTOR* position);
-bool terrain_IsWater(const _FIX_VECTOR* position);
-
-// Block table index (row x 128 + column) of the block under a position.
-int32_t terrain_BlockIndex(const _FIX_VECTOR* position);
-// Allocates and clears the four block tables in the current pool; 0, or -1 without memory
-// (nothing is changed then).
-int32_t terrain_AllocBlockTables();
-// Forgets the layers, the tile set and the block tables (their memory goes with the level's).
-void terrain_Reset();
-// Starts a new frame: the stamp moves on, so every stamped entry becomes stale.
-uint32_t terrain_NextFrameStamp();
-// The moving-object list of a block for the current frame (null when not started this frame).
-DCB* terrain_FrameObjectsAt(int32_t index);
-// Starts the block's moving-object list for this frame when it is stale; answers its head slot.
-DCB** terrain_StartFrameObjects(int32_t index);
-// True when a ray found the block visible in the current frame; marking stamps it.
-bool terrain_BlockVisible(int32_t index);
-void terrain_MarkBlockVisible(int32_t index);
-
-// Layers handed over by level loading, checked first: a height or shade picture must be
-// 512 x 512 at 8 bits, the water picture 512 x 512 at 1 bit (32768 bytes), the tile map
-// 24576 bytes with tile numbers below the tile set's count and orientations 0-7 (so the tile
-// set is parsed first). False refuses the layer and changes nothing.
-bool terrain_SetHeightMap(uint8_t* pixels, int32_t width, int32_t height, int32_t byte_size);
-bool terrain_SetWaterMap(uint8_t* bits, int32_t width, int32_t height, int32_t byte_size);
+// Layers handed over by level loading, checked first: the shade picture must be 512 x 512 at 8 bits, the tile
+// map 24576 bytes with tile numbers below the tile set's count and orientations 0-7 (so the tile set is parsed
+// first). False refuses the layer and changes nothing.
 bool terrain_SetShadeMap(uint8_t* pixels, int32_t width, int32_t height, int32_t byte_size);
 bool terrain_SetTileMap(uint8_t* map, int32_t size);
 // The tile number and orientation of a block of the tile map.
 int32_t terrain_TileOf(int32_t index);
 int32_t terrain_OrientationOf(int32_t index);
+// Forgets the shade, the tile map and the tile set (their memory goes with the level's).
+void terrain_ResetArt();
 
 // Parses the loaded tile set (size bytes) and builds its texture records, halving the
 // tiles when the program's reduce-terrain-art test says so. 0, or -1 when the counts and

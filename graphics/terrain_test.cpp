@@ -1,4 +1,4 @@
-// Terrain queries, block tables, layer checks, tile-set parsing and the face test.
+// The terrain's layer checks, tile-set parsing and the face test.
 #include "graphics/terrain.h"
 
 #include <gtest/gtest.h>
@@ -15,130 +15,6 @@
 #include "shell/testkit_files.h"
 
 namespace {
-
-// A flat height map owned by the test, made current.
-struct Heights {
-  std::vector<uint8_t> bytes = std::vector<uint8_t>(TERRAIN_HEIGHT_BYTES, 0);
-  Heights() { terrain_Heights = bytes.data(); }
-  ~Heights() { terrain_Heights = nullptr; }
-  void set(uint32_t c, uint32_t r, uint8_t v) { bytes[r * 512 + c] = v; }
-};
-
-// A position in cell (c, r) with 7-bit fractions fx and fz.
-_FIX_VECTOR at(uint32_t c, uint32_t r, uint32_t fx, uint32_t fz) {
-  return {static_cast<int32_t>(c << 23 | fx << 16), 12345, static_cast<int32_t>(r << 23 | fz << 16)};
-}
-
-TEST(TerrainHeight, CornersTrianglesFlooringAndWrap) {
-  Heights h;
-  // Cell (10, 20): corners (c, r) = 1, (c, r+1) = 1, (c+1, r+1) = 1, (c+1, r) = 3 in bytes.
-  h.set(10, 20, 1), h.set(10, 21, 1), h.set(11, 21, 1), h.set(11, 20, 3);
-  _FIX_VECTOR p = at(10, 20, 0, 0);
-  EXPECT_EQ(terrain_Height(&p), 4 << 16);  // on the corner: byte x 4 << 16
-  p = at(11, 20, 0, 0);
-  EXPECT_EQ(terrain_Height(&p), 12 << 16);
-  // fx = fz = 1 takes the z-side triangle (4); the x-side one would floor to 3.
-  p = at(10, 20, 1, 1);
-  EXPECT_EQ(terrain_Height(&p), 4 << 16);
-  // x side: 4 + ((12 - 4) x 127 >> 7) + ((4 - 12) x 64 >> 7) = 4 + 7 - 4.
-  p = at(10, 20, 64, 1);
-  EXPECT_EQ(terrain_Height(&p), 7 << 16);
-  // On the edge from (c, r) to (c, r + 1) the x corners play no part.
-  h.set(10, 21, 5);
-  p = at(10, 20, 0, 64);
-  EXPECT_EQ(terrain_Height(&p), (4 + (16 * 64 >> 7)) << 16);
-
-  // Each partial product floors: (4 + (-4 >> 7)) = 3; and a negative sum becomes 0.
-  h.set(30, 30, 1);
-  p = at(30, 30, 0, 1);
-  EXPECT_EQ(terrain_Height(&p), 3 << 16);
-  h.set(40, 41, 1);
-  p = at(40, 40, 1, 1);  // 0 + (4 >> 7) + (-4 >> 7) = -1
-  EXPECT_EQ(terrain_Height(&p), 0);
-
-  // Across x = 2^32: column 511 interpolates toward column 0.
-  h.set(0, 101, 10);
-  p = at(511, 100, 64, 127);
-  EXPECT_EQ(terrain_Height(&p), 20 << 16);
-  // Across z as well, and the point with x = 2^32 - 1 lies in column 511.
-  h.set(0, 0, 10);
-  p = {-1, 0, static_cast<int32_t>(0xFFFFFFFFu)};
-  EXPECT_EQ(terrain_Height(&p), (((40 * 127) >> 7)) << 16);
-}
-
-TEST(TerrainHeight, MaxCornerCellHeightAndWrap) {
-  Heights h;
-  h.set(511, 511, 3), h.set(0, 511, 7), h.set(511, 0, 5), h.set(0, 0, 200);
-  _FIX_VECTOR p = at(511, 511, 100, 10);
-  EXPECT_EQ(terrain_MaxCornerHeight(&p), 800 << 16);
-  EXPECT_EQ(terrain_CellHeight(&p), 12 << 16);
-  p = at(0, 0, 127, 127);
-  EXPECT_EQ(terrain_CellHeight(&p), 800 << 16);
-  EXPECT_EQ(terrain_MaxCornerHeight(&p), 800 << 16);
-  h.set(0, 0, 255);  // the highest byte: 16320 ft
-  EXPECT_EQ(terrain_CellHeight(&p), 1020 << 16);
-}
-
-TEST(TerrainWater, BitsMostSignificantFirst) {
-  std::vector<uint8_t> water(TERRAIN_WATER_BYTES, 0);
-  terrain_Water = water.data();
-  water[7 * 64 + 1] = 0x80;  // row 7, column 8: land
-  water[9 * 64 + 63] = 0xFF;
-  _FIX_VECTOR p = at(8, 7, 5, 5);
-  EXPECT_FALSE(terrain_IsWater(&p));
-  p = at(9, 7, 0, 0);
-  EXPECT_TRUE(terrain_IsWater(&p));
-  p = at(7, 7, 0, 0);
-  EXPECT_TRUE(terrain_IsWater(&p));
-  for (uint32_t c = 504; c < 512; c++) {
-    p = at(c, 9, 0, 0);
-    EXPECT_FALSE(terrain_IsWater(&p)) << c;
-    p = at(c, 10, 0, 0);
-    EXPECT_TRUE(terrain_IsWater(&p)) << c;
-  }
-  terrain_Water = nullptr;
-  EXPECT_FALSE(terrain_IsWater(&p));  // no water map loaded: land everywhere
-}
-
-TEST(TerrainBlocks, FourTablesIndexedByBlockAndStamped) {
-  testkit_InitPools();
-  void* mark = mem_Alloc(0, 4, 0, "terrain test mark");
-  ASSERT_EQ(terrain_AllocBlockTables(), 0);
-  // Block of a position: row (z >> 25) x 128 + column (x >> 25).
-  _FIX_VECTOR p = {static_cast<int32_t>(0xFE000000u | 5), 0, 3 << 25};
-  int32_t i = terrain_BlockIndex(&p);
-  EXPECT_EQ(i, 3 * 128 + 127);
-  for (int32_t k = 0; k < TERRAIN_BLOCK_ENTRIES; k += 4097) {
-    EXPECT_EQ(terrain_FrameObjects[k], nullptr);
-    EXPECT_EQ(terrain_BlockObjects[k], nullptr);
-    EXPECT_EQ(terrain_BlockStamps[k], 0u);
-    EXPECT_EQ(terrain_FrameObjectStamps[k], 0u);
-  }
-  int a = 0, b = 0;
-  DCB* first = reinterpret_cast<DCB*>(&a);
-  DCB* second = reinterpret_cast<DCB*>(&b);
-
-  terrain_NextFrameStamp();
-  EXPECT_EQ(terrain_FrameObjectsAt(i), nullptr);
-  *terrain_StartFrameObjects(i) = first;
-  EXPECT_EQ(terrain_FrameObjectsAt(i), first);
-  EXPECT_EQ(terrain_StartFrameObjects(i), &terrain_FrameObjects[i]);  // already started: kept
-  EXPECT_EQ(terrain_FrameObjects[i], first);
-  EXPECT_FALSE(terrain_BlockVisible(i));
-  terrain_MarkBlockVisible(i);
-  EXPECT_TRUE(terrain_BlockVisible(i));
-  terrain_BlockObjects[i] = second;
-
-  // The next frame: nothing was cleared, yet the stamped entries are stale.
-  terrain_NextFrameStamp();
-  EXPECT_EQ(terrain_FrameObjects[i], first);
-  EXPECT_EQ(terrain_FrameObjectsAt(i), nullptr);
-  EXPECT_FALSE(terrain_BlockVisible(i));
-  EXPECT_EQ(*terrain_StartFrameObjects(i), nullptr);  // a stale list is emptied when started
-  EXPECT_EQ(terrain_BlockObjects[i], second);         // static lists carry no stamp
-  terrain_Reset();
-  mem_ReleaseFrom(mark);
-}
 
 // A tile set of n tiles as its file holds it: tile t's texel (r, c) = t x 64 + r + 3c.
 std::vector<uint8_t> tile_file(uint32_t n) {
@@ -208,7 +84,7 @@ TEST(TerrainTiles, ParsesAndHalvesATwoTileFile) {
     EXPECT_EQ(t.textures[i].flags, TERRAIN_TILE_FLAGS);
     EXPECT_EQ(t.textures[i].cache, nullptr);
   }
-  terrain_Reset();
+  terrain_ResetArt();
   mem_ReleaseFrom(mark);
 }
 
@@ -224,7 +100,7 @@ TEST(TerrainTiles, TheMemorySettingDecidesTheHalving) {
     EXPECT_EQ(terrain_Tiles.textures[1].log2_width, memory == 2 ? 7 : 6) << memory;
   }
   settings_Current.memory = saved;
-  terrain_Reset();
+  terrain_ResetArt();
   mem_ReleaseFrom(mark);
 }
 
@@ -266,7 +142,7 @@ TEST(TerrainTiles, RefusesTruncatedAndInconsistentFiles) {
   longer.resize(good.size() + 7, 0);
   EXPECT_EQ(terrain_ParseTileFileReduced(in_pool(longer), static_cast<uint32_t>(longer.size()), false), 0);
   EXPECT_EQ(terrain_Tiles.size, good.size());
-  terrain_Reset();
+  terrain_ResetArt();
   mem_ReleaseFrom(mark);
 }
 
@@ -303,7 +179,8 @@ TEST(TerrainLayers, RefusesMapsOfTheWrongSizeAndUnknownTiles) {
   turned[TERRAIN_TILE_MAP_BYTES - 1] = 0x80;  // orientation 8 is not defined
   EXPECT_FALSE(terrain_SetTileMap(turned.data(), TERRAIN_TILE_MAP_BYTES));
   EXPECT_EQ(terrain_TileMap, nullptr);
-  terrain_Reset();
+  terrain_ResetArt();
+  terrain_ResetHeights();
 }
 
 // Face records over three vertices in a 640 x 480 view.

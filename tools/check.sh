@@ -4,6 +4,7 @@
 #   2. the platform seam: no header of windows, sound, input, sockets, libraries or signals
 #      outside platform/;
 #   3. no include that climbs the layers;
+#      and within the session no client file including a server header, nor the reverse;
 #   4. every stand-in (first line "// Stand-in:") named in the README's list;
 #   5. no call or data reference that climbs the layers, read from the layer libraries of a
 #      build (build/ unless a folder is given; skipped with a note when there is none).
@@ -76,6 +77,36 @@ if hits=$(grep -Hn '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "${sources[@
   }'); [ -n "$hits" ]; then
   echo "$hits"
   fail "includes climb the layers: reach the higher layer through a hook or move the shared record down"
+fi
+
+echo "== client and server apart"
+# The two halves of the session meet only in the game modes (session/net/gamemode.*), the one module that knows
+# both: no client file includes a server header and no server file a client header. Tests may include both.
+half() {
+  case $1 in
+    session/client.h | session/client_grid.h | session/client/* | session/net/client_* | session/rules/client_round.*)
+      echo client ;;
+    session/server.h | session/server/* | session/rules.h | session/rules.cpp | session/rules/mission_start.* | \
+      session/rules/rules_rounds.* | session/session.* | session/net/netslot.* | session/net/player_slot.h)
+      echo server ;;
+  esac
+}
+apart=""
+for f in "${sources[@]}"; do
+  [[ $f == session/* ]] || continue
+  [[ $f == *_test.cpp || $f == *_test_support.h ]] && continue
+  from=$(half "$f")
+  [ -n "$from" ] || continue
+  while IFS=: read -r line text; do
+    text=${text#*\"}
+    text=${text%%\"*}
+    to=$(half "$text")
+    [ -n "$to" ] && [ "$to" != "$from" ] && apart+="   $f:$line: the $from includes $text (the $to)"$'\n'
+  done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$f")
+done
+if [ -n "$apart" ]; then
+  printf '%s' "$apart"
+  fail "client and server apart: cross between the halves through the game modes (session/net/gamemode.h)"
 fi
 
 echo "== stand-ins named in the README"

@@ -42,6 +42,7 @@
 #include "tools/demo_level_fixture.h"
 #include "world/dcb.h"
 #include "world/pak.h"
+#include "world/terrain_blocks.h"
 
 namespace {
 

@@ -48,6 +48,7 @@
 #include "world/orf.h"
 #include "world/pak.h"
 #include "world/pib.h"
+#include "world/terrain_blocks.h"
 
 namespace {
 

@@ -50,6 +50,7 @@
 #include "tools/demo_level_fixture.h"
 #include "world/dcb.h"
 #include "world/pak.h"
+#include "world/terrain_blocks.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "shell/testkit_files.h"
 #include "tools/content.h"
 #include "tools/content_test_support.h"
+#include "world/terrain_blocks.h"
 
 namespace {
 

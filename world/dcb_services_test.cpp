@@ -6,6 +6,7 @@
 #include "shell/testkit_files.h"
 #include "world/dcb.h"
 #include "world/level.h"
+#include "world/terrain_blocks.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "world/dcb_hooks.h"
 #include "world/level.h"
 #include "world/pib.h"
+#include "world/terrain_blocks.h"
 
 uint32_t dcb_ClientSerial = 0;
 

@@ -13,6 +13,7 @@
 #include "shell/testkit_files.h"
 #include "world/level.h"
 #include "world/objq.h"
+#include "world/terrain_blocks.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Level clean-up: the terrain's per-block object tables emptied when the client's flight ends.
 #include <cstring>
 
-#include "graphics/terrain.h"
 #include "world/level.h"
+#include "world/terrain_blocks.h"
 
 void level_ClearTerrainTables() {
   if (terrain_BlockObjects) std::memset(terrain_BlockObjects, 0, TERRAIN_BLOCK_ENTRIES * sizeof(DCB*));

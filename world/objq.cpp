@@ -9,6 +9,7 @@
 #include "shell/session_flags.h"
 #include "world/level.h"
 #include "world/objq_state.h"
+#include "world/terrain_blocks.h"
 
 _OBJQ_TARGET_LIST objq_TargetList;
 _OBJQ_ID_ENTRY objq_ObjectIdTable[OBJQ_IDS];

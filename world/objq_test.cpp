@@ -11,6 +11,7 @@
 #include "shell/mem.h"
 #include "shell/testkit_files.h"
 #include "world/level.h"
+#include "world/terrain_blocks.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// Stand-in: the chat line and its censor list; the chat line work replaces it.
-// The chat line page and the censor list.
+// Stand-in: the chat line; the chat line work replaces it.
+// The chat line page (its censor list is the server's: session/ovl_censor.h).
 #pragma once
 #include <cstdint>
 
@@ -8,7 +8,3 @@ void chat_Open(int32_t target);
 // The chat page's draw and key routines.
 void chat_Draw();
 void chat_Key();
-// Loads the censor list at start-up.
-void ovl_CensorLoad();
-// True when the line contains a censored word.
-bool ovl_CensorCheck(const char* line);

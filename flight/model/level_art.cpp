@@ -27,6 +27,7 @@
 #include "shell/session_flags.h"
 #include "shell/settings.h"
 #include "sound/snd_bank.h"
+#include "world/terrain_blocks.h"
 
 _FONT level_Fonts[LEVEL_FONTS];
 PALREF* level_DefaultPalette = nullptr;

@@ -25,6 +25,7 @@
 #include "world/dcb.h"
 #include "world/orf.h"
 #include "world/pak.h"
+#include "world/terrain_blocks.h"
 
 _LEVEL_HOOKS level_Hooks;
 void* level_ServerMark = nullptr;

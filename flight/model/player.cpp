@@ -21,6 +21,7 @@
 #include "world/level.h"
 #include "world/objq.h"
 #include "world/pak.h"
+#include "world/terrain_blocks.h"
 
 _PLAYER_GLOBALS Player;
 _PLAYER_HOOKS player_Hooks;

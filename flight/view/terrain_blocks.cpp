@@ -1,5 +1,7 @@
 // The terrain renderer's visible blocks: the frame's boxes and rotated vectors, the fans of
 // rays over the block grid and the box test of a block.
+#include "world/terrain_blocks.h"
+
 #include <algorithm>
 
 #include "flight/view/terrain_render.h"

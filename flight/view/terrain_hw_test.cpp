@@ -8,6 +8,7 @@
 #include "flight/view/terrain_test_support.h"
 #include "platform/plat_library.h"
 #include "shell/testkit_dirs.h"
+#include "world/terrain_blocks.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "flight/view/terrain_test_support.h"
 #include "graphics/fcam.h"
+#include "world/terrain_blocks.h"
 
 namespace {
 

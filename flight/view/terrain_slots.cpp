@@ -15,6 +15,7 @@
 #include "graphics/viewcam.h"
 #include "shell/app_hooks.h"
 #include "world/dcb.h"
+#include "world/terrain_blocks.h"
 
 // Emptied at the start and again by the end of every terrain_Render.
 _TERRAIN_SLOT terrain_Slots[TERRAIN_SLOTS];

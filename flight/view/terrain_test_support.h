@@ -22,6 +22,7 @@
 #include "shell/testkit_files.h"
 #include "tools/terrain_art.h"
 #include "world/dcb.h"
+#include "world/terrain_blocks.h"
 
 // 1/4096 ft units of one foot, and degrees as binary angles.
 constexpr int32_t kFoot = 4096;

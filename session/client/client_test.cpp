@@ -19,6 +19,7 @@
 #include "sound/snd_emit.h"
 #include "world/dcb.h"
 #include "world/level.h"
+#include "world/terrain_blocks.h"
 
 namespace {
 

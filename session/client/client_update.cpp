@@ -16,7 +16,6 @@
 #include "flight/view/view.h"
 #include "graphics/disp.h"
 #include "graphics/pal.h"
-#include "graphics/terrain.h"
 #include "session/client.h"
 #include "session/net.h"
 #include "session/net/gamemode.h"
@@ -36,6 +35,7 @@
 #include "world/dcb_hooks.h"
 #include "world/level.h"
 #include "world/orf.h"
+#include "world/terrain_blocks.h"
 
 _CLIENT_STATE client_State;
 uint8_t client_PlayerNames[CLIENT_PLAYER_NAMES][42];

@@ -25,6 +25,7 @@
 #include "world/level.h"
 #include "world/objq.h"
 #include "world/orf.h"
+#include "world/terrain_blocks.h"
 
 namespace {
 

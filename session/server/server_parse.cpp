@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "cockpit/overlay/chat.h"
-#include "cockpit/ovl_squad.h"
 #include "combat/ai.h"
 #include "combat/trig.h"
 #include "combat/weap_launch.h"
 #include "flight/model/level_load.h"
 #include "flight/model/player.h"
 #include "session/net/msgtypes.h"
+#include "session/ovl_censor.h"
+#include "session/ovl_squad.h"
 #include "session/rules.h"
 #include "session/server/server_hits.h"
 #include "session/server/server_local.h"

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "combat/ai.h"
-#include "graphics/terrain.h"
 #include "session/net/msgtypes.h"
 #include "session/rules.h"
 #include "session/server/server_local.h"
@@ -12,6 +11,7 @@
 #include "shell/session_flags.h"
 #include "world/level.h"
 #include "world/objq.h"
+#include "world/terrain_blocks.h"
 
 namespace {
 

@@ -24,6 +24,7 @@
 #include "world/dcb.h"
 #include "world/level.h"
 #include "world/objq.h"
+#include "world/terrain_blocks.h"
 
 namespace {
 
