@@ -38,10 +38,6 @@ _PLAYER_SLOT* local_slot() {
   return nullptr;
 }
 
-int32_t server_update() { return g_halves->server_tick(); }
-void server_init() { g_halves->server_init(); }
-void server_draw() { g_halves->server_draw(); }
-void server_shutdown() { g_halves->server_shutdown(); }
 void client_init() { g_halves->client_init(); }
 void client_draw() { g_halves->client_draw(); }
 void client_shutdown() { g_halves->client_shutdown(); }
@@ -50,7 +46,6 @@ void client_shutdown() { g_halves->client_shutdown(); }
 
 const _SCREEN_DESC client_HostMode = {client_HostInit, client_HostUpdate, client_HostDraw, client_HostShutdown, 0};
 const _SCREEN_DESC client_JoinMode = {client_init, client_UpdateEntry, client_draw, client_shutdown, 0};
-const _SCREEN_DESC Server_DedicatedMode = {server_init, server_update, server_draw, server_shutdown, 0};
 
 void gamemode_UseHalves(const _GAME_HALVES* halves) { g_halves = halves ? halves : &gamemode_Halves; }
 

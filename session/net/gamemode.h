@@ -26,7 +26,8 @@ extern const _GAME_HALVES gamemode_Halves;
 // Tests run the modes over halves of their own (null restores the program's).
 void gamemode_UseHalves(const _GAME_HALVES* halves);
 
-// The three game-mode records, handed to the state loop through state_Chain.game_mode.
+// The three game-mode records, handed to the state loop through state_Chain.game_mode; the dedicated server's
+// (session/net/gamemode_server.cpp) runs the server half alone, so that a server links without the client.
 extern const _SCREEN_DESC client_HostMode;
 extern const _SCREEN_DESC client_JoinMode;
 extern const _SCREEN_DESC Server_DedicatedMode;
