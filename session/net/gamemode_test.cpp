@@ -15,6 +15,7 @@
 #include "session/net/net_loop.h"
 #include "session/net/session_test_support.h"
 #include "session/netmsg.h"
+#include "session/server/server_local.h"
 #include "shell/session_flags.h"
 
 namespace {
@@ -179,6 +180,25 @@ TEST_F(HostMode, ASecondPacketOverwritesTheFirstAndTheServersResultDoesNotEndThe
   EXPECT_EQ(t.calls.back(), "server shutdown");
   EXPECT_EQ(t.calls[t.calls.size() - 2], "client shutdown");
   EXPECT_TRUE(bridge_is_zero());
+}
+
+TEST_F(HostMode, TheServerReachesTheLocalClientOnlyWhileHostModeRuns) {
+  // Without host mode the server has no local client to tell of its aircraft's death.
+  ASSERT_TRUE(client_InitMessages());
+  Server_ReportPlayerDeath();
+  EXPECT_EQ(Client.msg_list, nullptr);
+  client_ClearMessages();
+
+  client_HostInit();
+  ASSERT_EQ(Client.msg_list, nullptr);
+  Server_ReportPlayerDeath();
+  EXPECT_NE(Client.msg_list, nullptr) << "the death goes to the mission triggers as a client record";
+  client_HostShutdown();
+
+  ASSERT_TRUE(client_InitMessages());
+  Server_ReportPlayerDeath();
+  EXPECT_EQ(Client.msg_list, nullptr) << "host mode took its links back when it ended";
+  client_ClearMessages();
 }
 
 // Fills the main pool with small blocks; frees a run of them when room for one buffer is wanted.

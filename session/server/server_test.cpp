@@ -576,6 +576,28 @@ TEST_F(ServerSlots, EscapeOnAServerOnlyProcessEndsInThatTickWithoutThePendingRes
   session_ExitRequest = 0;
 }
 
+// The server's screen work runs through the program's hooks, once a level start asks for it; without them the
+// server draws nothing.
+int g_fades = 0;
+void count_fade() { ++g_fades; }
+
+TEST_F(ServerSlots, TheLevelsFadeInRunsThroughTheHooksOnceAndNotWithoutThem) {
+  g_fades = 0;
+  const _SERVER_HOOKS hooks = {count_fade, nullptr};
+  Server_SetHooks(&hooks);
+  Server_Draw();
+  EXPECT_EQ(g_fades, 0) << "no level start asked for it";
+  Server.fade_pending = 1;
+  Server_Draw();
+  Server_Draw();
+  EXPECT_EQ(g_fades, 1);
+  Server_SetHooks(nullptr);
+  Server.fade_pending = 1;
+  Server_Draw();
+  EXPECT_EQ(g_fades, 1);
+  EXPECT_EQ(Server.fade_pending, 0);
+}
+
 }  // namespace
 
 namespace {
