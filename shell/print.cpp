@@ -104,8 +104,10 @@ void print_SignedNumber(int32_t value, int32_t width) {
 }
 
 int32_t default_width(int32_t fallback) { return g_conv.width > 0 ? g_conv.width : fallback; }
+// The fraction's digits: the precision, 2 when none is given; a precision given as 0 ("%3.0f")
+// asks for none, and then the point is left out too.
 int32_t fraction_digits() {
-  const int32_t p = g_conv.precision > 0 ? g_conv.precision : 2;
+  const int32_t p = g_conv.precision > 0 || g_conv.precision_seen ? g_conv.precision : 2;
   return p > kMaxNumberWidth ? kMaxNumberWidth : p;
 }
 
@@ -114,7 +116,7 @@ void write_fixed(int32_t value) {
   const int64_t integer = (v < 0 ? v + 0xFFFF : v) >> 16;
   g_conv.negative = value < 0;
   print_Number(static_cast<uint64_t>(integer < 0 ? -integer : integer), 10, default_width(1), true);
-  g_out.put('.');
+  if (fraction_digits() > 0) g_out.put('.');
   uint32_t fraction = static_cast<uint32_t>(v < 0 ? -v : v) & 0xFFFF;
   for (int32_t i = fraction_digits(); i > 0; i--) {
     fraction *= 10;
@@ -134,7 +136,7 @@ void write_real(T value) {
   if (magnitude > limit) magnitude = limit;
   const T integer = std::trunc(magnitude);
   print_Number(static_cast<uint64_t>(integer), 10, default_width(1), true);
-  g_out.put('.');
+  if (fraction_digits() > 0) g_out.put('.');
   T fraction = magnitude - integer;
   for (int32_t i = fraction_digits(); i > 0; i--) {
     fraction *= 10;
