@@ -899,7 +899,7 @@ TEST_F(PlayerAircraft, TheDeveloperPagesHoldTheirLines) {
   EXPECT_STREQ(lines[6], "CANOPY 100.00%, AIR BRAKE 100.00%, LANDING GEAR 0.00%, UP=0, DOWN=1");
   ASSERT_EQ(fm_DebugPageLines(2, lines, FM_PAGE_LINES), 13);
   EXPECT_STREQ(lines[6], "NOT IN AUTO PILOT MODE");
-  EXPECT_STREQ(lines[11], "CHUTE =   0.00% (  0.00%)");
+  EXPECT_STREQ(lines[11], "CHUTE =   0% (  0%)");
   ASSERT_EQ(fm_FlightDataLines(lines, FM_PAGE_LINES), 26);
   EXPECT_STREQ(lines[6], "ENGINE (LEFT):");
   EXPECT_STREQ(lines[11], "FLAME STATUS : OK");
