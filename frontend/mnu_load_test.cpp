@@ -138,6 +138,87 @@ TEST_F(MenuLoadTest, TheGrammarAndTheTablesFollowTheLoader) {
   }
 }
 
+// Every optional field left out at the end of its line: the look-ups of the empty names find nothing
+// (each table has free slots, whose names are empty too), a window without a background is the whole
+// screen, and a text without a font draws in its window's.
+TEST_F(MenuLoadTest, AFileWithoutItsOptionalFieldsReadsAndDraws) {
+  MNUW_FILE file;
+  file.sections = {
+      {"STRINGS", {Rec("RESOURCE", {"MENU.BIN"}), Rec("STRING", {"Hello", "HELLO"})}},
+      {"IMAGES", {Rec("IMAGE", {"Pic", "PIC.PCX"})}},
+      {"SOUNDEVENTS", {Rec("SOUNDEVENT", {"Bare"})}},
+      {"RGBS", {Rec("RGB", {"Ink", "255", "255", "255"})}},
+      {"FONTS", {Rec("FONT", {"Plain", "FONT.PCX", "Ink", "Ink"})}},
+      {"CURSORS", {Rec("CURSOR", {"Cursor1"})}},
+      {"WINDOWS",
+       {Rec("WND", {"WndShort", "1", "5", "6"}), Rec("WND", {"WndBack", "0", "100", "100", "Pic"}),
+        Rec("WND", {"WndFont", "0", "20", "30", "NULL", "Plain"})}},
+      {"BUTTONS", {Rec("BUTTON", {"WndFont", "Pic", "BareButton", "0", "300", "300"})}},
+      {"TEXT_ENTRY_AREAS", {Rec("TEXTENTRY", {"WndFont", "Entry", "10", "200", "200", "220"})}},
+      {"TEXT_AREAS", {Rec("TEXT", {"WndFont", "Caption", "Hello"})}},
+      {"IMAGE_AREAS", {Rec("IMAGE_AREA", {"WndFont", "Area"})}},
+  };
+  Load(file);
+  // Each table holds a free slot or more: an empty name still finds nothing.
+  EXPECT_EQ(mnu_WindowFind(mnu_Context, ""), nullptr);
+  EXPECT_EQ(mnu_ImageFind(mnu_Context, ""), nullptr);
+  EXPECT_EQ(mnu_ImageAreaFind(mnu_Context, ""), nullptr);
+  EXPECT_EQ(mnu_ButtonFind(mnu_Context, ""), nullptr);
+  EXPECT_EQ(mnu_FontFind(mnu_Context, ""), nullptr);
+  EXPECT_EQ(mnu_RGBFind(mnu_Context, ""), nullptr);
+  EXPECT_EQ(mnu_TextFind(mnu_Context, ""), nullptr);
+  EXPECT_EQ(mnu_StringFind(mnu_Context, ""), nullptr);
+  EXPECT_EQ(mnu_CursorFind(mnu_Context, ""), nullptr);
+  EXPECT_EQ(mnu_SoundEventFind(mnu_Context, ""), nullptr);
+  EXPECT_EQ(mnu_ScrollFind(mnu_Context, ""), nullptr);
+  EXPECT_EQ(mnu_TextEntryFind(mnu_Context, ""), nullptr);
+  EXPECT_GT(mnu_Context->image_count, 1);
+  EXPECT_GT(mnu_Context->font_count, 1);
+
+  _MNU_WINDOW* bare = mnu_WindowFind(mnu_Context, "WndShort");
+  ASSERT_NE(bare, nullptr);
+  EXPECT_EQ(bare->background, nullptr);
+  EXPECT_EQ(bare->width, 640);
+  EXPECT_EQ(bare->height, 480);
+  EXPECT_EQ(bare->font, nullptr);
+  _MNU_WINDOW* back = mnu_WindowFind(mnu_Context, "WndBack");
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->background, mnu_ImageFind(mnu_Context, "Pic"));
+  EXPECT_EQ(back->font, nullptr);
+  _MNU_BUTTON* button = mnu_ButtonFind(mnu_Context, "BareButton");
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->label_id[0], 0);
+  EXPECT_EQ(button->press, nullptr);
+  EXPECT_EQ(mnu_TextFind(mnu_Context, "BareButton"), nullptr);
+  EXPECT_EQ(mnu_TextEntryFind(mnu_Context, "Entry")->button, nullptr);
+  EXPECT_EQ(mnu_ImageFind(mnu_Context, mnu_CursorFind(mnu_Context, "Cursor1")->image_name), nullptr);
+
+  // Drawn: the caption without a font shows in the window's font, at the pad inside its empty
+  // rectangle; the image area without an image draws nothing and keeps no picture.
+  _MNU_TEXT* caption = mnu_TextFind(mnu_Context, "Caption");
+  ASSERT_NE(caption, nullptr);
+  EXPECT_STREQ(caption->text, "HELLO");
+  mnu_WindowHideAll(mnu_Context);
+  for (const char* w : {"WndShort", "WndBack", "WndFont"}) {
+    mnu_WindowActivate(mnu_Context, w);
+    mnu_WindowShow(mnu_Context, w);
+  }
+  EXPECT_EQ(mnu_ImageAreaFind(mnu_Context, "Area")->image, nullptr);
+  ClearScreen();
+  const uint16_t blank = Pixel(20, 30);
+  // A text in its window's font keeps the colour ramp it finds.
+  gfx_SetBlitColourRamp(255, 255, 255, 255, 255, 255);
+  Draw();
+  const _FONT* font = &mnu_FontFind(mnu_Context, "Plain")->font;
+  const int32_t width = gfx_StringWidth("HELLO", font), height = mnu_FontLineHeight(font);
+  int32_t inked = 0;
+  for (int32_t y = 30; y < 30 + height; ++y)
+    for (int32_t x = 28; x < 28 + width; ++x) inked += Pixel(x, y) != blank;
+  EXPECT_GT(inked, 10) << "the caption draws in its window's font";
+  EXPECT_EQ(caption->flags & MNU_TXT_REDRAW, 0);
+  EXPECT_NE(Pixel(100, 100), blank) << "the background of WndBack";
+}
+
 TEST_F(MenuLoadTest, AnUnreadableFileLeavesTheContextAsItWas) {
   Load({{{"STRINGS", {Rec("STRING", {"Keep", "Me"})}}, {"STRINGS", {}}}});
   MNUW_FILE file;

@@ -111,10 +111,11 @@ void table_sort(Table<T> t) {
                    [](const T& a, const T& b) { return mnu_NameCompare(name_of(a), name_of(b)) < 0; });
 }
 
-// Binary search over every slot with the table's order.
+// Binary search over every slot with the table's order. An empty name is "none": it would match a
+// free slot, whose name is empty too.
 template <typename T>
 T* table_find(Table<T> t, const char* name) {
-  if (!name || !*t.items) return nullptr;
+  if (!name || !name[0] || !*t.items) return nullptr;
   int32_t low = 0, high = *t.count - 1;
   while (low <= high) {
     int32_t middle = (low + high) / 2;
