@@ -469,6 +469,27 @@ std::string rich_menu() {
   return text;
 }
 
+// The same kinds of record with every optional field left out at the end of its line.
+std::string sparse_menu() {
+  auto r = [](const char* key, std::vector<std::string> fields) { return MNUW_RECORD{key, std::move(fields), false}; };
+  MNUW_FILE f;
+  f.sections = {{"STRINGS", {r("RESOURCE", {"VRXMENU.BIN"}), r("STRING", {"T", "Text"})}},
+                {"IMAGES", {r("IMAGE", {"Btn", "MNUBTN.PCX"}), r("IMAGE", {"Thumb", "MNUTHUMB.PCX"})}},
+                {"SOUNDEVENTS", {r("SOUNDEVENT", {"CLICK"})}},
+                {"RGBS", {r("RGB", {"Ink"})}},
+                {"FONTS", {r("FONT", {"F", "MNUF16.PCX"})}},
+                {"CURSORS", {r("CURSOR", {"Cursor1"})}},
+                {"WINDOWS", {r("WND", {"W", "0", "0", "0"}), r("WND", {"V", "1", "100", "50", "Thumb"})}},
+                {"BUTTONS", {r("BUTTON", {"W", "Btn", "B1", "0", "10", "10"}), r("BUTTON", {"W", "Btn", "B2"})}},
+                {"TEXT_ENTRY_AREAS", {r("TEXTENTRY", {"W", "E", "10", "100", "200", "120"})}},
+                {"SCROLL_AREAS", {r("SCROLL", {"W", "S", "B1", "B2"})}},
+                {"TEXT_AREAS", {r("TEXT", {"W", "X", "T"}), r("TEXT", {"V", "Y"})}},
+                {"IMAGE_AREAS", {r("IMAGE_AREA", {"W", "A"})}}};
+  std::string text, error;
+  EXPECT_TRUE(mnuw_Build(f, &text, &error)) << error;
+  return text;
+}
+
 // Loads a menu file and runs its widgets a few ticks into a frame of its own; true when it loaded.
 bool run_menu(const char* name) {
   mnu_ContextSetup(mnu_Context);
@@ -508,7 +529,8 @@ bool run_menu(const char* name) {
 
 TEST_F(ReaderFuzz, MenuFilesAreReadWithinTheirTables) {
   testkit_WriteText("rich.mnu", rich_menu());
-  for (const char* name : {"zephr.mnu", "rich.mnu"}) {
+  testkit_WriteText("sparse.mnu", sparse_menu());
+  for (const char* name : {"zephr.mnu", "rich.mnu", "sparse.mnu"}) {
     Bytes original = testkit_ReadFile(name);
     fuzz(original, 111 + name[0], 50, {0, static_cast<uint32_t>(original.size())},
          [&](const Bytes& mutant) { return with_file(name, original, mutant, [&] { return run_menu(name); }); });
