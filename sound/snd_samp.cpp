@@ -7,6 +7,7 @@
 #include "platform/plat_window.h"
 #include "shell/app_state.h"
 #include "shell/file.h"
+#include "shell/mem.h"
 #include "sound/snd.h"
 #include "sound/snd_mix.h"
 
@@ -59,12 +60,17 @@ SND_SAMP* snd_ConvertSample(void* image, uint32_t size) {
   }
   if (size < kWavHeader) return nullptr;
   uint32_t rate = read32(block + 24);
+  // The step's whole part counts sixteenths of 22050 Hz in the 4 bits above its 28-bit
+  // fraction: a rate below one sixteenth would never advance a voice, one of 16 x 22050 or
+  // more does not fit the word. Such a file is refused, untouched.
+  const uint64_t sixteenths = (16ull * rate) / 22050u;
+  if (sixteenths == 0 || sixteenths > 0xFF) return nullptr;
   uint32_t bits = static_cast<uint32_t>(block[34] | block[35] << 8);
   uint32_t data_bytes = read32(block + 40);
   if (data_bytes > size - kWavHeader) data_bytes = size - kWavHeader;
   uint32_t length = bits == 16 ? data_bytes / 2 : data_bytes;
   if (length > SND_SAMP_MAX_LENGTH) length = SND_SAMP_MAX_LENGTH;
-  uint32_t step = static_cast<uint32_t>((16ull * rate) / 22050u) << 24;
+  uint32_t step = static_cast<uint32_t>(sixteenths) << 24;
   if (bits == 16)
     convert16(block, length);
   else
@@ -82,7 +88,10 @@ SND_SAMP* snd_LoadSample(const char* name) {
   void* block = file_LoadFileEx(name);
   if (!block) return nullptr;
   uint32_t size = file_State.last_loaded_size > 0 ? static_cast<uint32_t>(file_State.last_loaded_size) : 0;
-  return snd_ConvertSample(block, size);
+  SND_SAMP* sample = snd_ConvertSample(block, size);
+  // A refused image goes back with its block: the caller never sees it to free it.
+  if (!sample) mem_Free(block);
+  return sample;
 }
 
 uint32_t snd_PlaySample(const SND_SAMP* sample, int32_t pan, int32_t volume, uint32_t pitch) {

@@ -19,11 +19,14 @@ constexpr uint32_t SND_SAMP_MAX_LENGTH = 0x3FFFFF;
 
 // Converts a WAV image of size bytes in place (44-byte header; 16-bit signed or 8-bit
 // unsigned mono data) and answers it as a SAMP; an image already converted comes back
-// unchanged. Null when the image is shorter than its header, or a converted one claims more
-// samples than its block holds. A data length beyond the block is cut to the bytes present.
+// unchanged. Null, and the image untouched, when it is shorter than its header, when its rate
+// is below 22050 / 16 Hz (its step would be 0) or at least 16 x 22050 Hz (the step does not
+// fit), or when a converted one claims more samples than its block holds. A data length beyond
+// the block is cut to the bytes present.
 SND_SAMP* snd_ConvertSample(void* image, uint32_t size);
 // Loads the file through the archives into a main-pool block and converts it; null when it
-// cannot be loaded or converted. The caller frees the block with mem_Free.
+// cannot be loaded or converted (the block is freed again then). The caller frees the block
+// of a sample it got with mem_Free.
 SND_SAMP* snd_LoadSample(const char* name);
 // The sample data of a SAMP.
 inline const uint8_t* snd_SampleData(const SND_SAMP* sample) {

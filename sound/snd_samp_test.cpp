@@ -50,13 +50,25 @@ TEST(ConvertedSample, SixteenBitSamplesAreNormalisedToTheFullRange) {
 TEST(ConvertedSample, RateStepsAndEightBitData) {
   struct Case {
     uint32_t rate, step;
-  } cases[] = {{22050, 16u << 24}, {11025, 8u << 24}, {44100, 32u << 24}, {8000, 5u << 24}, {1000, 0}};
+  } cases[] = {{22050, 16u << 24}, {11025, 8u << 24}, {44100, 32u << 24},
+               {8000, 5u << 24},   {1379, 1u << 24},  {352799, 255u << 24}};
   for (const Case& c : cases) {
     std::vector<uint8_t> image = wavw_Build(WAVW_SOUND{c.rate, 8, {0, 256, -256}});
     SND_SAMP* s = snd_ConvertSample(image.data(), static_cast<uint32_t>(image.size()));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->rate_step, c.step) << c.rate;
     EXPECT_EQ(data_of(s), (std::vector<uint8_t>{128, 129, 127}));
+  }
+}
+
+// A rate whose step would be 0 (below 22050 / 16 Hz: the voice would never advance and hold
+// its channel) or past the step's four whole bits is refused, and the image stays as it was.
+TEST(ConvertedSample, RatesTheStepCannotHoldAreRefused) {
+  for (uint32_t rate : {0u, 1u, 1000u, 1378u, 352800u, 0xFFFFFFFFu}) {
+    const std::vector<uint8_t> image = wavw_Build(WAVW_SOUND{rate, 8, {0, 256, -256}});
+    std::vector<uint8_t> copy = image;
+    EXPECT_EQ(snd_ConvertSample(copy.data(), static_cast<uint32_t>(copy.size())), nullptr) << rate;
+    EXPECT_EQ(copy, image) << rate;
   }
 }
 
@@ -96,6 +108,38 @@ TEST(ConvertedSample, LoadedThroughTheFileLayer) {
   EXPECT_EQ(s->rate_step, 8u << 24);
   EXPECT_EQ(mem_Free(s), 0);
   EXPECT_EQ(snd_LoadSample("missing.wav"), nullptr);
+}
+
+// Every shape the conversion refuses gives its loaded block back: the pool is as it was.
+TEST(ConvertedSample, ARefusedLoadLeavesThePoolAsItWas) {
+  testkit_InitPools();
+  TestFolder folder;
+  const std::vector<uint8_t> wav = wavw_Build(WAVW_SOUND{22050, 8, {1, 2, 3, 4}});
+  std::vector<uint8_t> slow = wavw_Build(WAVW_SOUND{1000, 8, {1, 2, 3, 4}});
+  std::vector<uint8_t> claims = sndtest_Sample(std::vector<uint8_t>(10, 128));
+  claims.pop_back();
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  } refused[] = {
+      {"empty", {}},
+      {"shorter than a sample header", std::vector<uint8_t>(wav.begin(), wav.begin() + 15)},
+      {"a header's worth without the mark", std::vector<uint8_t>(wav.begin(), wav.begin() + 16)},
+      {"shorter than a wave header", std::vector<uint8_t>(wav.begin(), wav.begin() + 43)},
+      {"a converted sample claiming more than its block", claims},
+      {"a rate whose step would be 0", slow},
+  };
+  file_ResetState();
+  uint32_t blocks = 0, used = 0, wasted = 0;
+  mem_GetStats(&blocks, &used, &wasted);
+  for (const auto& r : refused) {
+    testkit_WriteFile("refused.wav", r.bytes);
+    EXPECT_EQ(snd_LoadSample("REFUSED.WAV"), nullptr) << r.what;
+    uint32_t b = 0, u = 0, w = 0;
+    mem_GetStats(&b, &u, &w);
+    EXPECT_EQ(b, blocks) << r.what;
+    EXPECT_EQ(u, used) << r.what;
+  }
 }
 
 void ignore_end(uint32_t, const void*) {}
