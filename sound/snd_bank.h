@@ -102,6 +102,7 @@ SND_SAMP* snd_GetSampleByName(const char* name, _SNDTRIG_BANK* bank);
 int32_t snd_Random(int32_t range);
 void snd_SetRandomState(uint32_t state);
 extern const uint8_t snd_DistanceTable[256];
+// The volume at a distance; volume and max_volume above 255 count as 255.
 uint32_t snd_DistanceVolume(int32_t distance, uint32_t range, uint32_t volume, uint32_t max_volume);
 void snd_LoadBankSound(_SNDTRIG_BANK* bank, _SNDTRIG_SOUND* sound, int32_t tracked);
 uint32_t snd_TrackToken(const _SNDTRIG_BANK* bank, const _SNDTRIG_SOUND* sound);

@@ -238,8 +238,53 @@ TEST(BankDistance, TableAndLimits) {
       {0, 100, 255, 100, 100},                   // capped
       {-(100 << 16), 100, 255, 255, 0},          // a negative quotient
       {(101 << 16), 100, 255, 255, 0},           // beyond
+      {0, 100, 254467640, 0xFFFFFFFF, 254},      // volumes past 255 count as 255
+      {0, 100, 0xFFFFFFFF, 1000, 254},
   };
   for (const Case& c : cases) EXPECT_EQ(snd_DistanceVolume(c.d, c.range, c.v, c.vmax), c.expected) << c.d;
+}
+
+// A bank's member volumes and a request's volume beyond 0-255 play as 255 would: the set's
+// voices carry volumes within the range, and the mixed frames are those of the in-range twin.
+TEST_F(Banks, OutOfRangeVolumesPlayAsTheirRangesEnd) {
+  BANKW_BANK b;
+  bankw_AddSound(&b, "TONE", tone(3000, 300));
+  BANKW_LAYER loud, twin, plain;
+  loud.range = twin.range = 100;
+  loud.members = {{0, 65536, 0, 254467640, 0xFFFFFFFF}};
+  twin.members = {{0, 65536, 0, 255, 255}};
+  plain.members = {{0}};
+  b.sets.resize(3);
+  b.sets[0].layers = {loud};
+  b.sets[1].layers = {twin};
+  b.sets[2].layers = {plain};
+  b.triggers = {{{5, 0, 0}, 1, 0}, {{5, 1, 0}, 1, 1}, {{5, 2, 0}, 1, 2}, {{6, 0, 0}, 0, 0}};
+  write(b);
+  ASSERT_EQ(snd_LoadTriggerBank("TEST.PWF", &bank_), 1);
+  // What a request plays: the first voice's volume and 200 mixed frames, less the first 32,
+  // which a quarter of the frame before the play still reaches.
+  auto heard = [&](uint16_t key1, uint16_t key2, int32_t volume, int32_t* voice_volume) {
+    snd_StopAll();
+    _SOUND_REQUEST r = request(key1, key2, 0);
+    r.volume = volume;
+    EXPECT_GT(snd_PlayTrigger(&r, &bank_), 0);
+    int32_t count = 0;
+    const SND_SET_VOICE* v = snd_SetVoices(&count);
+    if (voice_volume) *voice_volume = count ? v[0].volume : -1;
+    const std::vector<uint8_t> frames = sndtest_Mix(200);
+    return std::vector<uint8_t>(frames.begin() + 32 * 4, frames.end());
+  };
+  int32_t loud_volume = 0, twin_volume = 0, plain_volume = 0;
+  const std::vector<uint8_t> from_loud = heard(5, 0, 255, &loud_volume);
+  const std::vector<uint8_t> from_twin = heard(5, 1, 255, &twin_volume);
+  EXPECT_EQ(loud_volume, 254);
+  EXPECT_EQ(twin_volume, 254);
+  EXPECT_EQ(from_loud, from_twin);
+  EXPECT_NE(from_twin, std::vector<uint8_t>(from_twin.size(), 0));
+  EXPECT_EQ(heard(5, 2, 254467640, &plain_volume), heard(5, 2, 255, nullptr));
+  EXPECT_EQ(plain_volume, 255);
+  EXPECT_EQ(heard(6, 0, 254467640, nullptr), heard(6, 0, 255, nullptr));
+  EXPECT_EQ(heard(6, 0, INT32_MAX, nullptr), heard(6, 0, 255, nullptr));
 }
 
 int g_completions;

@@ -2,6 +2,7 @@
 // with the requests through which the game thread starts, changes and stops sounds.
 #include "sound/snd_mix.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -295,7 +296,9 @@ void mix_ComputeGains(_MIX_CHANNEL* record, int32_t pan, int32_t volume, int32_t
   const MIX_PAN& entry = kPanTable[static_cast<uint32_t>(pan) & 0xFF];
   uint32_t shift = 16 + (record->volume_shift & 0xFF);
   if (shift > 62) shift = 62;
-  int64_t scale = static_cast<int64_t>(volume) * master;
+  // Volumes and the master volume are 0-255, so no gain's magnitude passes 255 and the frame
+  // sums stay far inside their words.
+  const int64_t scale = int64_t{std::clamp(volume, 0, 255)} * std::clamp(master, 0, 255);
   record->left_gain = static_cast<int32_t>((entry.left * scale) >> shift);
   record->right_gain = static_cast<int32_t>((entry.right * scale) >> shift);
 }

@@ -38,7 +38,8 @@ extern const MIX_PAN* const snd_PanTable;
 // A silent record (the silent area at 1.0, step 1.0, gains 0); the stream voice's steps 4.0.
 _MIX_CHANNEL mix_SilentRecord();
 _MIX_CHANNEL mix_SilentStream();
-// Gains of a record from its pan, volume and shift with the master volume given.
+// Gains of a record from its pan, volume and shift with the master volume given; a volume or
+// master outside 0-255 counts as the nearer end, so a gain's magnitude stays within 255.
 void mix_ComputeGains(_MIX_CHANNEL* record, int32_t pan, int32_t volume, int32_t master);
 // The step of a pitch (0 = 1.0) at a rate step.
 int32_t mix_Step(uint32_t pitch, uint32_t rate_step);

@@ -69,6 +69,19 @@ TEST(MixerArithmetic, PanTableAndGainsOfAStart) {
   r.volume_shift = 1;
   mix_ComputeGains(&r, 100, 255, 255);  // behind on the left: the right side inverted
   EXPECT_LT(r.right_gain, 0);
+  // A volume or master volume outside 0-255 counts as the nearer end: no gain passes 255.
+  const struct {
+    int32_t pan, volume, master, left, right;
+  } outside[] = {
+      {64, 254467640, 255, 126, 0},        {64, 255, 100000, 126, 0},   {64, -5, 255, 0, 0},
+      {192, INT32_MAX, INT32_MAX, 0, 126}, {128, INT32_MIN, 255, 0, 0}, {128, 4096, 255, 63, -63},
+  };
+  for (const auto& o : outside) {
+    _MIX_CHANNEL g{};
+    mix_ComputeGains(&g, o.pan, o.volume, o.master);
+    EXPECT_EQ(g.left_gain, o.left) << o.volume << " " << o.master;
+    EXPECT_EQ(g.right_gain, o.right) << o.volume << " " << o.master;
+  }
   EXPECT_EQ(mix_Step(0, 16u << 24), 1024);
   EXPECT_EQ(mix_Step(32768, 16u << 24), 512);
   EXPECT_EQ(mix_Step(65536, 8u << 24), 512);

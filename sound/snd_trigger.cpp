@@ -41,6 +41,14 @@ SetVoices g_set;
 
 uint32_t rotl(uint32_t v, int n) { return v << n | v >> (32 - n); }
 
+// Volumes from a bank file or a request are 0-255, whatever the file holds.
+int32_t volume_of(int64_t v) { return v < 0 ? 0 : v > 255 ? 255 : static_cast<int32_t>(v); }
+
+// A bank's pitch base and its random part add in 32 bits, wrapping as the words do.
+int32_t add_Wrapping(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
 // The middle 32 bits of a 64-bit product.
 int32_t mul_Fixed(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(int64_t{a} * b) >> 16));
@@ -66,7 +74,7 @@ int32_t play_Sound(const _SOUND_REQUEST* r, _SNDTRIG_BANK* bank, _SNDTRIG_SOUND*
   bool tracked = (r->flags & 2) != 0;
   load_Sound(bank, sound, tracked);
   if (!sound->loaded) return 0;
-  int32_t volume = ((sound->volume ? sound->volume : 255) * r->volume) >> 8;
+  int32_t volume = ((sound->volume ? sound->volume : 255) * volume_of(r->volume)) >> 8;
   if (volume < static_cast<int32_t>(bank->min_volume)) return 0;
   if (tracked && r->completion) {
     sound->completion = r->completion;
@@ -99,14 +107,14 @@ int32_t play_Set(const _SOUND_REQUEST* r, _SNDTRIG_BANK* bank, _SNDTRIG_SET* set
     SetVoice& v = g_set.voices[g_set.count++];
     v.sample = member->sound->loaded ? member->sound->sample : nullptr;
     v.pan = (layer->flags & 1) ? r->pan : 0;
-    int32_t a = set->pitch_base + snd_Random(set->pitch_range);
-    int32_t b = member->pitch_base + snd_Random(member->pitch_range);
+    int32_t a = add_Wrapping(set->pitch_base, snd_Random(set->pitch_range));
+    int32_t b = add_Wrapping(member->pitch_base, snd_Random(member->pitch_range));
     int32_t c = r->pitch ? r->pitch : 65536;
     v.pitch = mul_Fixed(mul_Fixed(a, b), c);
     v.volume =
         layer->range
             ? static_cast<int32_t>(snd_DistanceVolume(r->distance, layer->range, member->volume, member->max_volume))
-            : r->volume;
+            : volume_of(r->volume);
   }
   int32_t looked = 0;
   for (; looked < g_set.count; ++looked) {
@@ -138,8 +146,9 @@ uint32_t snd_DistanceVolume(int32_t distance, uint32_t range, uint32_t volume, u
     int64_t q = int64_t{distance} * 65536 / whole;
     if (q >= 0 && q < 65536) factor = snd_DistanceTable[q >> 8];
   }
-  uint32_t v = static_cast<uint32_t>((uint64_t{volume} * factor) >> 8);
-  return v > max_volume ? max_volume : v;
+  const uint32_t limit = static_cast<uint32_t>(volume_of(max_volume));
+  uint32_t v = static_cast<uint32_t>((uint64_t{static_cast<uint32_t>(volume_of(volume))} * factor) >> 8);
+  return v > limit ? limit : v;
 }
 
 uint32_t snd_SetConditionMask(uint32_t mask) {
