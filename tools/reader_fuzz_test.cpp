@@ -34,6 +34,7 @@
 #include "shell/testkit_files.h"
 #include "shell/winput.h"
 #include "sound/snd_bank.h"
+#include "sound/snd_samp.h"
 #include "tools/bank_writer.h"
 #include "tools/content.h"
 #include "tools/content_test_support.h"
@@ -537,6 +538,27 @@ TEST_F(ReaderFuzz, MenuFilesAreReadWithinTheirTables) {
   }
 }
 
+// Loads a bank, plays every trigger with a request of the volume and the sets' distance 0, asks
+// for every sound by name and frees it; true when it loaded. A refused bank stays zeroed.
+bool run_bank(const char* name, int32_t volume) {
+  _SNDTRIG_BANK bank;
+  bool taken = snd_LoadTriggerBank(name, &bank) == 1;
+  if (taken) {
+    for (uint32_t i = 0; i < bank.header[3]; ++i) {
+      _SOUND_REQUEST r{};
+      r.volume = volume;
+      r.channel = -1;
+      std::memcpy(r.keys, bank.triggers[i].keys, sizeof r.keys);
+      snd_PlayTrigger(&r, &bank);
+    }
+    for (uint32_t i = 0; i < bank.header[2]; ++i) snd_GetSampleByName(bank.sounds[i].name, &bank);
+    snd_FreeTriggerBank(&bank);
+  } else {
+    EXPECT_EQ(bank.sounds, nullptr);
+  }
+  return taken;
+}
+
 TEST_F(ReaderFuzz, SoundBanksAreRefusedOrPlayedAndFreed) {
   BANKW_BANK b;
   bankw_AddSound(&b, "ONE", wavw_Build(wavw_Tone(22050, 16, 200, 300, 9000)));
@@ -551,24 +573,61 @@ TEST_F(ReaderFuzz, SoundBanksAreRefusedOrPlayedAndFreed) {
   b.triggers = {{{1, 0, 0}, 0, 0}, {{1, 1, 0}, 0, 1}, {{2, 0, 0}, 1, 0}};
   Bytes original = bankw_Build(b);
   fuzz(original, 113, kMutants, {0, 24 + 2 * 52 + 3 * 12 + 20 + 80 + 2 * 48 + 4 * 28}, [&](const Bytes& mutant) {
-    return with_file("FUZZ.PWF", original, mutant, [&] {
-      _SNDTRIG_BANK bank;
-      bool taken = snd_LoadTriggerBank("FUZZ.PWF", &bank) == 1;
-      if (taken) {
-        for (uint32_t i = 0; i < bank.header[3]; ++i) {
-          _SOUND_REQUEST r{};
-          r.volume = 255;
-          r.channel = -1;
-          std::memcpy(r.keys, bank.triggers[i].keys, sizeof r.keys);
-          snd_PlayTrigger(&r, &bank);
+    return with_file("FUZZ.PWF", original, mutant, [&] { return run_bank("FUZZ.PWF", 255); });
+  });
+}
+
+// Sample files: a refused image leaves the pool as it was, a taken one is freed by the caller.
+TEST_F(ReaderFuzz, SampleFilesAreRefusedWithTheirBlocksOrConverted) {
+  for (uint32_t rate : {22050u, 1379u}) {
+    Bytes original = wavw_Build(wavw_Tone(rate, 16, 300, 200, 9000));
+    fuzz(original, 119 + rate, kMutants, {0, 48}, [&](const Bytes& mutant) {
+      return with_file("FUZZ.WAV", original, mutant, [&] {
+        uint32_t blocks = 0, used = 0, after_blocks = 0, after_used = 0;
+        mem_GetStats(&blocks, &used, nullptr);
+        SND_SAMP* sample = snd_LoadSample("FUZZ.WAV");
+        if (sample) {
+          EXPECT_NE(sample->rate_step >> 24, 0u);
+          EXPECT_EQ(mem_Free(sample), 0);
         }
-        for (uint32_t i = 0; i < bank.header[2]; ++i) snd_GetSampleByName(bank.sounds[i].name, &bank);
-        snd_FreeTriggerBank(&bank);
-      } else {
-        EXPECT_EQ(bank.sounds, nullptr);
-      }
-      return taken;
+        mem_GetStats(&after_blocks, &after_used, nullptr);
+        EXPECT_EQ(after_blocks, blocks);
+        EXPECT_EQ(after_used, used);
+        return sample != nullptr;
+      });
     });
+  }
+}
+
+// A bank whose members' volumes and pitches lie outside their ranges, played by a request of
+// an out-of-range volume, with sounds the conversion refuses: a rate whose step would be 0, an
+// image shorter than a sample header, one shorter than a wave header, and a converted image
+// claiming more samples than it holds.
+TEST_F(ReaderFuzz, SoundBanksOutsideTheirRangesAreRefusedOrPlayedAndFreed) {
+  BANKW_BANK b;
+  bankw_AddSound(&b, "ONE", wavw_Build(wavw_Tone(22050, 16, 200, 300, 9000)));
+  bankw_AddSound(&b, "SLOW", wavw_Build(wavw_Tone(1000, 8, 100, 50, 9000)));
+  const Bytes wav = wavw_Build(wavw_Tone(22050, 8, 100, 500, 9000));
+  bankw_AddSound(&b, "STUB", Bytes(wav.begin(), wav.begin() + 12));
+  bankw_AddSound(&b, "HALF", Bytes(wav.begin(), wav.begin() + 30));
+  Bytes claims = {'S', 'A', 'M', 'P', 0xFF, 0xFF, 0x3F, 0, 0, 0, 0, 0x10, 0, 1, 0, 0, 128, 128};
+  bankw_AddSound(&b, "CLAIMS", claims);
+  BANKW_LAYER loud;
+  loud.flags = 0x17;
+  loud.range = 50;
+  loud.members = {{0, 65536, 0, 254467640, 0xFFFFFFFF}, {0, INT32_MAX, INT32_MAX, 0x80000000u, 300}};
+  BANKW_LAYER refused;
+  refused.members = {{1}, {2}, {3}, {4}};
+  BANKW_SET set;
+  set.pitch_base = INT32_MAX;
+  set.pitch_range = INT32_MAX;
+  set.layers = {loud, refused, loud};
+  b.sets = {set};
+  b.triggers = {{{1, 0, 0}, 0, 0}, {{1, 1, 0}, 0, 1}, {{1, 2, 0}, 0, 2},
+                {{1, 3, 0}, 0, 3}, {{1, 4, 0}, 0, 4}, {{2, 0, 0}, 1, 0}};
+  Bytes original = bankw_Build(b);
+  fuzz(original, 117, kMutants, {0, 24 + 5 * 52 + 6 * 12 + 20 + 80 + 3 * 48 + 8 * 28}, [&](const Bytes& mutant) {
+    return with_file("FUZZ.PWF", original, mutant, [&] { return run_bank("FUZZ.PWF", 254467640); });
   });
 }
 
