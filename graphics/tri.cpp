@@ -186,6 +186,49 @@ void tri_ApplyTextureLod(_POLY_VERTEX* a, _TRI_FACE* face) {
   tri.colour_override = true;
 }
 
+namespace {
+
+// Whether the careful path halves the edge p-q: it spans more than a sixth of its deeper end's
+// depth (at least 10 ft) along any view axis, and one end lies nearer than the careful
+// distance. Halving the long edges along with those whose depths disagree keeps the pieces in
+// the parent's shape, as the even split into four does. The answer depends on the edge alone,
+// so the two faces that share an edge halve it alike, at the same midpoint, and no piece's
+// corner lies on a neighbour's whole edge (a pinhole where their edges' rounding parts). Faces
+// wholly beyond the careful distance never split, so neither does an edge between two such
+// corners.
+bool splits(const _POLY_VERTEX* p, const _POLY_VERTEX* q) {
+  if (p->depth >= TRI_CAREFUL_DEPTH && q->depth >= TRI_CAREFUL_DEPTH) return false;
+  int64_t m = p->depth > q->depth ? p->depth : q->depth;
+  if (m < 1) m = 1;
+  int64_t threshold = (m * 0x2AAA) >> 16;
+  if (threshold < 0xA000) threshold = 0xA000;
+  auto beyond = [threshold](int32_t u, int32_t w) {
+    const int64_t d = static_cast<int64_t>(u) - w;
+    return d > threshold || -d > threshold;
+  };
+  return beyond(p->depth, q->depth) || beyond(p->view_x, q->view_x) || beyond(p->view_y, q->view_y);
+}
+
+// The midpoint of p-q, the same whichever end comes first: the averages of the view position,
+// depth, u, v and light (arithmetic shifts), projected from the sum of the two ends (the same
+// quotient; the near raise applies to the sum).
+void midpoint(const _POLY_VERTEX* p, const _POLY_VERTEX* q, _POLY_VERTEX* out) {
+  const int64_t sx = static_cast<int64_t>(p->view_x) + q->view_x;
+  const int64_t sy = static_cast<int64_t>(p->view_y) + q->view_y;
+  const int64_t sd = static_cast<int64_t>(p->depth) + q->depth;
+  *out = {};
+  out->view_x = static_cast<int32_t>(sx >> 1);
+  out->view_y = static_cast<int32_t>(sy >> 1);
+  out->depth = static_cast<int32_t>(sd >> 1);
+  out->u = static_cast<int32_t>((static_cast<int64_t>(p->u) + q->u) >> 1);
+  out->v = static_cast<int32_t>((static_cast<int64_t>(p->v) + q->v) >> 1);
+  out->light = static_cast<uint32_t>((static_cast<uint64_t>(p->light) + q->light) >> 1);
+  const int64_t depth = sd < tri_NearPlane ? tri_NearPlane : sd;
+  project(sx, sy, depth, &out->screen_x, &out->screen_y);
+}
+
+}  // namespace
+
 void tri_DrawNearTriangle(_POLY_VERTEX* a, _POLY_VERTEX* b, _POLY_VERTEX* c) {
   const int32_t near = tri_NearPlane;
   if (a->depth < near && b->depth < near && c->depth < near) return;
@@ -195,44 +238,48 @@ void tri_DrawNearTriangle(_POLY_VERTEX* a, _POLY_VERTEX* b, _POLY_VERTEX* c) {
   if (a->screen_y > view.sub_y1 && b->screen_y > view.sub_y1 && c->screen_y > view.sub_y1) return;
   if (a->screen_y < view.sub_y0 && b->screen_y < view.sub_y0 && c->screen_y < view.sub_y0) return;
 
-  int64_t m = a->depth;
-  if (b->depth > m) m = b->depth;
-  if (c->depth > m) m = c->depth;
-  if (m < 1) m = 1;
-  int64_t threshold = (m * 0x2AAA) >> 16;
-  if (threshold < 0xA000) threshold = 0xA000;
-  auto close = [threshold](const _POLY_VERTEX* p, const _POLY_VERTEX* q) {
-    const int64_t d = static_cast<int64_t>(p->depth) - q->depth;
-    return d <= threshold && -d <= threshold;
-  };
-  if (close(a, b) && close(b, c) && close(c, a)) {
+  // The edges a-b, b-c and c-a that are halved; none: the piece is drawn.
+  _POLY_VERTEX* v[3] = {a, b, c};
+  const bool split[3] = {splits(a, b), splits(b, c), splits(c, a)};
+  const int32_t count = split[0] + split[1] + split[2];
+  if (count == 0) {
     if (tri_ClipNear(a, b, c) == 0) tri_ShadeTriangle(a, b, c);
     return;
   }
-
-  auto midpoint = [](const _POLY_VERTEX* p, const _POLY_VERTEX* q, _POLY_VERTEX* out) {
-    const int64_t sx = static_cast<int64_t>(p->view_x) + q->view_x;
-    const int64_t sy = static_cast<int64_t>(p->view_y) + q->view_y;
-    const int64_t sd = static_cast<int64_t>(p->depth) + q->depth;
-    *out = {};
-    out->view_x = static_cast<int32_t>(sx >> 1);
-    out->view_y = static_cast<int32_t>(sy >> 1);
-    out->depth = static_cast<int32_t>(sd >> 1);
-    out->u = static_cast<int32_t>((static_cast<int64_t>(p->u) + q->u) >> 1);
-    out->v = static_cast<int32_t>((static_cast<int64_t>(p->v) + q->v) >> 1);
-    out->light = static_cast<uint32_t>((static_cast<uint64_t>(p->light) + q->light) >> 1);
-    // The sum projects to the midpoint's screen position (the near raise applies to the sum).
-    int64_t depth = sd < tri_NearPlane ? tri_NearPlane : sd;
-    project(sx, sy, depth, &out->screen_x, &out->screen_y);
-  };
-  _POLY_VERTEX mab, mbc, mca;
-  midpoint(a, b, &mab);
-  midpoint(b, c, &mbc);
-  midpoint(c, a, &mca);
-  tri_DrawNearTriangle(a, &mab, &mca);
-  tri_DrawNearTriangle(b, &mbc, &mab);
-  tri_DrawNearTriangle(c, &mca, &mbc);
-  tri_DrawNearTriangle(&mca, &mab, &mbc);
+  if (count == 3) {
+    _POLY_VERTEX mab, mbc, mca;
+    midpoint(a, b, &mab);
+    midpoint(b, c, &mbc);
+    midpoint(c, a, &mca);
+    tri_DrawNearTriangle(a, &mab, &mca);
+    tri_DrawNearTriangle(b, &mbc, &mab);
+    tri_DrawNearTriangle(c, &mca, &mbc);
+    tri_DrawNearTriangle(&mca, &mab, &mbc);
+    return;
+  }
+  // The first corner p of the turn (p, q, r) such that p-q is halved and, with two halved
+  // edges, r-p is the other; every piece keeps the parent's turn.
+  int32_t first = 0;
+  if (count == 1) {
+    while (!split[first]) ++first;
+  } else {
+    while (split[first]) ++first;  // the whole edge q-r
+    first = (first + 2) % 3;
+  }
+  _POLY_VERTEX* p = v[first];
+  _POLY_VERTEX* q = v[(first + 1) % 3];
+  _POLY_VERTEX* r = v[(first + 2) % 3];
+  _POLY_VERTEX mpq, mrp;
+  midpoint(p, q, &mpq);
+  if (count == 1) {
+    tri_DrawNearTriangle(p, &mpq, r);
+    tri_DrawNearTriangle(&mpq, q, r);
+    return;
+  }
+  midpoint(r, p, &mrp);
+  tri_DrawNearTriangle(p, &mpq, &mrp);
+  tri_DrawNearTriangle(&mpq, q, r);
+  tri_DrawNearTriangle(&mpq, r, &mrp);
 }
 
 void tri_ShadeTriangle(_POLY_VERTEX* a, _POLY_VERTEX* b, _POLY_VERTEX* c) {

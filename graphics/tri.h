@@ -57,7 +57,8 @@ void tri_DrawTexTriangle(_TRI_FACE* face, int32_t colour);
 // 0 nothing cut, 1 wholly beyond the plane (dropped), 2 cut and the pieces drawn.
 int32_t tri_ClipNear(_POLY_VERTEX* a, _POLY_VERTEX* b, _POLY_VERTEX* c);
 int32_t tri_ClipFar(_POLY_VERTEX* a, _POLY_VERTEX* b, _POLY_VERTEX* c);
-// The careful software path for triangles near the eye (subdivides until depths agree).
+// The careful software path for triangles near the eye: halves each edge whose ends' depths
+// disagree until every piece's agree; faces that share an edge halve it alike.
 void tri_DrawNearTriangle(_POLY_VERTEX* a, _POLY_VERTEX* b, _POLY_VERTEX* c);
 // Terrain: the average colour in place of the texture from the texture distance on.
 void tri_ApplyTextureLod(_POLY_VERTEX* a, _TRI_FACE* face);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "graphics/draw_view.h"
@@ -128,7 +129,9 @@ TEST_F(Triangles, FarCutGivesVerticesOnThePlane) {
 }
 
 TEST_F(Triangles, NearSubdivisionEndsWithPiecesThatPassTheSixthTest) {
-  // A floor triangle under the eye, reaching from beside the eye to 2000 ft.
+  // A floor triangle under the eye, reaching from beside the eye to 32,000 ft. Every edge of a
+  // piece passes the one-sixth test, except one whose two ends lie beyond the careful distance,
+  // which is never halved (a face wholly beyond it, its neighbour, draws that edge whole).
   _POLY_VERTEX a = at(-0x400000, -0x6000, 0x800), b = at(0x400000, -0x6000, 0x800), c = at(0, -0x6000, 0x7D00000);
   if (!front({{a, b, c}, 0, 0, false})) std::swap(a, b);
   tri_DrawNearTriangle(&a, &b, &c);
@@ -139,8 +142,93 @@ TEST_F(Triangles, NearSubdivisionEndsWithPiecesThatPassTheSixthTest) {
     int32_t m = std::max({p.v[0].depth, p.v[1].depth, p.v[2].depth, 1});
     const int32_t threshold = std::max((m * int64_t{0x2AAA}) >> 16, int64_t{0xA000});
     const bool cut = std::min({p.v[0].depth, p.v[1].depth, p.v[2].depth}) == tri_NearPlane;
-    for (int i = 0; i < 3 && !cut; ++i) EXPECT_LE(std::abs(p.v[i].depth - p.v[(i + 1) % 3].depth), threshold);
+    for (int i = 0; i < 3 && !cut; ++i) {
+      const _POLY_VERTEX &e0 = p.v[i], &e1 = p.v[(i + 1) % 3];
+      if (e0.depth >= TRI_CAREFUL_DEPTH && e1.depth >= TRI_CAREFUL_DEPTH) continue;
+      EXPECT_LE(std::abs(e0.depth - e1.depth), threshold);
+    }
   }
+}
+
+// A floor mesh from behind the near plane to 4,000 ft under the eye, drawn by the software
+// path into an 8-bit surface whose translucency row 0 adds one per write: the mesh is convex on
+// screen, so every row of it must be one run of pixels written exactly once. A neighbour that
+// split a shared edge where the other did not would leave a pinhole on that edge.
+TEST_F(Triangles, NeighboursSplitNearTheEyeShareTheirEdgesWithoutPinholes) {
+  std::vector<uint8_t> surface(640 * 480), trans8(32 * 256), shade8(32 * 256);
+  for (int32_t r = 0; r < 32; ++r)
+    for (int32_t i = 0; i < 256; ++i) {
+      trans8[r * 256 + i] = static_cast<uint8_t>(i + r + 1);
+      shade8[r * 256 + i] = static_cast<uint8_t>(i);
+    }
+  rast_SetTranslucencyTable8(trans8.data());
+  rast_SetShadeTable8(shade8.data());
+  rast_SelectFamily(RAST_FAMILY_8);
+  _SCREEN_VIEW view;
+  draw_InitView(&view, surface.data(), 640, 480, 1);
+  draw_SetCurrentView(&view);
+  hw3d_Active = 0;
+  tri_NearPlane = TRI_TERRAIN_NEAR;
+  uint64_t seed = 0x5EED;
+  auto jitter = [&seed](int32_t range) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<int32_t>((seed >> 33) % static_cast<uint64_t>(2 * range + 1)) - range;
+  };
+  const int32_t depths[] = {0x4000, 0x30000, 0x180000, 0x900000, 0x2000000, 0x7D00000};
+  constexpr int32_t kRows = 6, kColumns = 7;
+  int32_t holes = 0, twice = 0, drawn = 0;
+  for (int32_t mesh = 0; mesh < 24; ++mesh) {
+    std::fill(surface.begin(), surface.end(), 0);
+    // Heights vary a little, the grid is set off by a fraction of a foot and turned slightly;
+    // the inner vertices move off the plane, the outline's stay on it, so that it stays convex.
+    const int32_t height = -0x60000 - (mesh % 5) * 0x8000, skew = jitter(0x4000);
+    _POLY_VERTEX grid[kRows][kColumns];
+    for (int32_t r = 0; r < kRows; ++r)
+      for (int32_t c = 0; c < kColumns; ++c) {
+        const bool inner = r > 0 && r + 1 < kRows && c > 0 && c + 1 < kColumns;
+        const int32_t depth = depths[r] + (r && r + 1 < kRows ? jitter(depths[r] / 8) : 0);
+        const int32_t x = (c - kColumns / 2) * 0x1000000 / 3 + (inner ? jitter(0x3000) : 0) +
+                          static_cast<int32_t>((int64_t{depth} * skew) >> 16);
+        grid[r][c] = at(x, height + (inner ? jitter(0x2000) : 0), depth);
+      }
+    for (int32_t r = 0; r + 1 < kRows; ++r)
+      for (int32_t c = 0; c + 1 < kColumns; ++c) {
+        _POLY_VERTEX *p = &grid[r][c], *q = &grid[r][c + 1], *u = &grid[r + 1][c + 1], *w = &grid[r + 1][c];
+        _TRI_FACE first{}, second{};
+        // The diagonal alternates, so neighbours differ in their depth ranges.
+        if ((r + c + mesh) % 2) {
+          first.vertex[0] = p, first.vertex[1] = q, first.vertex[2] = u;
+          second.vertex[0] = p, second.vertex[1] = u, second.vertex[2] = w;
+        } else {
+          first.vertex[0] = p, first.vertex[1] = q, first.vertex[2] = w;
+          second.vertex[0] = q, second.vertex[1] = u, second.vertex[2] = w;
+        }
+        for (_TRI_FACE* f : {&first, &second}) {
+          Piece facing{{*f->vertex[0], *f->vertex[1], *f->vertex[2]}, 0, 0, false};
+          rast_ModeFlags = RAST_TINT;
+          rast_ReversedWinding = front(facing) ? 0 : 1;
+          tri_DrawTriangle(f, 0);
+        }
+      }
+    rast_ReversedWinding = 0;
+    for (int32_t y = 0; y < 480; ++y) {
+      const uint8_t* row = &surface[static_cast<size_t>(y) * 640];
+      int32_t first = -1, last = -1;
+      for (int32_t x = 0; x < 640; ++x)
+        if (row[x]) {
+          if (first < 0) first = x;
+          last = x;
+          twice += row[x] > 1;
+          ++drawn;
+        }
+      for (int32_t x = first; first >= 0 && x <= last; ++x) holes += row[x] == 0;
+    }
+  }
+  EXPECT_GT(drawn, 24 * 640 * 100) << "the meshes cover the lower part of the screen";
+  EXPECT_EQ(holes, 0) << "pixels left unwritten inside a mesh";
+  EXPECT_EQ(twice, 0) << "pixels written twice";
+  rast_SetTranslucencyTable8(nullptr);
+  rast_SetShadeTable8(nullptr);
 }
 
 TEST_F(Triangles, ShadingClasses) {

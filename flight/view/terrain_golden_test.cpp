@@ -100,10 +100,9 @@ TEST_F(TerrainGoldenTest, TheCoastAndTheHillsShowNoGapBetweenBlocksFromAnySide) 
       SCOPED_TRACE(testing::Message() << (corner == coast ? "coast" : "hills") << " yaw " << yaw);
       Over(x, z, yaw);
       Render();
-      // A gap between blocks would leave a line of marker pixels along the seam. The triangle
-      // path's subdivision of faces near the eye may leave a lone pinhole where one face's
-      // split edge meets its neighbour's whole one; those stay single pixels.
-      EXPECT_LE(MarkersIn(kHeight / 2, kHeight), 4);
+      // A gap between blocks would leave a line of marker pixels along the seam; a face near
+      // the eye halved where its neighbour is not, a pinhole on their shared edge.
+      EXPECT_EQ(MarkersIn(kHeight / 2, kHeight), 0);
       EXPECT_EQ(TouchingMarkers(kHeight / 2, kHeight), 0);
     }
   }
