@@ -169,8 +169,11 @@ void view_CockpitPanelEntry(DCB* object, const _VIEW_ENTRY* entry) {
 
 void pit_AssignViewSlots() {
   for (int32_t k = 0; k < VIEW_KINDS; ++k) {
+    // The object a slot watches stays: a respawn runs this reset after the flight's start has pointed the
+    // slots at the aircraft, and would otherwise leave every view watching nothing.
+    DCB* watched = pit_ViewTemplates[k].object;
     pit_ViewTemplates[k] = {
-        nullptr, 0, kTemplates[k].count, kTemplates[k].entries, kTemplates[k].names, -0x280000, 0x140000, 0, 0x50000};
+        watched, 0, kTemplates[k].count, kTemplates[k].entries, kTemplates[k].names, -0x280000, 0x140000, 0, 0x50000};
     view_Slots[k] = &pit_ViewTemplates[k];
   }
 }

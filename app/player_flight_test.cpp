@@ -1,0 +1,249 @@
+// The first flight as a player flies it, end to end: the whole program run headless in a copy of the demo
+// installation on the virtual clock, driven by key events: flying the mission again from its statistics page,
+// where the world moves and the views change as in the first flight.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/app_run.h"
+#include "app/state.h"
+#include "cockpit/overlay/ovl.h"
+#include "flight/model/player.h"
+#include "flight/view/view.h"
+#include "frontend/mnu.h"
+#include "graphics/viewcam.h"
+#include "platform/plat_audio.h"
+#include "platform/plat_timer.h"
+#include "platform/plat_video.h"
+#include "platform/plat_win.h"
+#include "platform/plat_window.h"
+#include "session/client/client_update.h"
+#include "session/net/gamemode.h"
+#include "shell/app_state.h"
+#include "shell/clock.h"
+#include "tools/content.h"
+#include "world/dcb.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// One step of a path: once the chain has been in the screen (null: any) for the ticks given,
+// counted from the step before, its keys go down and up; a routine may look at the run first.
+struct PathStep {
+  const _SCREEN_DESC* screen;
+  uint32_t after;
+  std::vector<uint32_t> taps;  // keys pressed and released, in order
+  uint32_t hold = 0;           // a key pressed now and released by a later step's release
+  uint32_t release = 0;
+  void (*look)() = nullptr;
+};
+
+// The run: its path, the screens entered, and when it gives up.
+struct FlightRun {
+  std::vector<PathStep> path;
+  size_t path_next = 0;
+  uint32_t armed_tick = 0;
+  const _SCREEN_DESC* armed_screen = nullptr;
+  void (*watch)() = nullptr;  // once a tick
+  uint32_t last_tick = 0;
+  uint32_t give_up_tick = 0;
+  bool gave_up = false;
+  std::vector<const _SCREEN_DESC*> screens;
+  uint32_t flights = 0;  // flights entered
+  std::ostringstream dump;
+};
+FlightRun* g_run = nullptr;
+
+const _SCREEN_DESC* current_screen() { return g_run->screens.empty() ? nullptr : g_run->screens.back(); }
+
+void run_path(uint32_t tick) {
+  FlightRun& r = *g_run;
+  if (r.path_next >= r.path.size()) return;
+  const PathStep& step = r.path[r.path_next];
+  const _SCREEN_DESC* now = current_screen();
+  if (step.screen && now != step.screen) {
+    r.armed_screen = nullptr;
+    return;
+  }
+  if (r.armed_screen != now || r.armed_tick == 0) {
+    r.armed_screen = now;
+    r.armed_tick = tick;
+  }
+  if (tick - r.armed_tick < step.after) return;
+  if (step.look) step.look();
+  if (step.hold) plat_TestKeyEvent(app_State.main_window, step.hold, true);
+  for (uint32_t vk : step.taps) {
+    plat_TestKeyEvent(app_State.main_window, vk, true);
+    plat_TestKeyEvent(app_State.main_window, vk, false);
+  }
+  if (step.release) plat_TestKeyEvent(app_State.main_window, step.release, false);
+  r.dump << "tick " << tick << " step " << r.path_next << "\n";
+  ++r.path_next;
+  r.armed_tick = tick;
+}
+
+void on_clock(uint32_t) {
+  FlightRun& r = *g_run;
+  uint32_t tick = app_TickCount.load();
+  if (tick == r.last_tick) return;
+  r.last_tick = tick;
+  run_path(tick);
+  if (r.watch) r.watch();
+  if (tick >= r.give_up_tick && !r.gave_up) {
+    r.gave_up = true;
+    plat_RaiseCloseRequest();
+  }
+}
+
+void on_enter(const _SCREEN_DESC* record) {
+  if (record == &client_HostMode) ++g_run->flights;
+  g_run->screens.push_back(record);
+  g_run->armed_screen = nullptr;
+}
+
+// The kept frame, read back.
+struct Frame {
+  std::vector<uint32_t> pixels = std::vector<uint32_t>(1024 * 768);
+  int32_t w = 0, h = 0;
+  bool read() { return plat_VideoLastFrame(pixels.data(), static_cast<int32_t>(pixels.size()), &w, &h); }
+  uint32_t at(int32_t x, int32_t y) const { return pixels[y * w + x]; }
+};
+
+// A demo installation of its own with private runtime and configuration folders, entered.
+class PlayerFlight : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = fs::current_path();
+    dir_ = fs::temp_directory_path() / ("zph_player_" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    ASSERT_EQ(content_WriteDemoInstallation(dir_.string()), 0);
+    fs::create_directories(dir_ / "run");
+    fs::permissions(dir_ / "run", fs::perms::owner_all, fs::perm_options::replace);
+    setenv("XDG_RUNTIME_DIR", (dir_ / "run").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    fs::current_path(dir_);
+    plat_AudioSelectHandDriven(true);
+    plat_ClockSelectVirtual(true);
+    plat_ClockSetVirtualHook(on_clock);
+    state_EnterWatch = on_enter;
+    g_run = &run_;
+  }
+  void TearDown() override {
+    state_EnterWatch = nullptr;
+    plat_ClockSetVirtualHook(nullptr);
+    plat_ClockSelectVirtual(false);
+    plat_AudioSelectHandDriven(false);
+    g_run = nullptr;
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+  int32_t play(std::vector<PathStep> path, const char* words, uint32_t give_up_tick) {
+    run_.path = std::move(path);
+    run_.give_up_tick = give_up_tick;
+    return WinMain(nullptr, nullptr, words, SW_SHOWDEFAULT);
+  }
+
+  fs::path old_, dir_;
+  FlightRun run_;
+};
+
+// What the frame and the camera show at a moment of the flight.
+struct Look {
+  bool taken = false;
+  _FIX_VECTOR camera = {}, aircraft = {};
+  uint64_t frame_sum = 0;
+  const _VIEW_SLOT* slot = nullptr;
+  const DCB* watched = nullptr;
+  const DCB* player = nullptr;
+};
+
+const _VIEW_SLOT* g_follow_slot = nullptr;
+const _VIEW_SLOT* g_cockpit_slot = nullptr;
+
+Look look_now() {
+  Look l;
+  Frame f;
+  l.taken = f.read();
+  uint64_t sum = 0xcbf29ce484222325ull;
+  for (int32_t i = 0; i < f.w * f.h; ++i) sum = (sum ^ f.pixels[i]) * 0x100000001b3ull;
+  l.frame_sum = sum;
+  l.camera = view_CameraPosition;
+  l.aircraft = Player.object ? Player.object->position : _FIX_VECTOR{};
+  l.slot = view_Slot;
+  l.watched = view_Object;
+  l.player = view_PlayerObject;
+  g_follow_slot = view_Slots[VIEW_KIND_FOLLOW];
+  g_cockpit_slot = view_Slots[VIEW_KIND_COCKPIT];
+  return l;
+}
+
+std::string said(const Look& l) {
+  char s[256];
+  std::snprintf(s, sizeof s, "camera %d %d %d aircraft %d %d %d frame %016llx slot %p watched %p player %p", l.camera.x,
+                l.camera.y, l.camera.z, l.aircraft.x, l.aircraft.y, l.aircraft.z,
+                static_cast<unsigned long long>(l.frame_sum), static_cast<const void*>(l.slot),
+                static_cast<const void*>(l.watched), static_cast<const void*>(l.player));
+  return s;
+}
+
+Look g_first[2], g_again[2], g_again_f3, g_again_f1;
+
+TEST_F(PlayerFlight, FlyingAgainFromTheStatisticsPageMovesTheWorldAndChangesTheViews) {
+  const _SCREEN_DESC* flight = &client_HostMode;
+  std::vector<PathStep> path = {
+      {&mnu_MainMenu, 40, {VK_ESCAPE}},  // the intro ends
+      {&mnu_MainMenu, 200, {'S'}},
+      {&mnu_QuickMisScreen, 80, {VK_RETURN}},
+      {&mnu_MisBriefScreen, 80, {VK_RETURN}},
+      {flight, 200, {VK_BACK}},  // full afterburner: the take-off roll
+      {flight, 200, {}, 0, 0, [] { g_first[0] = look_now(); }},
+      {flight, 40, {VK_ESCAPE}, 0, 0, [] { g_first[1] = look_now(); }},
+      {flight, 20, {'Y'}},  // the statistics page
+      {flight, 40, {'1'}},  // fly again
+      {flight, 40, {VK_BACK}},
+      {flight, 200, {}, 0, 0, [] { g_again[0] = look_now(); }},
+      {flight, 40, {VK_F1 + 2}, 0, 0, [] { g_again[1] = look_now(); }},
+      {flight, 20, {VK_F1}, 0, 0, [] { g_again_f3 = look_now(); }},
+      {flight, 20, {VK_ESCAPE}, 0, 0, [] { g_again_f1 = look_now(); }},
+      {flight, 20, {'Y'}},
+      {flight, 40, {VK_ESCAPE}},  // back to the briefing
+      {&mnu_MisBriefScreen, 80, {VK_ESCAPE}},
+      {&mnu_QuickMisScreen, 80, {VK_ESCAPE}},
+      {&mnu_MainMenu, 80, {'E'}},
+  };
+  const size_t steps = path.size();
+  int32_t code = play(std::move(path), "MANY", 20000);
+  EXPECT_FALSE(run_.gave_up) << run_.dump.str();
+  EXPECT_EQ(run_.path_next, steps) << run_.dump.str();
+  EXPECT_EQ(code, 0);
+  auto moved = [](const Look& a, const Look& b) {
+    return a.camera.x != b.camera.x || a.camera.y != b.camera.y || a.camera.z != b.camera.z;
+  };
+  ASSERT_TRUE(g_first[0].taken && g_first[1].taken && g_again[0].taken && g_again[1].taken);
+  // The first flight, as the briefing starts it: the camera goes with the rolling aircraft.
+  EXPECT_TRUE(moved(g_first[0], g_first[1])) << said(g_first[0]) << "\n" << said(g_first[1]);
+  EXPECT_NE(g_first[0].frame_sum, g_first[1].frame_sum);
+  // The flight after "Fly again": the views watch the aircraft, and over a second of the roll the camera
+  // and the picture move with it.
+  EXPECT_EQ(g_again[0].watched, g_again[0].player) << said(g_again[0]);
+  EXPECT_NE(g_again[0].player, nullptr);
+  EXPECT_NE(g_again[0].aircraft.z, g_again[1].aircraft.z) << "the aircraft rolls";
+  EXPECT_TRUE(moved(g_again[0], g_again[1])) << said(g_again[0]) << "\n" << said(g_again[1]);
+  EXPECT_NE(g_again[0].frame_sum, g_again[1].frame_sum);
+  // F3 shows the follow camera, away from the pilot's eye, and F1 the cockpit again.
+  EXPECT_EQ(g_again_f3.slot, g_follow_slot) << said(g_again_f3);
+  EXPECT_NE(g_again_f3.slot, g_again[1].slot);
+  EXPECT_EQ(g_again_f3.watched, g_again_f3.player);
+  EXPECT_TRUE(moved(g_again_f3, g_again_f1)) << said(g_again_f3) << "\n" << said(g_again_f1);
+  EXPECT_EQ(g_again_f1.slot, g_cockpit_slot) << said(g_again_f1);
+}
+
+}  // namespace
