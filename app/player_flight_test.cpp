@@ -1,9 +1,10 @@
 // The first flight as a player flies it, end to end: the whole program run headless in a copy of the demo
-// installation on the virtual clock, driven by key events: flying the mission again from its statistics page,
-// where the world moves and the views change as in the first flight.
+// installation on the virtual clock, driven by key events: the climb-out in the follow view, and flying the
+// mission again from its statistics page, where the world moves and the views change as in the first flight.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,8 +16,12 @@
 #include "app/state.h"
 #include "cockpit/overlay/ovl.h"
 #include "flight/model/player.h"
+#include "flight/view/sky_sun.h"
 #include "flight/view/view.h"
 #include "frontend/mnu.h"
+#include "graphics/frame.h"
+#include "graphics/rast_internal.h"
+#include "graphics/sky.h"
 #include "graphics/viewcam.h"
 #include "platform/plat_audio.h"
 #include "platform/plat_timer.h"
@@ -244,6 +249,100 @@ TEST_F(PlayerFlight, FlyingAgainFromTheStatisticsPageMovesTheWorldAndChangesTheV
   EXPECT_EQ(g_again_f3.watched, g_again_f3.player);
   EXPECT_TRUE(moved(g_again_f3, g_again_f1)) << said(g_again_f3) << "\n" << said(g_again_f1);
   EXPECT_EQ(g_again_f1.slot, g_cockpit_slot) << said(g_again_f1);
+}
+
+// The pixels that the sun and its lens flare make in the frame drawn last: the frame drawn again as it stands and
+// once without the sun's model, from the same noise; pixels that a drawing from other noise changes (the haze's
+// dither) are left out. Also the most pixels of one colour among them.
+struct SunPixels {
+  int32_t made = 0, one_colour = 0, screen = 0;
+};
+SunPixels sun_pixels() {
+  const uint32_t noise = rast_State.noise, shimmer = rast_State.shimmer_seed, counter = frame_Counter;
+  const uint32_t dither = sky_DitherState;
+  auto draw = [&](Frame* into, uint32_t from_noise) {
+    rast_State.noise = from_noise, rast_State.shimmer_seed = shimmer, frame_Counter = counter;
+    sky_DitherState = dither;
+    client_Draw();
+    into->read();
+  };
+  Frame with, other_noise, without;
+  draw(&with, noise);
+  draw(&other_noise, rast_NoiseStep(noise));
+  _PAK_HEADER* model = sky_Sun.model;
+  sky_Sun.model = nullptr;
+  draw(&without, noise);
+  sky_Sun.model = model;
+  rast_State.noise = noise;
+  SunPixels out;
+  out.screen = with.w * with.h;
+  std::vector<uint32_t> made;
+  for (int32_t i = 0; i < out.screen; ++i)
+    if (with.pixels[i] == other_noise.pixels[i] && with.pixels[i] != without.pixels[i]) made.push_back(with.pixels[i]);
+  out.made = static_cast<int32_t>(made.size());
+  std::sort(made.begin(), made.end());
+  for (size_t i = 0, run = 0; i < made.size(); ++i) {
+    run = i && made[i] == made[i - 1] ? run + 1 : 1;
+    out.one_colour = std::max(out.one_colour, static_cast<int32_t>(run));
+  }
+  return out;
+}
+
+// What the climb-out shows: of the frames of the follow view with the lens flare up (the sun near the view axis),
+// the most pixels that the sun and the flare make, and of one colour.
+struct ClimbSeen {
+  int32_t flare_frames = 0, most_made = 0, most_one_colour = 0, screen = 0;
+  int32_t lowest = 0, highest = 0;
+  uint32_t ticks = 0;
+};
+ClimbSeen g_climb;
+
+void watch_climb() {
+  if (current_screen() != &client_HostMode || !Player.object || g_run->flights != 1) return;
+  ClimbSeen& c = g_climb;
+  const int32_t altitude = Player.object->position.y;
+  if (c.ticks++ == 0) c.lowest = c.highest = altitude;
+  c.highest = std::max(c.highest, altitude);
+  const bool climbing = altitude - c.lowest > 0x40000;  // 64 ft up
+  if (!climbing || c.ticks % 10 || view_Slot != view_Slots[VIEW_KIND_FOLLOW]) return;
+  if (sky_SunDot <= 0xB1E0 || sky_NearCloud || sky_InsideCloud) return;
+  SunPixels p = sun_pixels();
+  ++c.flare_frames;
+  c.screen = p.screen;
+  c.most_made = std::max(c.most_made, p.made);
+  c.most_one_colour = std::max(c.most_one_colour, p.one_colour);
+}
+
+TEST_F(PlayerFlight, TheClimbOutInTheFollowViewShowsTheJetUnderASmallSunAndFlare) {
+  g_climb = ClimbSeen{};
+  run_.watch = watch_climb;
+  const _SCREEN_DESC* flight = &client_HostMode;
+  std::vector<PathStep> path = {
+      {&mnu_MainMenu, 40, {VK_ESCAPE}},  // the intro ends
+      {&mnu_MainMenu, 200, {'S'}},
+      {&mnu_QuickMisScreen, 80, {VK_RETURN}},
+      {&mnu_MisBriefScreen, 80, {VK_RETURN}},
+      {flight, 100, {VK_BACK}},    // full afterburner
+      {flight, 240, {}, VK_DOWN},  // the stick back: rotation
+      {flight, 80, {}, 0, VK_DOWN},
+      {flight, 360, {VK_ESCAPE}},  // the climb, then the abort
+      {flight, 20, {'Y'}},
+      {flight, 40, {VK_ESCAPE}},
+      {&mnu_MisBriefScreen, 80, {VK_ESCAPE}},
+      {&mnu_QuickMisScreen, 80, {VK_ESCAPE}},
+      {&mnu_MainMenu, 80, {'E'}},
+  };
+  const size_t steps = path.size();
+  int32_t code = play(std::move(path), "MANY", 20000);
+  EXPECT_FALSE(run_.gave_up) << run_.dump.str();
+  EXPECT_EQ(run_.path_next, steps) << run_.dump.str();
+  EXPECT_EQ(code, 0);
+  const ClimbSeen& c = g_climb;
+  EXPECT_GT(c.highest - c.lowest, 0x100000) << "a climb of over 256 ft";
+  ASSERT_GE(c.flare_frames, 5) << "frames of the climb with the sun near the view axis";
+  // The sun and its six flare sprites stay small and let the world show through: no flat box over the picture.
+  EXPECT_LT(c.most_made, c.screen / 20) << "of " << c.screen << " pixels";
+  EXPECT_LT(c.most_one_colour, c.screen / 50) << "of " << c.screen << " pixels, in one colour";
 }
 
 }  // namespace

@@ -50,6 +50,29 @@ PAKW_MODEL effect(const std::string& name, double half_feet, uint8_t frames, uin
   return model;
 }
 
+// The sun or the moon: a flat square facing the viewer (the sky draws it in the view's axes), lit by itself, whose
+// frames 1 to 3 are the lens flare's sprites, blended half into what lies behind them.
+PAKW_MODEL sky_body(const std::string& name, double half_feet, uint32_t body, const std::array<uint32_t, 3>& flare) {
+  constexpr uint16_t kBlend = 0x200;  // the rasteriser's 50 % blend
+  constexpr uint8_t kOwnLight = 128;  // a fixed shade of 16.0: drawn as coloured, whatever the sun's direction
+  PAKW_MESH mesh;
+  PAKW_MATERIAL m = colour(body, 4);
+  m.light = kOwnLight;
+  mesh.materials.push_back(m);
+  for (uint32_t c : flare) {
+    m = colour(c, 4);
+    m.light = kOwnLight;
+    m.flags = kBlend;
+    mesh.materials.push_back(m);
+  }
+  int32_t h = static_cast<int32_t>(half_feet * FOOT);
+  int32_t thin = FOOT / 8;
+  pakw_AddBox(&mesh, {-h, -thin, -h}, {h, thin, h}, 0);
+  PAKW_MODEL model = pakw_SingleMesh(name, mesh);
+  model.animation_type = 0;
+  return model;
+}
+
 // A box from corner to corner in feet, in the file's axes (x right, y forward, z up).
 void box(PAKW_MESH* mesh, double x0, double y0, double z0, double x1, double y1, double z1, uint32_t material) {
   auto u = [](double feet) { return static_cast<int32_t>(feet * FOOT); };
@@ -345,8 +368,11 @@ std::vector<KVFW_ENTRY> content_CommonModels() {
     out.push_back(entry(std::string(s) + ".pak", effect(s, 10, 4, rgb(230, 240, 255), rgb(120, 150, 190))));
   seat_set(&out, "gseat", "gparh", "gpar_h", "gsplat");
   seat_set(&out, "zseat", "zparh", "zpar_h", "zsplat");
-  out.push_back(entry("sun.pak", cube("sun", 400, rgb(255, 250, 210))));
-  out.push_back(entry("moon.pak", cube("moon", 300, rgb(210, 215, 230))));
+  // Drawn at 12 times their size 28,000 ft away: the sun about a degree across, the moon a little less.
+  out.push_back(entry("sun.pak", sky_body("sun", 25, rgb(255, 250, 210),
+                                          {rgb(255, 200, 120), rgb(160, 200, 255), rgb(255, 240, 180)})));
+  out.push_back(entry("moon.pak", sky_body("moon", 20, rgb(210, 215, 230),
+                                           {rgb(120, 130, 160), rgb(100, 110, 150), rgb(140, 150, 170)})));
   out.push_back(entry("B2.PAK", flying_wing()));
   return out;
 }
