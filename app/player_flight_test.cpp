@@ -14,11 +14,14 @@
 
 #include "app/app_run.h"
 #include "app/state.h"
+#include "cockpit/hud/hud.h"
 #include "cockpit/overlay/ovl.h"
 #include "flight/model/player.h"
 #include "flight/view/sky_sun.h"
 #include "flight/view/view.h"
 #include "frontend/mnu.h"
+#include "graphics/disp.h"
+#include "graphics/fix_project.h"
 #include "graphics/frame.h"
 #include "graphics/rast_internal.h"
 #include "graphics/sky.h"
@@ -343,6 +346,102 @@ TEST_F(PlayerFlight, TheClimbOutInTheFollowViewShowsTheJetUnderASmallSunAndFlare
   // The sun and its six flare sprites stay small and let the world show through: no flat box over the picture.
   EXPECT_LT(c.most_made, c.screen / 20) << "of " << c.screen << " pixels";
   EXPECT_LT(c.most_one_colour, c.screen / 50) << "of " << c.screen << " pixels, in one colour";
+}
+
+// The cockpit view on the runway, level: the row of the HUD's horizon line in the picture (the row where the pixels
+// that the HUD makes run longest), and the row where the camera puts the world's horizon (a point far ahead at the
+// eye's height), with the picture's sky-to-ground edge at its sides.
+struct CockpitSeen {
+  bool taken = false;
+  int32_t hud_row = -1, hud_run = 0, world_row = -1, edge_rows[2] = {-1, -1}, height = 0;
+  _ATTITUDE attitude = {};
+};
+CockpitSeen g_cockpit;
+
+bool sky_colour(uint32_t p) {
+  int32_t r = p >> 16 & 255, g = p >> 8 & 255, b = p & 255;
+  return b > g + 8 || (r > 150 && g > 150 && b > 150);  // blue, or the white of clouds and haze
+}
+
+void look_at_cockpit() {
+  CockpitSeen& c = g_cockpit;
+  c.attitude = Player.object ? Player.object->attitude : _ATTITUDE{};
+  const uint32_t noise = rast_State.noise, shimmer = rast_State.shimmer_seed, counter = frame_Counter;
+  const uint32_t dither = sky_DitherState;
+  auto draw = [&](Frame* into) {
+    rast_State.noise = noise, rast_State.shimmer_seed = shimmer, frame_Counter = counter;
+    sky_DitherState = dither;
+    client_Draw();
+    into->read();
+  };
+  Frame with, without;
+  draw(&with);
+  hud_Enabled = 0;
+  draw(&without);
+  hud_Enabled = 1;
+  c.taken = with.w > 0;
+  c.height = with.h;
+  for (int32_t y = 0; y < with.h; ++y) {
+    int32_t run = 0, longest = 0;
+    for (int32_t x = 0; x < with.w; ++x) {
+      run = with.at(x, y) != without.at(x, y) ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+    if (longest > c.hud_run) c.hud_run = longest, c.hud_row = y;
+  }
+  // 64,000 ft ahead of the eye, level.
+  _FIX_VECTOR ahead = {0, 0, 64000 * 4096}, world, view;
+  _SINCOS_SET heading;
+  fix_SinCosSet(view_CameraAngles.yaw, 0, 0, &heading);
+  fix_LoadRotation(&heading);
+  fix_RotateRollPitchYawC(&world, &ahead);
+  fix_LoadRotation(&view_CameraMatrix.world_to_view);
+  fix_RotateYawPitchRollC(&view, &world);
+  draw_SetCurrentView(&disp_ScreenView);
+  _FIX_SCREEN_POINT p;
+  fix_Project(&view, &p);
+  c.world_row = p.y / 128;
+  for (int32_t side = 0; side < 2; ++side) {
+    const int32_t x = side ? without.w - 3 : 2;
+    // Below the frame's cleared top edge.
+    for (int32_t y = without.h / 40; y < without.h && c.edge_rows[side] < 0; ++y)
+      if (!sky_colour(without.at(x, y))) c.edge_rows[side] = y;
+  }
+}
+
+TEST_F(PlayerFlight, TheHudsHorizonLineLiesOnTheWorldsHorizonInTheCockpitView) {
+  g_cockpit = CockpitSeen{};
+  const _SCREEN_DESC* flight = &client_HostMode;
+  std::vector<PathStep> path = {
+      {&mnu_MainMenu, 40, {VK_ESCAPE}},  // the intro ends
+      {&mnu_MainMenu, 200, {'S'}},
+      {&mnu_QuickMisScreen, 80, {VK_RETURN}},
+      {&mnu_MisBriefScreen, 80, {VK_RETURN}},
+      {flight, 120, {VK_F1}},  // the cockpit, standing level on the runway
+      {flight, 40, {VK_ESCAPE}, 0, 0, look_at_cockpit},
+      {flight, 20, {'Y'}},
+      {flight, 40, {VK_ESCAPE}},
+      {&mnu_MisBriefScreen, 80, {VK_ESCAPE}},
+      {&mnu_QuickMisScreen, 80, {VK_ESCAPE}},
+      {&mnu_MainMenu, 80, {'E'}},
+  };
+  const size_t steps = path.size();
+  int32_t code = play(std::move(path), "MANY", 20000);
+  EXPECT_FALSE(run_.gave_up) << run_.dump.str();
+  EXPECT_EQ(run_.path_next, steps) << run_.dump.str();
+  EXPECT_EQ(code, 0);
+  const CockpitSeen& c = g_cockpit;
+  ASSERT_TRUE(c.taken);
+  EXPECT_EQ(c.attitude.pitch, 0) << "level";
+  EXPECT_EQ(c.attitude.roll, 0);
+  EXPECT_GT(c.hud_run, 60) << "the horizon line's longest run of pixels";
+  EXPECT_NEAR(c.hud_row, c.world_row, 2) << "the HUD's horizon line on the world's";
+  // The picture's own horizon at its sides, a little below the level line (the terrain's edge lies short of
+  // infinity).
+  for (int32_t side = 0; side < 2; ++side) {
+    EXPECT_GE(c.edge_rows[side], c.world_row - 2) << side;
+    EXPECT_LE(c.edge_rows[side], c.world_row + c.height / 40) << side;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -79,9 +80,11 @@ class HudPass : public ::testing::Test {
     hud_UseScreenPath = 0;
     draw_InitView(&disp_ScreenView, nullptr, 640, 480, 1);
   }
-  // HUD units to screen pixels through the stand-in glass: (40, -1) to (280, 240) of the 320 layout, doubled.
-  static int32_t sx(float u) { return static_cast<int32_t>(80.0f + u * 480.0f / 256.0f); }
-  static int32_t sy(float v) { return static_cast<int32_t>(-2.0f + v * 482.0f / 256.0f); }
+  // HUD units to screen pixels through the glass ahead of the eye, seen level and straight ahead: centred on the
+  // projection centre (320, 240), 128 units to the side where the screen's projection (scale 512) puts a direction
+  // 128 / 250 to the side.
+  static int32_t sx(float u) { return static_cast<int32_t>(std::lround(320.0f + (u - 128.0f) * 512.0f / 250.0f)); }
+  static int32_t sy(float v) { return static_cast<int32_t>(std::lround(240.0f + (v - 128.0f) * 512.0f / 250.0f)); }
   int32_t Count(int32_t x0, int32_t y0, int32_t x1, int32_t y1) const {
     int32_t n = 0;
     for (int32_t y = y0 < 0 ? 0 : y0; y <= y1 && y < 480; ++y)
