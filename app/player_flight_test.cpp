@@ -444,4 +444,101 @@ TEST_F(PlayerFlight, TheHudsHorizonLineLiesOnTheWorldsHorizonInTheCockpitView) {
   }
 }
 
+// The jet standing on the runway in the follow view: the colours of its faces (the pixels it makes, drawn without
+// its shadow), and its shadow (the pixels the shadow adds) against the ground under it.
+struct JetSeen {
+  bool taken = false;
+  std::vector<std::pair<uint32_t, int32_t>> colours;  // colour, pixels: the colours of at least 1 % of the jet
+  int32_t jet_pixels = 0, shadow_pixels = 0, shadow_darker = 0;
+};
+JetSeen g_jet[2];  // the first flight, the flight after "Fly again"
+
+int32_t brightness(uint32_t p) { return (p >> 16 & 255) * 3 + (p >> 8 & 255) * 6 + (p & 255); }
+
+void look_at_jet(JetSeen* seen) {
+  DCB* jet = Player.object;
+  if (!jet) return;
+  const uint32_t noise = rast_State.noise, shimmer = rast_State.shimmer_seed, counter = frame_Counter;
+  const uint32_t dither = sky_DitherState;
+  const DCB_ROUTINE routine = jet->draw;
+  auto draw = [&](Frame* into, DCB_ROUTINE with) {
+    rast_State.noise = noise, rast_State.shimmer_seed = shimmer, frame_Counter = counter;
+    sky_DitherState = dither;
+    jet->draw = with;
+    client_Draw();
+    jet->draw = routine;
+    into->read();
+  };
+  Frame whole, model, none;
+  draw(&whole, routine);
+  draw(&model, dcb_Draw);
+  draw(&none, nullptr);
+  seen->taken = whole.w > 0;
+  std::vector<uint32_t> faces;
+  for (int32_t i = 0; i < whole.w * whole.h; ++i) {
+    if (model.pixels[i] != none.pixels[i]) faces.push_back(model.pixels[i]);
+    if (whole.pixels[i] != model.pixels[i]) {
+      ++seen->shadow_pixels;
+      seen->shadow_darker += brightness(whole.pixels[i]) < brightness(none.pixels[i]);
+    }
+  }
+  seen->jet_pixels = static_cast<int32_t>(faces.size());
+  std::sort(faces.begin(), faces.end());
+  for (size_t i = 0; i < faces.size();) {
+    size_t j = i;
+    while (j < faces.size() && faces[j] == faces[i]) ++j;
+    if (static_cast<int32_t>(j - i) * 100 >= seen->jet_pixels) seen->colours.push_back({faces[i], int32_t(j - i)});
+    i = j;
+  }
+}
+
+std::string colours_said(const JetSeen& s) {
+  std::string out;
+  char c[32];
+  for (auto& [colour, n] : s.colours) std::snprintf(c, sizeof c, " %06x:%d", colour, n), out += c;
+  return out;
+}
+
+TEST_F(PlayerFlight, TheJetLooksTheSameAfterFlyingAgainAndItsShadowIsDarkerThanTheGround) {
+  g_jet[0] = g_jet[1] = JetSeen{};
+  const _SCREEN_DESC* flight = &client_HostMode;
+  std::vector<PathStep> path = {
+      {&mnu_MainMenu, 40, {VK_ESCAPE}},  // the intro ends
+      {&mnu_MainMenu, 200, {'S'}},
+      {&mnu_QuickMisScreen, 80, {VK_RETURN}},
+      {&mnu_MisBriefScreen, 80, {VK_RETURN}},
+      {flight, 200, {VK_ESCAPE}, 0, 0, [] { look_at_jet(&g_jet[0]); }},  // the follow view, standing
+      {flight, 20, {'Y'}},
+      {flight, 40, {'1'}},        // fly again
+      {flight, 20, {VK_F1 + 2}},  // the follow view
+      {flight, 200, {VK_ESCAPE}, 0, 0, [] { look_at_jet(&g_jet[1]); }},
+      {flight, 20, {'Y'}},
+      {flight, 40, {VK_ESCAPE}},
+      {&mnu_MisBriefScreen, 80, {VK_ESCAPE}},
+      {&mnu_QuickMisScreen, 80, {VK_ESCAPE}},
+      {&mnu_MainMenu, 80, {'E'}},
+  };
+  const size_t steps = path.size();
+  int32_t code = play(std::move(path), "MANY", 20000);
+  EXPECT_FALSE(run_.gave_up) << run_.dump.str();
+  EXPECT_EQ(run_.path_next, steps) << run_.dump.str();
+  EXPECT_EQ(code, 0);
+  for (const JetSeen& s : g_jet) {
+    ASSERT_TRUE(s.taken);
+    EXPECT_GT(s.jet_pixels, 1000);
+  }
+  // The same faces in the same colours, flight after flight.
+  std::vector<uint32_t> first, again;
+  for (auto& c : g_jet[0].colours) first.push_back(c.first);
+  for (auto& c : g_jet[1].colours) again.push_back(c.first);
+  EXPECT_GE(first.size(), 3u) << "the jet's main colours";
+  EXPECT_EQ(first, again) << "first flight:" << colours_said(g_jet[0])
+                          << "\nafter flying again:" << colours_said(g_jet[1]);
+  // The shadow: there, and darker than the ground it falls on.
+  for (const JetSeen& s : g_jet) {
+    EXPECT_GT(s.shadow_pixels, 100);
+    EXPECT_GE(s.shadow_darker * 10, s.shadow_pixels * 9) << s.shadow_darker << " of " << s.shadow_pixels;
+  }
+}
+
 }  // namespace

@@ -218,8 +218,15 @@ std::vector<KVFW_ENTRY> aircraft() {
       box(&m, -0.2, -0.2, -0.2, 0.2, 0.2, 0.2, RACK);
     return m;
   };
+  // The ground shadow (the coarsest level of detail, which no distance selects): the body's faces in one dark
+  // colour with a light of their own, so that the sun's direction does not brighten them.
+  PAKW_MESH shadow = body;
+  PAKW_MATERIAL shade = colour(rgb(24, 26, 30));
+  shade.light = 128;
+  shadow.materials = {shade};
+  for (PAKW_POLYGON& polygon : shadow.polygons) polygon.material = 0;
   model.meshes.push_back(body);
-  PAKW_LOD near, far;
+  PAKW_LOD near, far, ground;
   near.distance = 3000 * FOOT * 2;
   near.parts.push_back(PAKW_PART{});
   std::vector<PIBW_LINK> links = {{0, "Body"}};
@@ -243,7 +250,13 @@ std::vector<KVFW_ENTRY> aircraft() {
   // The far level of detail: the body alone.
   far.distance = 0xFFFFFFFF;
   far.parts.push_back(PAKW_PART{});
-  model.lods = {near, far};
+  pakw_FitRadius(&shadow);
+  model.meshes.push_back(shadow);
+  ground.distance = 0xFFFFFFFF;
+  PAKW_PART shadow_part;
+  shadow_part.mesh = static_cast<uint32_t>(model.meshes.size() - 1);
+  ground.parts.push_back(shadow_part);
+  model.lods = {near, far, ground};
 
   // The jet's own palette: the demo's palette, every entry shown (so no tint moves it), with
   // its colour maps, so that the materials' colours are matched against it when it is loaded.
