@@ -356,7 +356,7 @@ TEST_F(MissionScreenTest, BriefingTextRouteFunModeAndAcceptThroughLoadingAndBack
   ASSERT_NE(mnu_BriefingText, nullptr);
   EXPECT_STREQ(mnu_BriefingText, "A     B\r\nCXY");
   EXPECT_NE(std::string(mnu_BriefingHeader).find("Mission 1"), std::string::npos);
-  EXPECT_NE(std::string(mnu_BriefingHeader).find("Dusk"), std::string::npos);
+  EXPECT_NE(std::string(mnu_BriefingHeader).find("Night"), std::string::npos) << "time of day 2 of the header";
   EXPECT_EQ(mnu_PilotSlot.route_length, 32u);
   EXPECT_EQ(mnu_PilotSlot.route[31][0], 32);
   EXPECT_EQ(state_Chain.return_to, &mnu_QuickMisScreen);

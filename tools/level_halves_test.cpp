@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -173,6 +174,44 @@ TEST_F(HostLevel, ATimeOfDayOfFiveIsDay) {
   EXPECT_STREQ(Level.model_names[LEVEL_FX_SKY_BODY], "sun.pak");
   app_Descriptor.time_of_day = saved;
   release_level();
+}
+
+// Each quick mission of the demo loads the time of day its title names, and the region's colours of that time: the
+// night's dark, dawn's and dusk's warm, the overcast's grey, the day's blue.
+TEST_F(HostLevel, EachQuickMissionLoadsTheColoursOfTheTimeOfDayItsTitleNames) {
+  enum Look { kDay, kNight, kWarm, kGrey };
+  struct Case {
+    const char* file;
+    const char* title;
+    int32_t time_of_day;  // 0 day, 1 night, 2 dawn, 3 storm, 4 sunset
+    Look look;
+  };
+  const Case cases[] = {{"z29m2.orf", "Dusk Patrol", 4, kWarm},   {"z29m3.orf", "Night Crossing", 1, kNight},
+                        {"z29m4.orf", "Mountain Dawn", 2, kWarm}, {"z29m5.orf", "Overcast Lakes", 3, kGrey},
+                        {"z29m6.orf", "Delta Run", 0, kDay},      {"z29m7.orf", "Highland Circuit", 4, kWarm},
+                        {"z29m8.orf", "Coast Watch", 1, kNight}};
+  for (const Case& c : cases) {
+    level_ResetGlobals();
+    Level.quick_mission = 1;
+    std::snprintf(level_StartupMission, sizeof level_StartupMission, "%s", c.file);
+    load_both_halves();
+    EXPECT_EQ(level_TimeOfDay, c.time_of_day) << c.title;
+    const _LEVEL_RGB& haze = level_Colours.colours[LEVEL_HAZE];
+    const _LEVEL_RGB& sky = level_Colours.colours[LEVEL_R1_START];
+    const int32_t brightest = std::max({haze.red, haze.green, haze.blue, sky.red, sky.green, sky.blue});
+    switch (c.look) {
+      case kNight: EXPECT_LT(brightest, 80) << c.title; break;
+      case kWarm: EXPECT_GT(haze.red, haze.blue + 30) << c.title; break;
+      case kGrey: EXPECT_LT(std::abs(haze.red - haze.blue), 20) << c.title; break;
+      case kDay: EXPECT_GT(sky.blue, sky.red + 40) << c.title; break;
+    }
+    if (c.look != kNight) {
+      EXPECT_GT(brightest, 120) << c.title;
+    }
+    // The stars come out in the night sky only (the frame draws them for the second time of day).
+    EXPECT_EQ(level_TimeOfDay == 1, c.look == kNight) << c.title;
+    release_level();
+  }
 }
 
 // The terrain pass over the loaded level, with the level's tile set, layers, haze range and

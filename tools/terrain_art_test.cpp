@@ -142,7 +142,7 @@ TEST_F(DemoTerrain, ArtConfigurationHasEverySectionInCrLfLines) {
       int b[5];
       EXPECT_EQ(std::sscanf(text, "%d,%d,%d,%d,%d", &b[0], &b[1], &b[2], &b[3], &b[4]), 5) << text;
       ASSERT_EQ(cfg_GetValue(section.c_str(), "cool_haze", nullptr, 0, &value), 1);
-      EXPECT_EQ(value, tod == 2 || tod == 5 ? 1 : 0);
+      EXPECT_EQ(value, tod == 2 || tod == 4 ? 1 : 0);  // night and storm
     }
   EXPECT_EQ(cfg_FindSection("REG10_TOD1"), nullptr);
   cfg_Close();
