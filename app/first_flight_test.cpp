@@ -620,6 +620,10 @@ std::vector<PathStep> whole_path() {
       {flight, 240, {}, 0, VK_DOWN, [] { g_seen.climb_end = altitude(); }},
       {flight, 80, {VK_ESCAPE}},  // the abort pop-up
       {flight, 40, {'Y'}},
+      {flight, 80, {'1'}},         // the statistics page: fly again
+      {flight, 120, {0x72}},       // F3: the follow view of the flight flown again
+      {flight, 200, {VK_ESCAPE}},  // the abort pop-up
+      {flight, 40, {'Y'}},
       {flight, 80, {VK_ESCAPE}},  // the statistics page: back to the briefing
       {brief, 80, {VK_ESCAPE}},
       {quick, 80, {VK_ESCAPE}},
