@@ -7,12 +7,22 @@
 #      and within the session no client file including a server header, nor the reverse;
 #   4. every stand-in (first line "// Stand-in:") named in the README's list;
 #   5. no call or data reference that climbs the layers, read from the layer libraries of a
-#      build (build/ unless a folder is given; skipped with a note when there is none).
+#      build (build/ unless a folder is given; skipped with a note when there is none);
+#   6. the exported mutable globals of those libraries (their .bss and .data symbols) are
+#      exactly the names of tools/globals.txt: a new one fails, and so does a listed one that is
+#      gone, so the list only shrinks; --write-globals writes the list anew from the build.
 # Warnings are errors in the test build of tools/setup.sh (the CMake option ZPH_WERROR).
-#   tools/check.sh [build-folder]
+#   tools/check.sh [build-folder] [--write-globals]
 set -uo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build}
+build=build
+write_globals=0
+for arg in "$@"; do
+  case $arg in
+  --write-globals) write_globals=1 ;;
+  *) build=$arg ;;
+  esac
+done
 failed=0
 fail() {
   echo "!! $*"
@@ -149,6 +159,52 @@ else
     echo "$hits"
     fail "calls climb the layers: go through the slots, tables or hooks of the lower layer"
   fi
+fi
+
+echo "== exported mutable globals"
+# A layer library's defined symbols in a writable data section (.bss, .data, .data.rel and
+# their thread-local forms; the relocated read-only .data.rel.ro is const data), demangled,
+# with the source file that holds each: "name<TAB>file" a line. File-local state (anonymous
+# namespace or static) and const data are not exported and do not count.
+list=tools/globals.txt
+if [ ${#libs[@]} -ne ${#layers[@]} ]; then
+  echo "   (no complete build in $build/: build first to check the globals)"
+else
+  mapfile -t found < <(for i in "${!libs[@]}"; do
+    nm -A -g -f sysv "${libs[$i]}" 2>/dev/null | awk -F'|' -v l="$i" '
+      NF >= 7 {
+        section = $7; gsub(/ /, "", section)
+        if (section !~ /^\.t?(bss|data)/ || section ~ /^\.data\.rel\.ro/) next
+        n = split($1, where, ":"); name = where[n]; gsub(/ /, "", name)
+        if (name !~ /^DW\.ref\./) print name "\t" where[n - 1] "\t" l
+      }'
+  done | c++filt | sort -u -t $'\t' -k1,1 | awk -F'\t' "$layer_awk"'
+    # The archive names an object by its file name alone: the file is looked up in its layer.
+    BEGIN { while (("git ls-files \"*.cpp\"" | getline p) > 0) { b = p; sub(/.*\//, "", b); at[layer(p), b ".o"] = at[layer(p), b ".o"] (at[layer(p), b ".o"] == "" ? "" : " or ") p } }
+    { file = at[$3, $2]; print $1 "\t" (file == "" ? $2 : file) }')
+  echo "   ${#found[@]} in the layer libraries"
+  if [ "$write_globals" -eq 1 ]; then
+    {
+      echo "# The exported mutable globals of the layer libraries, one demangled name a line, sorted"
+      echo "# (LC_ALL=C); tools/check.sh fails on a name missing here and on a name here that is gone."
+      echo "# Written by tools/check.sh BUILD --write-globals; a new global belongs in its module."
+      printf '%s\n' "${found[@]}" | cut -f1 | LC_ALL=C sort
+    } >"$list"
+    echo "   written to $list"
+  fi
+  declare -A listed=()
+  while IFS= read -r name; do
+    [[ -z $name || $name == "#"* ]] || listed[$name]=1
+  done <"$list"
+  declare -A present=()
+  for entry in "${found[@]}"; do
+    name=${entry%%$'\t'*}
+    present[$name]=1
+    [ -n "${listed[$name]:-}" ] || fail "new exported mutable global $name in ${entry#*$'\t'}: keep it in its module behind accessors"
+  done
+  for name in "${!listed[@]}"; do
+    [ -n "${present[$name]:-}" ] || fail "$name in $list is no longer an exported mutable global: take it off the list"
+  done
 fi
 
 if [ "$failed" -ne 0 ]; then
