@@ -48,8 +48,8 @@ namespace {
 int32_t display_is_hardware() { return disp_IsHardware() ? 1 : 0; }
 
 void post_mission_event(uint16_t id, uint16_t code) {
-  trig_Event = {0, id, code, 0, 0, 0};
-  trig_PostEvent();
+  _MISSION_EVENT event = {0, id, code, 0, 0, 0};
+  trig_PostEvent(&event);
 }
 
 void queue_server_event(uint32_t addressing, int32_t type, uint32_t value, const int32_t* position, uint32_t range,
@@ -68,8 +68,8 @@ void object_destroyed(DCB* object) {
 }
 
 void post_trigger_event(uint16_t type, uint16_t id, uint16_t code, uint16_t parameter) {
-  trig_Event = {type, id, code, parameter, 0, 0};
-  trig_PostEvent();
+  _MISSION_EVENT event = {type, id, code, parameter, 0, 0};
+  trig_PostEvent(&event);
 }
 
 int32_t stick_moved() { return ctrl_StickMoved() ? 1 : 0; }

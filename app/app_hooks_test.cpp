@@ -20,7 +20,8 @@ TEST(AppHooks, ASpeechMarkerFromTheMixerThreadBecomesAMissionEventOnTheWindowThr
   frame_InstallSoundEventHook();
   ASSERT_EQ(snd_BankEndRoutine, frame_SoundEventSink);
   test_Pump();
-  trig_Event = _MISSION_EVENT{9, 9, 9, 9, 0, 0};
+  const _MISSION_EVENT before{9, 9, 9, 9, 0, 0};
+  trig_PostEvent(&before);
   int32_t ends = snd_EndOfSoundCount();
   std::thread mixer([] {
     snd_BankEndRoutine(0x80000000u | 0x10025u, nullptr);  // a speech marker
@@ -29,16 +30,16 @@ TEST(AppHooks, ASpeechMarkerFromTheMixerThreadBecomesAMissionEventOnTheWindowThr
   });
   mixer.join();
   // Nothing reached the triggers or the sound banks on the mixer's thread.
-  EXPECT_EQ(trig_Event.type, 9);
+  EXPECT_EQ(trig_LastEvent().type, 9);
   EXPECT_EQ(snd_EndOfSoundCount(), ends);
   test_Pump();
   // The ordinary end reached the sound banks' window-thread end.
   EXPECT_EQ(snd_EndOfSoundCount(), ends + 1);
   EXPECT_EQ(snd_LastEndOfSound(), 42u);
-  EXPECT_EQ(trig_Event.type, 5);
-  EXPECT_EQ(trig_Event.id, 0x25);
-  EXPECT_EQ(trig_Event.code, 0);
-  EXPECT_EQ(trig_Event.parameter, 0);
+  EXPECT_EQ(trig_LastEvent().type, 5);
+  EXPECT_EQ(trig_LastEvent().id, 0x25);
+  EXPECT_EQ(trig_LastEvent().code, 0);
+  EXPECT_EQ(trig_LastEvent().parameter, 0);
   EXPECT_EQ(app_LastExternalEvent(), 0x10025);
   frame_Hooks = _FRAME_HOOKS{};
 }

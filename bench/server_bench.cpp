@@ -52,8 +52,8 @@ bool set_up() {
   }
   std::vector<uint8_t> description(1340, 0);
   for (uint32_t id = 1; id <= 16; ++id) {
-    net_JoinArgs = {id, description.data(), 1340};
-    Server_OnPlayerJoined();
+    _NET_JOIN_ARGS join{id, description.data(), 1340};
+    Server_OnPlayerJoined(&join);
     _PLAYER_SLOT* slot = Server_SlotOfSender(id);
     if (!slot) return false;
     slot->startup_due = 0;

@@ -12,10 +12,11 @@ struct _MISSION_EVENT {
   uint16_t type2;
   uint16_t id2;
 };
-extern _MISSION_EVENT trig_Event;
 
-// Marks every matching condition of the open mission triggers as met.
-void trig_PostEvent();
+// Marks every matching condition of the open mission triggers as met by the event.
+void trig_PostEvent(const _MISSION_EVENT* event);
+// A copy of the last event posted (zero before the first).
+const _MISSION_EVENT& trig_LastEvent();
 // Runs the mission timers once per server tick.
 void trig_TickTimers();
 // Closes the mission's triggers and timers (mission start and round restart).

@@ -83,22 +83,25 @@ int32_t net_GetReceivePort(uint32_t argument);
 void net_AnnounceServerId(uint32_t player);
 
 // The five notices; a null routine disables one.
+struct _NET_JOIN_ARGS;
 using NET_NOTICE = void (*)();
+using NET_PLAYER_NOTICE = void (*)(const _NET_JOIN_ARGS* args);
 using NET_VALUE_NOTICE = void (*)(uint32_t value);
-void net_SetPlayerJoinedCallback(NET_NOTICE routine);
-void net_SetPlayerLeftCallback(NET_NOTICE routine);
+void net_SetPlayerJoinedCallback(NET_PLAYER_NOTICE routine);
+void net_SetPlayerLeftCallback(NET_PLAYER_NOTICE routine);
 void net_SetServerLeftCallback(NET_NOTICE routine);
 void net_SetSessionLostCallback(NET_NOTICE routine);
 void net_SetSystemNoticeCallback(NET_VALUE_NOTICE routine);
 
-// What the driver delivered last: the sender of the last message (or the player that last
-// joined or left), and the description data of the last joined player with its size.
+// A player's arrival or departure as the driver hands it to the notices: the player's id, and
+// the description data of a joining player with its size.
 struct _NET_JOIN_ARGS {
   uint32_t last_sender;
   const void* joined_data;
   uint32_t joined_size;
 };
-extern _NET_JOIN_ARGS net_JoinArgs;
+// The sender of the last message received (0 before the first).
+uint32_t net_LastSender();
 extern uint32_t net_MyPlayerId;
 extern uint32_t net_ServerPlayerId;
 

@@ -43,8 +43,8 @@ void mission_startup_info(_STARTUP_HEADER* header, _PLAYER_SLOT*) {
 }
 
 void mission_player_enters(_PLAYER_SLOT* slot) {
-  trig_Event = {6, 0, 4, 0, trig_Event.type2, trig_Event.id2};
-  trig_PostEvent();
+  _MISSION_EVENT event = {6, 0, 4, 0, 0, 0};
+  trig_PostEvent(&event);
   Server_PlayerEventHooks(4, slot ? slot->aircraft : nullptr);
 }
 

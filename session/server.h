@@ -6,11 +6,13 @@
 #include "session/net/player_slot.h"
 #include "world/dcb.h"
 
+struct _NET_JOIN_ARGS;
+
 struct _GAME_RULES;
 struct _DYMOD;
 
-// The argument block that every poster fills before calling a queue routine; a routine copies what its
-// event type uses, and words a poster does not write keep their previous contents.
+// The argument block that a poster fills and hands to a queue routine; a routine copies what its
+// event type uses.
 struct _SERVER_EVENT_ARGS {
   uint32_t addressing;  // EVT_TO_RANGE, EVT_NOT_SENDER, EVT_ONLY_SENDER, EVT_ONLY_TEAM
   uint32_t type;        // the event type
@@ -25,7 +27,6 @@ struct _SERVER_EVENT_ARGS {
   int32_t team;             // with EVT_ONLY_TEAM
   uint32_t extra_word;      // the squadron event's extra word
 };
-extern _SERVER_EVENT_ARGS Server_EventArgs;
 
 // The server's state: zeroed by Server_Init, kept for one server run.
 struct _SERVER {
@@ -97,9 +98,9 @@ void Server_SetModeValues(int32_t interval, int32_t mask, int32_t shift);
 void Server_SendToPLayer(_PLAYER_SLOT* slot);
 // Installs the join, leave and session-lost callbacks on the network layer.
 void Server_RegisterNetCallbacks();
-// Callbacks; their arguments are in net_JoinArgs. Seating changes nothing when it is refused.
-void Server_OnPlayerJoined();
-void Server_OnPlayerLeft();
+// Callbacks, given the arriving or departing player. Seating changes nothing when it is refused.
+void Server_OnPlayerJoined(const _NET_JOIN_ARGS* args);
+void Server_OnPlayerLeft(const _NET_JOIN_ARGS* args);
 void Server_OnSessionLost();
 // The round restart and level change of the seated players.
 void Server_RegisterPlayers();
@@ -111,14 +112,14 @@ DCB* Server_FindStaticAt(const _FIX_VECTOR* position);
 // The slot of a player aircraft (its back pointer), or null.
 _PLAYER_SLOT* Server_SlotOf(const DCB* aircraft);
 
-// Queue routines: each takes a node of the server's pool (none: nothing is queued) and reads
-// Server_EventArgs.
-void Server_QueueEvent();
-void Server_QueueText();
-void Server_QueueScoreList();
-void Server_QueuePlayerInfo();  // value: the player number; sender: the slot
-void Server_QueueRoundRestart();
-void Server_QueueSquadronInfo();
+// Queue routines: each takes a node of the server's pool (none: nothing is queued) and reads its
+// argument block.
+void Server_QueueEvent(const _SERVER_EVENT_ARGS* args);
+void Server_QueueText(const _SERVER_EVENT_ARGS* args);
+void Server_QueueScoreList(const _SERVER_EVENT_ARGS* args);
+void Server_QueuePlayerInfo(const _SERVER_EVENT_ARGS* args);  // value: the player number; sender: the slot
+void Server_QueueRoundRestart(const _SERVER_EVENT_ARGS* args);
+void Server_QueueSquadronInfo(const _SERVER_EVENT_ARGS* args);
 void Server_QueueObjectState(DCB* round, _PLAYER_SLOT* slot, uint8_t first, uint8_t second);
 // The dynamic-model event of a registry record to all: 0 added (with its name), 1 removed.
 void Server_QueueDynamicModel(const _DYMOD* model, uint32_t removed);

@@ -1,4 +1,4 @@
-// The game's sound request record, the one global request and the sound-trigger bank entry points.
+// The game's sound request record and the sound-trigger bank entry points.
 #pragma once
 #include <cstdint>
 
@@ -18,8 +18,6 @@ struct _SOUND_REQUEST {
   uint16_t fourth_key;
 };
 
-// The request that the game's call sites fill before they play a trigger.
-extern _SOUND_REQUEST snd_Request;
 // The level's bank, loaded with each level.
 extern _SNDTRIG_BANK snd_GameBank;
 
@@ -29,3 +27,7 @@ extern _SNDTRIG_BANK snd_GameBank;
 int32_t snd_PlayTrigger(const _SOUND_REQUEST* request, _SNDTRIG_BANK* bank);
 // Answers the previous mask (initially 6).
 uint32_t snd_SetConditionMask(uint32_t mask);
+// A copy of the last request handed to snd_PlayTrigger (zero before the first and after a
+// clear), for the developer read-outs and the tests.
+const _SOUND_REQUEST& snd_LastRequest();
+void snd_ClearLastRequest();

@@ -5,7 +5,6 @@
 #include "shell/file.h"
 #include "sound/snd_bank.h"
 
-_SOUND_REQUEST snd_Request;
 uint32_t snd_ConditionMask = 6;
 
 const uint8_t snd_DistanceTable[256] = {
@@ -28,6 +27,8 @@ const uint8_t snd_DistanceTable[256] = {
 };
 
 namespace {
+// The last request played; cleared by snd_ClearLastRequest.
+_SOUND_REQUEST last_request;
 
 uint32_t g_random_state = 0x2B0749C1u;
 
@@ -159,6 +160,7 @@ uint32_t snd_SetConditionMask(uint32_t mask) {
 
 int32_t snd_PlayTrigger(const _SOUND_REQUEST* request, _SNDTRIG_BANK* bank) {
   if (!request || !bank) return 0;
+  last_request = *request;
   if (!bank->triggers) return bank->name[0] && !bank->header[3] ? -1 : 0;  // a loaded bank without triggers
   for (uint32_t i = 0; i < bank->header[3]; ++i) {
     const _SNDTRIG_TRIGGER& t = bank->triggers[i];
@@ -172,3 +174,7 @@ int32_t snd_PlayTrigger(const _SOUND_REQUEST* request, _SNDTRIG_BANK* bank) {
   }
   return -1;
 }
+
+const _SOUND_REQUEST& snd_LastRequest() { return last_request; }
+
+void snd_ClearLastRequest() { last_request = {}; }

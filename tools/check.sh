@@ -202,7 +202,8 @@ else
     present[$name]=1
     [ -n "${listed[$name]:-}" ] || fail "new exported mutable global $name in ${entry#*$'\t'}: keep it in its module behind accessors"
   done
-  for name in "${!listed[@]}"; do
+  mapfile -t names < <(printf '%s\n' "${!listed[@]}" | LC_ALL=C sort)
+  for name in "${names[@]}"; do
     [ -n "${present[$name]:-}" ] || fail "$name in $list is no longer an exported mutable global: take it off the list"
   done
 fi

@@ -6,6 +6,8 @@
 #include "shell/fix.h"
 #include "world/pak.h"
 
+struct _SOUND_REQUEST;
+
 struct DCB;
 using DCB_ROUTINE = void (*)(DCB* object);
 // The part-animation routine of a model's animation type.
@@ -331,9 +333,9 @@ void dcb_UnregisterTargetSlot(DCB** slot);
 // The camera's view of objects.
 // The object's view position: its position relative to the camera, turned into view axes.
 void dcb_ToViewSpace(DCB* object);
-// Fills the game's sound request for a sound at the position: distance, volume and pan from
+// Fills a sound request for a sound at the position: distance, volume and pan from
 // the camera; pitch 0, channel -1, flags and loop point 0.
-void dcb_SetSoundPosition(const _FIX_VECTOR* position);
-void dcb_SetSoundPositionOfObject(const DCB* object);
+void dcb_SetSoundPosition(const _FIX_VECTOR* position, _SOUND_REQUEST* request);
+void dcb_SetSoundPositionOfObject(const DCB* object, _SOUND_REQUEST* request);
 // The fast length of camera position minus object position (the level of detail's distance).
 uint32_t view_DistanceToCamera(const DCB* object);

@@ -49,12 +49,12 @@ void dcb_ReplaceReferences(DCB* object, DCB* replacement) {
 
 void dcb_ToViewSpace(DCB* object) { view_PointToViewSpace(&object->position, &object->view); }
 
-void dcb_SetSoundPosition(const _FIX_VECTOR* position) {
+void dcb_SetSoundPosition(const _FIX_VECTOR* position, _SOUND_REQUEST* request) {
   uint32_t distance = camera_distance(position);
   _FIX_VECTOR d;
   fix_VecWrapSub(position, &view_CameraPosition, &d);
   int32_t volume = 255 - static_cast<int32_t>(distance >> 17);
-  _SOUND_REQUEST& r = snd_Request;
+  _SOUND_REQUEST& r = *request;
   r.distance = static_cast<int32_t>(distance << 4);
   r.volume = volume < 0 ? 0 : volume;
   r.pan = view_SoundPanFromCamera(d.x, d.y, d.z, distance) & 0xFF;
@@ -65,6 +65,8 @@ void dcb_SetSoundPosition(const _FIX_VECTOR* position) {
   r.completion_argument = 0;
 }
 
-void dcb_SetSoundPositionOfObject(const DCB* object) { dcb_SetSoundPosition(&object->position); }
+void dcb_SetSoundPositionOfObject(const DCB* object, _SOUND_REQUEST* request) {
+  dcb_SetSoundPosition(&object->position, request);
+}
 
 uint32_t view_DistanceToCamera(const DCB* object) { return camera_distance(&object->position); }

@@ -38,22 +38,23 @@ TEST(DcbView, TheSoundRequestIsPlacedFromTheCamera) {
   view_CameraPosition = {0, 0, 0};
   view_CameraAngles = {0, 0, 0};
   view_RebuildCameraMatrix();
-  snd_Request.pitch = 5;
-  snd_Request.channel = 3;
-  snd_Request.flags = 2;
+  _SOUND_REQUEST request{};
+  request.pitch = 5;
+  request.channel = 3;
+  request.flags = 2;
   DCB object{};
   object.position = {0, 0, 0x400000};
-  dcb_SetSoundPositionOfObject(&object);
-  EXPECT_EQ(snd_Request.distance, 0x400000 << 4);
-  EXPECT_EQ(snd_Request.volume, 255 - (0x400000 >> 17));
-  EXPECT_EQ(snd_Request.pan, 0);
-  EXPECT_EQ(snd_Request.pitch, 0);
-  EXPECT_EQ(snd_Request.channel, -1);
-  EXPECT_EQ(snd_Request.flags, 0u);
+  dcb_SetSoundPositionOfObject(&object, &request);
+  EXPECT_EQ(request.distance, 0x400000 << 4);
+  EXPECT_EQ(request.volume, 255 - (0x400000 >> 17));
+  EXPECT_EQ(request.pan, 0);
+  EXPECT_EQ(request.pitch, 0);
+  EXPECT_EQ(request.channel, -1);
+  EXPECT_EQ(request.flags, 0u);
   _FIX_VECTOR far = {0, 0, -0x7000000};  // beyond hearing: volume 0, behind
-  dcb_SetSoundPosition(&far);
-  EXPECT_EQ(snd_Request.volume, 0);
-  EXPECT_EQ(snd_Request.pan, 128);
+  dcb_SetSoundPosition(&far, &request);
+  EXPECT_EQ(request.volume, 0);
+  EXPECT_EQ(request.pan, 128);
   EXPECT_EQ(view_DistanceToCamera(&object), 0x400000u);
 }
 

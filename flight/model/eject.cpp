@@ -148,10 +148,11 @@ void camera_slow(int32_t distance, int32_t pitch) {
 }
 
 void play_at(const DCB* s, uint16_t a, uint16_t b, uint16_t c) {
-  dcb_SetSoundPositionOfObject(s);
-  snd_Request.keys[0] = a, snd_Request.keys[1] = b, snd_Request.keys[2] = c;
-  snd_Request.flags = 0;
-  snd_PlayTrigger(&snd_Request, &snd_GameBank);
+  _SOUND_REQUEST request{};
+  dcb_SetSoundPositionOfObject(s, &request);
+  request.keys[0] = a, request.keys[1] = b, request.keys[2] = c;
+  request.flags = 0;
+  snd_PlayTrigger(&request, &snd_GameBank);
 }
 
 void drop_seat(_COMMON_DCB* s) {

@@ -16,13 +16,13 @@
 
 void fm_PlaySetEntry(int32_t set, uint16_t a, uint16_t b, int32_t volume) {
   if (set < 0 || set > 2) return;
-  snd_Request = _SOUND_REQUEST{};
-  snd_Request.volume = volume;
-  snd_Request.channel = -1;
-  snd_Request.keys[0] = static_cast<uint16_t>(Plane.current_class.sound_sets[set]);
-  snd_Request.keys[1] = a;
-  snd_Request.keys[2] = b;
-  snd_PlayTrigger(&snd_Request, &snd_GameBank);
+  _SOUND_REQUEST request{};
+  request.volume = volume;
+  request.channel = -1;
+  request.keys[0] = static_cast<uint16_t>(Plane.current_class.sound_sets[set]);
+  request.keys[1] = a;
+  request.keys[2] = b;
+  snd_PlayTrigger(&request, &snd_GameBank);
 }
 
 void fm_ClassReset() {

@@ -269,9 +269,9 @@ TEST_F(PlayerAircraft, GearAndFlapsTogglesQueueTheirTriggersAndSounds) {
   EXPECT_TRUE(has_trigger(0, 1));
   EXPECT_EQ(p()->gear.target, 1.0f);
   EXPECT_EQ(p()->flaps.target, 0.0f);
-  EXPECT_EQ(snd_Request.keys[0], 0x0d);
-  EXPECT_EQ(snd_Request.keys[2], 3);
-  EXPECT_EQ(snd_Request.volume, 70);
+  EXPECT_EQ(snd_LastRequest().keys[0], 0x0d);
+  EXPECT_EQ(snd_LastRequest().keys[2], 3);
+  EXPECT_EQ(snd_LastRequest().volume, 70);
   g_rec.triggers.clear();
   fm_FlightStep();
   EXPECT_TRUE(has_trigger(0, 4));
@@ -337,8 +337,8 @@ TEST_F(PlayerAircraft, WingmanOrdersOutside0To9AreIgnored) {
   player_Hooks.wingman_order = [](DCB*, int32_t) { ++*counter; };
   for (int32_t n : {-1, 10, 0x100b, 0, 9}) player_CommandWingman(n);
   EXPECT_EQ(orders, 2);
-  EXPECT_EQ(snd_Request.keys[0], 0x0b);
-  EXPECT_EQ(snd_Request.keys[2], 0x1c);
+  EXPECT_EQ(snd_LastRequest().keys[0], 0x0b);
+  EXPECT_EQ(snd_LastRequest().keys[2], 0x1c);
   object_.wingman = nullptr;
 }
 
@@ -411,8 +411,8 @@ TEST_F(PlayerAircraft, DeathsLeaveTheirEffectsAndTheRespawnEndsTheBurningWreck) 
   terrain_Water = nullptr;
   EXPECT_TRUE(queued_effects(fx_ThinkStreamer).empty());
   EXPECT_EQ(queued_effects(fx_ThinkAnimate).size(), 1u) << "the splash";
-  EXPECT_EQ(snd_Request.keys[1], 1);
-  EXPECT_EQ(snd_Request.keys[2], 0x12);
+  EXPECT_EQ(snd_LastRequest().keys[1], 1);
+  EXPECT_EQ(snd_LastRequest().keys[2], 0x12);
 
   // In a mission the kill's fire burns on, the mission fails and the statistics page opens.
   player_Respawn();
@@ -723,19 +723,19 @@ TEST_F(PlayerAircraft, PosesAndEngineSound) {
   }
   p()->max_turbine_flow = 1;
   fm_Afterburning = 0;
-  snd_Request = _SOUND_REQUEST{};
+  snd_ClearLastRequest();
   fm_EngineSound();
   EXPECT_EQ(fm_EngineVolume, 230);
   EXPECT_EQ(fm_EnginePitch, 65536);
-  EXPECT_EQ(snd_Request.keys[0], 0);
+  EXPECT_EQ(snd_LastRequest().keys[0], 0);
   p()->engines[0].afterburner_flow = 0.2f;
   fm_EngineSound();
-  EXPECT_EQ(snd_Request.keys[0], 0x0d);
-  EXPECT_EQ(snd_Request.keys[1], 0);
-  EXPECT_EQ(snd_Request.keys[2], 0x4a);
-  snd_Request = _SOUND_REQUEST{};
+  EXPECT_EQ(snd_LastRequest().keys[0], 0x0d);
+  EXPECT_EQ(snd_LastRequest().keys[1], 0);
+  EXPECT_EQ(snd_LastRequest().keys[2], 0x4a);
+  snd_ClearLastRequest();
   fm_EngineSound();
-  EXPECT_EQ(snd_Request.keys[0], 0) << "once";
+  EXPECT_EQ(snd_LastRequest().keys[0], 0) << "once";
   p()->max_turbine_flow = 0.15f;
   fm_EngineSound();
   EXPECT_EQ(fm_EngineVolume, 180);

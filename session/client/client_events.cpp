@@ -59,15 +59,14 @@ const char* text_at(const _CLIENT_EVENT* e, uint32_t offset, uint32_t field) {
 
 int32_t class_sound_set() { return Plane.current_class.sound_sets[0]; }
 
+// A sound placed at the position from the camera, or played plain (all its fields 0) without one.
 void play(int32_t a, int32_t b, int32_t c, const _FIX_VECTOR* position) {
-  if (position)
-    dcb_SetSoundPosition(position);
-  else
-    snd_Request = {};
-  snd_Request.keys[0] = static_cast<uint16_t>(a);
-  snd_Request.keys[1] = static_cast<uint16_t>(b);
-  snd_Request.keys[2] = static_cast<uint16_t>(c);
-  snd_PlayTrigger(&snd_Request, &snd_GameBank);
+  _SOUND_REQUEST request{};
+  if (position) dcb_SetSoundPosition(position, &request);
+  request.keys[0] = static_cast<uint16_t>(a);
+  request.keys[1] = static_cast<uint16_t>(b);
+  request.keys[2] = static_cast<uint16_t>(c);
+  snd_PlayTrigger(&request, &snd_GameBank);
 }
 
 DCB* effect(const _FIX_VECTOR* position, int32_t which) {
@@ -184,7 +183,8 @@ void client_DispatchRoundEvent(const _CLIENT_EVENT* e) {
       effect(&g.position, kFxExplosion);
       break;
     case EVT_FLAK:
-      snd_Request.pitch = 0x10000 - 0x4000 + rnd_Range(0, 0x7fff);
+      // The burst's pitch is drawn, but placing the sound at the burst sets its pitch to 1.0.
+      rnd_Range(0, 0x7fff);
       play(7, 2, 0, &g.position);
       effect(&g.position, kFxFlak);
       break;
@@ -227,9 +227,7 @@ void client_DispatchEvent(const _CLIENT_EVENT* e) {
       msg_Post(text);
       uint16_t kind = u16_at(e, 8);
       if (kind == 1) {
-        snd_Request = {};
-        snd_Request.volume = 0x80;
-        play(3, 6, 0, nullptr);
+        play(3, 6, 0, nullptr);  // a plain request: its volume is 0
       } else if ((kind == 2 || kind == 3) && class_sound_set()) {
         play(class_sound_set(), kind == 2 ? 7 : 8, 0xb, nullptr);
       }

@@ -86,8 +86,9 @@ int32_t g_restarts = 0;
 void count_restart() { ++g_restarts; }
 DCB* no_object(uint32_t) { return nullptr; }
 void nothing() {}
+void seat_nobody(const _NET_JOIN_ARGS*) {}
 int32_t zero() { return 0; }
-const _GAME_HALVES kHalves = {nothing,       zero,    nothing, nothing, nothing, no_object,
+const _GAME_HALVES kHalves = {nothing,       zero,    nothing, nothing, seat_nobody, no_object,
                               count_restart, nothing, zero,    nothing, nothing};
 
 // A connected client of a network game (pure client unless a test says otherwise), fed through the loopback.

@@ -101,10 +101,11 @@ int32_t gamemode_SessionTag() { return g_host.tag; }
 
 void gamemode_SeatLocalPlayer() {
   if (!session_IsLocal) return;
-  net_JoinArgs.last_sender = 0;
-  net_JoinArgs.joined_data = &PlayerDescription;
-  net_JoinArgs.joined_size = sizeof(PlayerDescription);
-  g_halves->server_seat_player();
+  _NET_JOIN_ARGS join{};
+  join.last_sender = 0;
+  join.joined_data = &PlayerDescription;
+  join.joined_size = sizeof(PlayerDescription);
+  g_halves->server_seat_player(&join);
 }
 
 DCB* gamemode_FindServerObject(uint32_t id) {

@@ -4,6 +4,8 @@
 
 #include "shell/screen_chain.h"
 
+struct _NET_JOIN_ARGS;
+
 struct DCB;
 
 // The entry points of the two halves as the game modes call them, and the crossings from
@@ -13,9 +15,9 @@ struct _GAME_HALVES {
   int32_t (*server_tick)();  // its result never ends host mode
   void (*server_draw)();
   void (*server_shutdown)();
-  void (*server_seat_player)();             // seats the player described by net_JoinArgs
-  DCB* (*server_find_object)(uint32_t id);  // the server object with that serial id, or null
-  void (*server_restart_round)();           // rebuilds the server's world for a new round
+  void (*server_seat_player)(const _NET_JOIN_ARGS* args);  // seats the player the record describes
+  DCB* (*server_find_object)(uint32_t id);                 // the server object with that serial id, or null
+  void (*server_restart_round)();                          // rebuilds the server's world for a new round
   void (*client_init)();
   int32_t (*client_update)();  // non-zero ends the mode
   void (*client_draw)();

@@ -64,10 +64,10 @@ int32_t server_tick() {
 }
 void server_draw() { t.calls.push_back("server draw"); }
 void server_shutdown() { t.calls.push_back("server shutdown"); }
-void server_seat() {
+void server_seat(const _NET_JOIN_ARGS* args) {
   t.calls.push_back("seat");
-  t.seated_data = net_JoinArgs.joined_data;
-  t.seated_size = net_JoinArgs.joined_size;
+  t.seated_data = args->joined_data;
+  t.seated_size = args->joined_size;
 }
 DCB* server_find(uint32_t) { return nullptr; }
 void server_restart() { t.calls.push_back("restart"); }

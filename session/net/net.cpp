@@ -7,7 +7,6 @@
 
 const _NET_DRIVER* net_CurrentDriver = &net_DirectPlayDriver;
 _NET_STATE net_State;
-_NET_JOIN_ARGS net_JoinArgs;
 uint32_t net_MyPlayerId = 0;
 uint32_t net_ServerPlayerId = 0;
 
@@ -19,13 +18,16 @@ struct NetLinks {
   const _NET_DRIVER* directplay = &net_DirectPlayDriver;
   const _NET_DRIVER* session_library = &net_SessionLibraryDriver;
   int32_t (*pump)() = nullptr;
-  NET_NOTICE player_joined = nullptr;
-  NET_NOTICE player_left = nullptr;
+  NET_PLAYER_NOTICE player_joined = nullptr;
+  NET_PLAYER_NOTICE player_left = nullptr;
   NET_NOTICE server_left = nullptr;
   NET_NOTICE session_lost = nullptr;
   NET_VALUE_NOTICE system_notice = nullptr;
 };
 NetLinks g_links;
+
+// The sender of the last message received, or the player that last joined or left; kept for the run.
+uint32_t g_last_sender = 0;
 
 // Set while a busy retry pumps the window messages.
 bool g_retrying = false;
@@ -110,7 +112,7 @@ const uint8_t* net_Receive(uint32_t* length, uint32_t* sender) {
   const uint8_t* message = on() ? d().receive(&size, &from) : nullptr;
   if (message) {
     net_State.received_size = size;
-    net_JoinArgs.last_sender = from;
+    g_last_sender = from;
     net_State.received++;
   }
   if (length) *length = message ? size : 0;
@@ -172,18 +174,22 @@ bool net_ReadServerIdMessage(const uint8_t* data, uint32_t length, uint32_t* ser
   return true;
 }
 
-void net_SetPlayerJoinedCallback(NET_NOTICE routine) { g_links.player_joined = routine; }
-void net_SetPlayerLeftCallback(NET_NOTICE routine) { g_links.player_left = routine; }
+void net_SetPlayerJoinedCallback(NET_PLAYER_NOTICE routine) { g_links.player_joined = routine; }
+void net_SetPlayerLeftCallback(NET_PLAYER_NOTICE routine) { g_links.player_left = routine; }
 void net_SetServerLeftCallback(NET_NOTICE routine) { g_links.server_left = routine; }
 void net_SetSessionLostCallback(NET_NOTICE routine) { g_links.session_lost = routine; }
 void net_SetSystemNoticeCallback(NET_VALUE_NOTICE routine) { g_links.system_notice = routine; }
 
-void net_RaisePlayerJoined() {
-  if (g_links.player_joined) g_links.player_joined();
+void net_RaisePlayerJoined(const _NET_JOIN_ARGS* args) {
+  g_last_sender = args->last_sender;
+  if (g_links.player_joined) g_links.player_joined(args);
 }
-void net_RaisePlayerLeft() {
-  if (g_links.player_left) g_links.player_left();
+void net_RaisePlayerLeft(const _NET_JOIN_ARGS* args) {
+  g_last_sender = args->last_sender;
+  if (g_links.player_left) g_links.player_left(args);
 }
+
+uint32_t net_LastSender() { return g_last_sender; }
 void net_RaiseServerLeft() {
   if (g_links.server_left) g_links.server_left();
 }

@@ -146,8 +146,8 @@ void net_WriteServerIdMessage(uint8_t* out, uint32_t server_id);
 bool net_ReadServerIdMessage(const uint8_t* data, uint32_t length, uint32_t* server_id);
 
 // The notices as the drivers raise them.
-void net_RaisePlayerJoined();
-void net_RaisePlayerLeft();
+void net_RaisePlayerJoined(const _NET_JOIN_ARGS* args);
+void net_RaisePlayerLeft(const _NET_JOIN_ARGS* args);
 void net_RaiseServerLeft();
 void net_RaiseSessionLost();
 void net_RaiseSystemNotice(uint32_t value);

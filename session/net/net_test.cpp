@@ -237,7 +237,7 @@ TEST_F(NetDrivers, AReceiveAnswersLengthAndSenderAndTheServerIdGoesGuaranteed) {
   ASSERT_NE(net_Receive(&length, &sender), nullptr);
   EXPECT_EQ(length, 4u);
   EXPECT_EQ(sender, 42u);
-  EXPECT_EQ(net_JoinArgs.last_sender, 42u);
+  EXPECT_EQ(net_LastSender(), 42u);
   net_ServerPlayerId = 0x01020304;
   net_AnnounceServerId(5);
   EXPECT_EQ(g_fake.last_player, 5u);

@@ -206,8 +206,8 @@ void session_CreateLevelObjects() {
     if (!condition_met(record)) continue;
     bool destroyed = destroyed_flag(record);
     if (destroyed) {
-      trig_Event = {0, static_cast<uint16_t>(i), 0x0B, 0, trig_Event.type2, trig_Event.id2};
-      trig_PostEvent();
+      _MISSION_EVENT event = {0, static_cast<uint16_t>(i), 0x0B, 0, 0, 0};
+      trig_PostEvent(&event);
     }
     if (record[LOBJ_CREATE_KIND] == 0) {
       place_static(record, i, destroyed);

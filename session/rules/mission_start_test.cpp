@@ -191,10 +191,10 @@ TEST_F(LevelObjects, TheMissionsRecordsMakeItsObjects) {
   EXPECT_EQ(Level.static_list[2]->id, 5) << "the neutral typed record took index 4";
   EXPECT_EQ(count_active(3), 1) << "a mission makes its aircraft of group 67";
   EXPECT_EQ(count_active(6), 0) << "a destroyed unit is absent";
-  EXPECT_EQ(trig_Event.type, 0);
-  EXPECT_EQ(trig_Event.id, 8);
-  EXPECT_EQ(trig_Event.code, 0x0B);
-  EXPECT_EQ(trig_Event.parameter, 0);
+  EXPECT_EQ(trig_LastEvent().type, 0);
+  EXPECT_EQ(trig_LastEvent().id, 8);
+  EXPECT_EQ(trig_LastEvent().code, 0x0B);
+  EXPECT_EQ(trig_LastEvent().parameter, 0);
 }
 
 TEST_F(LevelObjects, ANetworkGameSkipsTheAircraftOfTheOwnFlightGroup) {
@@ -208,8 +208,8 @@ TEST_F(LevelObjects, ARestartKeepsEachSeatedAircraftAndPutsItBackAtItsStart) {
   session_IsMission = 1;
   load(mission());
   std::vector<uint8_t> description(1340, 0);
-  net_JoinArgs = {0, description.data(), 1340};
-  Server_OnPlayerJoined();
+  _NET_JOIN_ARGS join{0, description.data(), 1340};
+  Server_OnPlayerJoined(&join);
   _PLAYER_SLOT* slot = &Server.slots[0];
   ASSERT_EQ(slot->in_use, 1);
   DCB* aircraft = slot->aircraft;
@@ -299,8 +299,8 @@ TEST_F(LevelObjects, HitsKillsAndScores) {
     Server.player_limit = 16;
     std::vector<uint8_t> description(1340, 0);
     for (uint32_t id : {1u, 2u}) {
-      net_JoinArgs = {id, description.data(), 1340};
-      Server_OnPlayerJoined();
+      _NET_JOIN_ARGS join{id, description.data(), 1340};
+      Server_OnPlayerJoined(&join);
     }
     _PLAYER_SLOT* victim = Server_SlotOfSender(1);
     _PLAYER_SLOT* killer = Server_SlotOfSender(2);
@@ -335,8 +335,8 @@ TEST_F(LevelObjects, ATeamKillAnnouncesWithoutAPointAndASelfDestructionScoresNot
   Server.player_limit = 16;
   std::vector<uint8_t> description(1340, 0);
   for (uint32_t id : {1u, 2u}) {
-    net_JoinArgs = {id, description.data(), 1340};
-    Server_OnPlayerJoined();
+    _NET_JOIN_ARGS join{id, description.data(), 1340};
+    Server_OnPlayerJoined(&join);
   }
   _PLAYER_SLOT* victim = Server_SlotOfSender(1);
   _PLAYER_SLOT* killer = Server_SlotOfSender(2);

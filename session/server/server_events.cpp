@@ -80,8 +80,8 @@ bool reaches(const _SERVER_EVENT* event, const _PLAYER_SLOT* slot) {
 
 }  // namespace
 
-void Server_QueueEvent() {
-  const _SERVER_EVENT_ARGS& a = Server_EventArgs;
+void Server_QueueEvent(const _SERVER_EVENT_ARGS* args) {
+  const _SERVER_EVENT_ARGS& a = *args;
   _SERVER_EVENT* event = take_event(a.addressing, a.resend, a.range, a.sender, a.team);
   if (!event) return;
   _WIRE_WRITER w = record_writer(event, static_cast<uint16_t>(a.type), EVT_GENERAL_SIZE);
@@ -92,18 +92,19 @@ void Server_QueueEvent() {
 
 void Server_QueueEventC(uint32_t type, uint32_t value, int32_t resend, uint32_t addressing, uint32_t range,
                         _PLAYER_SLOT* sender, const int32_t* position) {
-  Server_EventArgs.type = type;
-  Server_EventArgs.value = value;
-  Server_EventArgs.resend = resend;
-  Server_EventArgs.addressing = addressing;
-  Server_EventArgs.range = range;
-  Server_EventArgs.sender = sender;
-  Server_EventArgs.position = position;
-  Server_QueueEvent();
+  _SERVER_EVENT_ARGS args{};
+  args.type = type;
+  args.value = value;
+  args.resend = resend;
+  args.addressing = addressing;
+  args.range = range;
+  args.sender = sender;
+  args.position = position;
+  Server_QueueEvent(&args);
 }
 
-void Server_QueueText() {
-  const _SERVER_EVENT_ARGS& a = Server_EventArgs;
+void Server_QueueText(const _SERVER_EVENT_ARGS* args) {
+  const _SERVER_EVENT_ARGS& a = *args;
   const char* text = a.text ? a.text : "";
   uint32_t length = static_cast<uint32_t>(strnlen(text, kTextMax));
   uint16_t size = static_cast<uint16_t>(10 + ((length + 2) & ~1u));
@@ -116,12 +117,13 @@ void Server_QueueText() {
 }
 
 void Server_QueueTextC(const char* text, uint32_t addressing, uint32_t kind, _PLAYER_SLOT* sender, int32_t team) {
-  Server_EventArgs.text = text;
-  Server_EventArgs.addressing = addressing;
-  Server_EventArgs.value = kind;
-  Server_EventArgs.sender = sender;
-  Server_EventArgs.team = team;
-  Server_QueueText();
+  _SERVER_EVENT_ARGS args{};
+  args.text = text;
+  args.addressing = addressing;
+  args.value = kind;
+  args.sender = sender;
+  args.team = team;
+  Server_QueueText(&args);
 }
 
 void Server_QueueGameText(int32_t number, const char* first, const char* second, uint32_t addressing, uint32_t kind,
@@ -133,7 +135,7 @@ void Server_QueueGameText(int32_t number, const char* first, const char* second,
   Server_QueueTextC(line, addressing, kind, sender, team);
 }
 
-void Server_QueueScoreList() {
+void Server_QueueScoreList(const _SERVER_EVENT_ARGS* args) {
   if (!Server.slots) return;
   int32_t order[SERVER_SLOTS];
   int32_t n = 0;
@@ -143,7 +145,7 @@ void Server_QueueScoreList() {
   std::stable_sort(order, order + n,
                    [](int32_t a, int32_t b) { return Server.slots[a].score > Server.slots[b].score; });
   n = std::min(n, kScoresMax);
-  const _SERVER_EVENT_ARGS& a = Server_EventArgs;
+  const _SERVER_EVENT_ARGS& a = *args;
   _SERVER_EVENT* event = take_event(a.addressing, 1024, a.range, a.sender, a.team);
   if (!event) return;
   _WIRE_WRITER w = record_writer(event, EVT_SCORES, static_cast<uint16_t>(12 + 4 * n));
@@ -155,11 +157,11 @@ void Server_QueueScoreList() {
   push(event);
 }
 
-void Server_QueuePlayerInfo() {
-  uint32_t number = Server_EventArgs.value;
+void Server_QueuePlayerInfo(const _SERVER_EVENT_ARGS* args) {
+  uint32_t number = args->value;
   if (number >= static_cast<uint32_t>(NET_PLAYER_NAMES)) return;
   const _PLAYER_NAME& entry = net_PlayerNames[number];
-  _SERVER_EVENT* event = take_event(0, 1024, 0, Server_EventArgs.sender, -1);
+  _SERVER_EVENT* event = take_event(0, 1024, 0, args->sender, -1);
   if (!event) return;
   _WIRE_WRITER w = record_writer(event, EVT_PLAYERINFO, EVT_PLAYERINFO_SIZE);
   wire_PutU16(&w, static_cast<uint16_t>(number));
@@ -170,8 +172,8 @@ void Server_QueuePlayerInfo() {
   push(event);
 }
 
-void Server_QueueRoundRestart() {
-  const _SERVER_EVENT_ARGS& a = Server_EventArgs;
+void Server_QueueRoundRestart(const _SERVER_EVENT_ARGS* args) {
+  const _SERVER_EVENT_ARGS& a = *args;
   _SERVER_EVENT* event = take_event(a.addressing, 1024, a.range, a.sender, a.team);
   if (!event) return;
   _WIRE_WRITER w = record_writer(event, EVT_ROUNDRESTART, EVT_ROUNDRESTART_SIZE);
@@ -180,8 +182,8 @@ void Server_QueueRoundRestart() {
   push(event);
 }
 
-void Server_QueueSquadronInfo() {
-  const _SERVER_EVENT_ARGS& a = Server_EventArgs;
+void Server_QueueSquadronInfo(const _SERVER_EVENT_ARGS* args) {
+  const _SERVER_EVENT_ARGS& a = *args;
   _SERVER_EVENT* event = take_event(a.addressing, 1024, a.range, a.sender, a.team);
   if (!event) return;
   _WIRE_WRITER w = record_writer(event, EVT_SQUADRON, EVT_SQUADRON_SIZE);

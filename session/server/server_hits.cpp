@@ -64,9 +64,10 @@ void Server_CreditKill(_PLAYER_SLOT* killer, _PLAYER_SLOT* victim) {
   }
   Server_QueueGameText(kTextKill + rnd_Range(0, 7), killer->name_entry ? killer->name_entry->name : "",
                        victim->name_entry ? victim->name_entry->name : "", 0, 0, nullptr, -1);
-  Server_EventArgs.addressing = 0;
-  Server_EventArgs.sender = nullptr;
-  Server_QueueScoreList();
+  _SERVER_EVENT_ARGS scores{};
+  scores.addressing = 0;
+  scores.sender = nullptr;
+  Server_QueueScoreList(&scores);
 }
 
 void Server_SelfDestruct(DCB* aircraft) {

@@ -72,8 +72,8 @@ void note_target(_PLAYER_SLOT* slot, _CLIENT_DCB* aircraft, uint32_t id) {
   slot->noticed_target = target;
   ai_NotifyTargetLock(target, aircraft);
   ai_NoticeAttacker(target, aircraft, 0);
-  trig_Event = {6, 0, 1, target->id, trig_Event.type2, trig_Event.id2};
-  trig_PostEvent();
+  _MISSION_EVENT event = {6, 0, 1, target->id, 0, 0};
+  trig_PostEvent(&event);
 }
 
 void on_player_data(const _MSG_RECORD* record) {
@@ -194,6 +194,12 @@ void on_bullet_hit_static(const _MSG_RECORD* record) {
   if (target->damage) target->damage(target);
 }
 
+// The launch words and the decoy request the server hands the weapon code, filled field by field
+// as the records arrive; kept for the process's life (a bomb's launch keeps the last missile's
+// separation words, a decoy the last missile's lock).
+_LAUNCH_STATION station;
+_DECOY_REQUEST decoy_request;
+
 // A launched object reaches every client as a replica and may hit any registered object.
 void launched(DCB* object) {
   if (_CLIENT_DCB* o = dcb_Long(object)) o->net_state = DCB_NET_REPLICA;
@@ -215,12 +221,12 @@ void on_launch_missile(const _MSG_RECORD* record) {
   DCB* target = (by_position & 1) ? Server_FindStaticAt(&target_position)
                                   : (target_id ? Server_FindObjectById(target_id) : nullptr);
   a->target = target;
-  weap_Decoy.lock = target ? 2 : 0;
+  decoy_request.lock = target ? 2 : 0;
   weap_SelectTypeByIndex(static_cast<int32_t>(type));
-  weap_StationOffset = offset;
-  weap_SeparationTime = separation_time;
-  weap_SeparationAccel = separation_accel;
-  launched(weap_LaunchMissile(a));
+  station.offset = offset;
+  station.separation_time = separation_time;
+  station.separation_accel = separation_accel;
+  launched(weap_LaunchMissile(a, &station));
   a->target = nullptr;
 }
 
@@ -235,8 +241,8 @@ void on_launch_bomb(const _MSG_RECORD* record) {
   if (!a || a->hit_points <= 0 || type >= kWeaponTypes) return;
   give_velocity(a);
   weap_SelectTypeByIndex(type);
-  weap_StationOffset = offset;
-  launched(weap_SpawnBomb(a, valid ? &aim : nullptr));
+  station.offset = offset;
+  launched(weap_SpawnBomb(a, &station, valid ? &aim : nullptr));
   a->target = nullptr;
 }
 
@@ -249,8 +255,8 @@ void on_jettison(const _MSG_RECORD* record) {
   if (!a || a->hit_points <= 0 || type >= static_cast<uint32_t>(kWeaponTypes)) return;
   give_velocity(a);
   weap_SelectTypeByIndex(static_cast<int32_t>(type));
-  weap_StationOffset = offset;
-  launched(weap_SpawnDroppedStore(a));
+  station.offset = offset;
+  launched(weap_SpawnDroppedStore(a, &station));
 }
 
 void on_player_reset(const _MSG_RECORD* record) {
@@ -296,10 +302,10 @@ void on_ecm_drop(const _MSG_RECORD* record) {
                           static_cast<int32_t>(static_cast<uint32_t>(words[1]) << 16),
                           static_cast<int32_t>(static_cast<uint32_t>(words[2]) << 16)};
   Server_QueueEventC(EVT_DECOY, value, 2, EVT_TO_RANGE | EVT_NOT_SENDER, kHitRange, Server_CurrentSlot, &position.x);
-  weap_Decoy.position = position;
-  weap_Decoy.pool = dcb_Pool(&dcb_ServerWorld, DCB_POOL_COMMON);
-  weap_Decoy.remote = 1;
-  DCB* decoy = value == 0 ? weap_ReleaseFlare() : weap_ReleaseChaff();
+  decoy_request.position = position;
+  decoy_request.pool = dcb_Pool(&dcb_ServerWorld, DCB_POOL_COMMON);
+  decoy_request.remote = 1;
+  DCB* decoy = value == 0 ? weap_ReleaseFlare(&decoy_request) : weap_ReleaseChaff(&decoy_request);
   if (_CLIENT_DCB* d = dcb_Long(decoy)) {
     d->net_state = DCB_NET_NOT_SENT;
     d->net_flags = 0;
@@ -311,9 +317,9 @@ void on_player_trig(const _MSG_RECORD* record) {
   _WIRE_READER r = at(record, 8);
   uint16_t kind = wire_ReadU16(&r);
   uint16_t value = wire_ReadU16(&r);
-  trig_Event = {6, 0, kind, value, trig_Event.type2, trig_Event.id2};
+  _MISSION_EVENT event = {6, 0, kind, value, 0, 0};
   Server_PlayerEventHooks(kind, Server_CurrentAircraft);
-  trig_PostEvent();
+  trig_PostEvent(&event);
 }
 
 void on_wing_command(const _MSG_RECORD* record) {
@@ -332,9 +338,10 @@ void on_player_type(const _MSG_RECORD* record) {
   slot->player_type = type;
   if (slot->name_entry) slot->name_entry->player_type = type;
   slot->description = slot->descriptions[type == 0 ? 0 : 1];
-  Server_EventArgs.value = slot->number;
-  Server_EventArgs.sender = slot;
-  Server_QueuePlayerInfo();
+  _SERVER_EVENT_ARGS info{};
+  info.value = slot->number;
+  info.sender = slot;
+  Server_QueuePlayerInfo(&info);
   Server_QueueGameText(type == 0 ? kTextFirstType : kTextSecondType, slot->name_entry ? slot->name_entry->name : "",
                        nullptr, EVT_ONLY_TEAM, 1, slot, slot->team);
 }
@@ -352,9 +359,10 @@ void on_midair(const _MSG_RECORD* record) {
     a->hit_points = 0;
     --slot->score;
     if (rules_Current && rules_Current->score_changed) rules_Current->score_changed(slot);
-    Server_EventArgs.addressing = 0;
-    Server_EventArgs.sender = nullptr;
-    Server_QueueScoreList();
+    _SERVER_EVENT_ARGS scores{};
+    scores.addressing = 0;
+    scores.sender = nullptr;
+    Server_QueueScoreList(&scores);
   }
 }
 
@@ -439,9 +447,10 @@ void on_startup_confirm(const _MSG_RECORD* record) {
   if (wire_ReadU32(&r) != slot->startup_id) return;
   slot->startup_due = 0;
   slot->entered = 1;
-  Server_EventArgs.addressing = EVT_ONLY_SENDER;
-  Server_EventArgs.sender = slot;
-  Server_QueueScoreList();
+  _SERVER_EVENT_ARGS scores{};
+  scores.addressing = EVT_ONLY_SENDER;
+  scores.sender = slot;
+  Server_QueueScoreList(&scores);
 }
 
 void on_squad_request(const _MSG_RECORD* record) {
@@ -455,9 +464,10 @@ void on_squad_request(const _MSG_RECORD* record) {
   name[sizeof name - 1] = 0;
   password[sizeof password - 1] = 0;
   ovl_SquadronAssign(Server_CurrentSlot, name, password);
-  Server_EventArgs.value = Server_CurrentSlot->number;
-  Server_EventArgs.sender = Server_CurrentSlot;
-  Server_QueuePlayerInfo();
+  _SERVER_EVENT_ARGS info{};
+  info.value = Server_CurrentSlot->number;
+  info.sender = Server_CurrentSlot;
+  Server_QueuePlayerInfo(&info);
 }
 
 void on_response(const _MSG_RECORD* record) {
@@ -470,9 +480,10 @@ void on_response(const _MSG_RECORD* record) {
     ++slot->squadron_cursor;
     Server_AnnounceNextSquadron(slot);
   } else if (kind == 3 && value == Server.round) {
-    Server_EventArgs.addressing = EVT_ONLY_SENDER;
-    Server_EventArgs.sender = slot;
-    Server_QueueScoreList();
+    _SERVER_EVENT_ARGS scores{};
+    scores.addressing = EVT_ONLY_SENDER;
+    scores.sender = slot;
+    Server_QueueScoreList(&scores);
   }
 }
 
@@ -584,12 +595,14 @@ void Server_PlayerEnters(_PLAYER_SLOT* slot) {
   slot->entering = 0;
   slot->entered = 1;
   if (rules_Current && rules_Current->player_enters) rules_Current->player_enters(slot);
-  Server_EventArgs.value = slot->number;
-  Server_EventArgs.sender = slot;
-  Server_QueuePlayerInfo();
-  Server_EventArgs.addressing = 0;
-  Server_EventArgs.sender = nullptr;
-  Server_QueueScoreList();
+  _SERVER_EVENT_ARGS info{};
+  info.value = slot->number;
+  info.sender = slot;
+  Server_QueuePlayerInfo(&info);
+  _SERVER_EVENT_ARGS scores{};
+  scores.addressing = 0;
+  scores.sender = nullptr;
+  Server_QueueScoreList(&scores);
   if (_DYMOD* model = level_FindDynamicBySlot(&level_ServerDynamicModels, static_cast<int32_t>(slot->model_id)))
     Server_QueueDynamicModel(model, 0);
 }
@@ -602,12 +615,13 @@ void Server_AnnounceNextSquadron(_PLAYER_SLOT* slot) {
       ++slot->squadron_cursor;
       continue;
     }
-    Server_EventArgs.addressing = EVT_ONLY_SENDER;
-    Server_EventArgs.value = slot->squadron_cursor;
-    Server_EventArgs.text = name;
-    Server_EventArgs.sender = slot;
-    Server_EventArgs.extra_word = 1;
-    Server_QueueSquadronInfo();
+    _SERVER_EVENT_ARGS squadron{};
+    squadron.addressing = EVT_ONLY_SENDER;
+    squadron.value = slot->squadron_cursor;
+    squadron.text = name;
+    squadron.sender = slot;
+    squadron.extra_word = 1;
+    Server_QueueSquadronInfo(&squadron);
     return;
   }
 }

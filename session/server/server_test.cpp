@@ -132,8 +132,8 @@ class ServerSlots : public ::testing::Test {
   _PLAYER_SLOT* seat(uint32_t id, uint32_t size = PLANE_DESC_WIRE_SIZE) {
     std::vector<uint8_t> description(size, 0);
     std::memcpy(description.data(), "ZEPHR", 5);
-    net_JoinArgs = {id, description.data(), size};
-    Server_OnPlayerJoined();
+    _NET_JOIN_ARGS join{id, description.data(), size};
+    Server_OnPlayerJoined(&join);
     return Server_SlotOfSender(id);
   }
   // One tick; the local slot's packet, when it got one.
@@ -194,8 +194,8 @@ TEST_F(ServerSlots, SeatingRefusesAndChangesNothing) {
   ASSERT_NE(seat(0), nullptr);
   EXPECT_EQ(seat(7), nullptr) << "a mission admits one player";
   EXPECT_EQ(Server.player_count, 1);
-  net_JoinArgs.last_sender = 9;  // a departure of nobody seated
-  Server_OnPlayerLeft();
+  _NET_JOIN_ARGS gone{9, nullptr, 0};  // a departure of nobody seated
+  Server_OnPlayerLeft(&gone);
   EXPECT_EQ(Server.player_count, 1);
 }
 
@@ -214,8 +214,8 @@ TEST_F(NetworkServer, SlotFiveIsServedInFramesFiveTwentyOneThirtySeven) {
     if (Server.size_index != before) frames.push_back(frame);
   }
   EXPECT_EQ(frames, (std::vector<uint32_t>{5, 21, 37}));
-  net_JoinArgs.last_sender = 6;
-  Server_OnPlayerLeft();
+  _NET_JOIN_ARGS gone{6, nullptr, 0};
+  Server_OnPlayerLeft(&gone);
   EXPECT_EQ(Server.player_count, 15);
   EXPECT_EQ(Server.slots[5].in_use, 0);
 }

@@ -34,7 +34,6 @@
 #include "world/pak.h"
 
 _SERVER Server;
-_SERVER_EVENT_ARGS Server_EventArgs;
 
 namespace {
 
@@ -415,26 +414,26 @@ void Server_SendToPLayer(_PLAYER_SLOT* slot) {
     net_LoopServerEnd.send_to_player(Server.send_buffer, Server.send_size, 0);
 }
 
-void Server_OnPlayerJoined() {
+void Server_OnPlayerJoined(const _NET_JOIN_ARGS* args) {
   if (!Server.slots) return;
   // Refused, changing nothing: a description of another size, no free seat, the rules' limit or no slot.
   static_assert(sizeof(_PLAYER_DESCRIPTION) == PLANE_DESC_WIRE_SIZE);
-  if (net_JoinArgs.joined_size != PLANE_DESC_WIRE_SIZE) return;
-  if (!net_JoinArgs.joined_data || Server.player_count >= Server.player_limit) return;
-  if (Server_SlotOfSender(net_JoinArgs.last_sender)) return;
+  if (args->joined_size != PLANE_DESC_WIRE_SIZE) return;
+  if (!args->joined_data || Server.player_count >= Server.player_limit) return;
+  if (Server_SlotOfSender(args->last_sender)) return;
   int32_t index = rules_Current && rules_Current->choose_slot ? rules_Current->choose_slot() : first_free_slot();
   if (index < 0 || index >= SERVER_SLOTS || Server.slots[index].in_use) return;
 
   _PLAYER_SLOT* slot = &Server.slots[index];
   std::memset(static_cast<void*>(slot), 0, sizeof *slot);
-  slot->transport_id = net_JoinArgs.last_sender;
+  slot->transport_id = args->last_sender;
   slot->remote = slot->transport_id != 0;
   // The local player hands its own record; a remote one the wire form, which is checked as it is read.
   _PLAYER_DESCRIPTION joined{};
   if (slot->remote)
-    plane_DecodeDescription(static_cast<const uint8_t*>(net_JoinArgs.joined_data), &joined);
+    plane_DecodeDescription(static_cast<const uint8_t*>(args->joined_data), &joined);
   else
-    std::memcpy(&joined, net_JoinArgs.joined_data, sizeof joined);
+    std::memcpy(&joined, args->joined_data, sizeof joined);
   slot->description = slot->descriptions[0] = slot->descriptions[1] = joined;
   if (!session_IsMission) {
     if (session_IsCaptureFlag)
@@ -475,9 +474,9 @@ void Server_OnPlayerJoined() {
   if (Server.player_count > Server.peak_players) Server.peak_players = Server.player_count;
 }
 
-void Server_OnPlayerLeft() {
+void Server_OnPlayerLeft(const _NET_JOIN_ARGS* args) {
   if (!Server.slots) return;
-  _PLAYER_SLOT* slot = Server_SlotOfSender(net_JoinArgs.last_sender);
+  _PLAYER_SLOT* slot = Server_SlotOfSender(args->last_sender);
   if (!slot) return;
   --Server.player_count;
   netslot_ReleaseDynamicModel(static_cast<int32_t>(slot->model_id));
@@ -496,13 +495,15 @@ void Server_OnPlayerLeft() {
     Server_QueueEventC(EVT_AIRKILL, aircraft->serial, 1024, EVT_TO_RANGE | EVT_NOT_SENDER, kDepartureRange, slot,
                        &aircraft->position.x);
   }
-  Server_EventArgs.addressing = 0;
-  Server_EventArgs.sender = nullptr;
-  Server_QueueScoreList();
+  _SERVER_EVENT_ARGS scores{};
+  scores.addressing = 0;
+  scores.sender = nullptr;
+  Server_QueueScoreList(&scores);
   if (slot->name_entry) slot->name_entry->name[0] = 0;
-  Server_EventArgs.value = slot->number;
-  Server_EventArgs.sender = slot;
-  Server_QueuePlayerInfo();
+  _SERVER_EVENT_ARGS info{};
+  info.value = slot->number;
+  info.sender = slot;
+  Server_QueuePlayerInfo(&info);
   if (aircraft) {
     if (_CLIENT_DCB* a = dcb_Long(aircraft)) a->player_slot = nullptr;
     dcb_Discard(aircraft);
