@@ -6,6 +6,8 @@
 
 #include "flight/model/fm_params.h"
 
+struct _INPUT_PACKET;
+
 // The routines of the play layer that the flight model and the aircraft code call, filled in by start-up. A null
 // slot does nothing and answers 0.
 struct _FM_HOOKS {
@@ -56,8 +58,8 @@ constexpr float FM_GRAVITY = 0.006125f;
 
 // The class's reset: prepares Plane.instance for a new flight.
 void fm_ClassReset();
-// One tick of physics on Plane.instance.
-void fm_PhysicsStep();
+// One tick of physics on Plane.instance under this tick's input.
+void fm_PhysicsStep(const _INPUT_PACKET* input);
 // One engine's tick.
 void fm_EngineStep(_FM_ENGINE* engine, const _FM_ENGINE_PARAMS* parameters);
 // The air: density ratio from (0, 1), (12192, 0.25), (24384, 0.0625), (36578, 0); density = ratio x 1.225 kg/m3.
@@ -67,16 +69,16 @@ float fm_AirDensity(float altitude);
 float fm_MachNumber(float altitude, float speed);
 // Turns the instance into the relative wind.
 void fm_Weathervane();
-// Sets the aileron, elevator and rudder targets from the stick (InputPacket).
-void fm_ManualControls();
+// Sets the aileron, elevator and rudder targets from the input's stick.
+void fm_ManualControls(const _INPUT_PACKET* input);
 // The thrust-borne debug flight (mode flag 0x1000) in place of the forces and the rotation; the fast-move switch
 // of the time-compression action doubles its speeds.
-void fm_ThrustBorneStep();
+void fm_ThrustBorneStep(const _INPUT_PACKET* input);
 extern int32_t fm_FastMove;
 // A stick axis beyond its dead zone (x and rudder 0.2, y 0.3).
-bool fm_StickMoved();
+bool fm_StickMoved(const _INPUT_PACKET* input);
 
-// The command codes of InputPacket.input_event that the flight step acts on.
+// The command codes of the input's input_event that the flight step acts on.
 enum : int32_t {
   FM_CMD_AUTO_PILOT = 1,
   FM_CMD_AUTO_LEVEL = 2,
@@ -114,8 +116,8 @@ struct _FM_STEP_HOOKS {
 };
 extern _FM_STEP_HOOKS fm_StepHooks;
 
-// The class's flight step: one tick of the player's aircraft.
-void fm_FlightStep();
+// The class's flight step: one tick of the player's aircraft under this tick's input.
+void fm_FlightStep(const _INPUT_PACKET* input);
 // Player-object helpers of the flight step and the network layer.
 void fm_RampLevel(_PLAYER_DCB* object);
 void fm_DecayShake(_PLAYER_DCB* object);

@@ -8,16 +8,16 @@
 #include "shell/fmat.h"
 #include "shell/input_packet.h"
 
-bool fm_StickMoved() {
-  const _INPUT_PACKET& in = InputPacket;
+bool fm_StickMoved(const _INPUT_PACKET* input) {
+  const _INPUT_PACKET& in = *input;
   return std::fabs(in.stick_x) > 0.2f || std::fabs(in.rudder) > 0.2f || std::fabs(in.stick_y) > 0.3f;
 }
 
-void fm_ManualControls() {
+void fm_ManualControls(const _INPUT_PACKET* input) {
   _PLANE* p = Plane.instance;
   if (!p) return;
   ap_TerrainLookAhead();
-  const _INPUT_PACKET& in = InputPacket;
+  const _INPUT_PACKET& in = *input;
   float authority = p->control_authority;
   p->aileron.target = (in.input_flags & INPUT_ROLL_AXIS) ? in.stick_x * authority : 0.0f;
   const _FM_CURVE& shaping = p->params.elevator_shaping;
@@ -34,10 +34,10 @@ void fm_ManualControls() {
 
 int32_t fm_FastMove;
 
-void fm_ThrustBorneStep() {
+void fm_ThrustBorneStep(const _INPUT_PACKET* input) {
   _PLANE* p = Plane.instance;
   if (!p) return;
-  const _INPUT_PACKET& in = InputPacket;
+  const _INPUT_PACKET& in = *input;
   _FVEC& v = fm_State.thrust_velocity;  // right, up, forward of the heading frame
   if (in.input_flags & INPUT_ALT) return;
   float f = fm_FastMove ? 1.0f : 0.5f;

@@ -229,18 +229,18 @@ void forces(_PLANE* p) {
 }
 
 // The aileron, elevator and rudder targets: the stick, or the autopilot mode while one flies.
-void control_setpoints(const _PLANE* p) {
+void control_setpoints(const _PLANE* p, const _INPUT_PACKET* input) {
   _PLAYER_DCB* o = player_object();
   bool manual = (p->mode_flags & FM_ON_GROUND) || (p->mode_flags & (FM_NO_INPUT | FM_SPINNING | FM_PILOTLESS));
   // A stick movement ends any autopilot mode.
-  if (o && o->autopilot_mode && fm_StickMoved()) o->autopilot_mode = 0;
+  if (o && o->autopilot_mode && fm_StickMoved(input)) o->autopilot_mode = 0;
   if (manual || !ap_Fly()) {
-    fm_ManualControls();
+    fm_ManualControls(input);
     if (o && manual) o->autopilot_mode = 0;
   }
 }
 
-void rotation(_PLANE* p) {
+void rotation(_PLANE* p, const _INPUT_PACKET* input) {
   const _FM_PARAMS& k = p->params;
   bool on_ground = (p->mode_flags & FM_ON_GROUND) != 0;
   float roll = 0, pitch = 0;
@@ -251,7 +251,7 @@ void rotation(_PLANE* p) {
     fmat_RotateAboutForwardNeg(&p->frame.orientation, roll * 0.15f);
     fmat_RotateAboutRight(&p->frame.orientation, pitch * 0.01f);
   }
-  control_setpoints(p);
+  control_setpoints(p, input);
   float up_y = p->frame.orientation.row[1].y;
   float y = curve(k.yaw_from_rudder, p->speed_kmh) * p->rudder.position;
   p->yaw_rate -= y;
@@ -460,7 +460,7 @@ void fm_Weathervane() {
                            -(std::fmin(1.0f, p->speed / k.vane_pitch_speed) * k.vane_pitch_gain) * p->angle_of_attack);
 }
 
-void fm_PhysicsStep() {
+void fm_PhysicsStep(const _INPUT_PACKET* input) {
   _PLANE* p = Plane.instance;
   if (!p) return;
   if (fm_State.first_step) {
@@ -477,11 +477,11 @@ void fm_PhysicsStep() {
   engines(p);
   stress(p);
   if (p->mode_flags & FM_THRUST_BORNE) {
-    fm_ThrustBorneStep();
+    fm_ThrustBorneStep(input);
   } else {
     fuel(p);
     forces(p);
-    rotation(p);
+    rotation(p, input);
     float mass = p->params.empty_mass;
     if (fm_Hooks.stores_mass) mass += fm_Hooks.stores_mass();
     if (fm_Hooks.fuel) mass += fm_Hooks.fuel();

@@ -134,8 +134,8 @@ void gear_toggle(_PLANE* p) {
   }
 }
 
-void flag_controls(_PLANE* p) {
-  const _INPUT_PACKET& in = InputPacket;
+void flag_controls(_PLANE* p, const _INPUT_PACKET* input) {
+  const _INPUT_PACKET& in = *input;
   uint32_t f = in.input_flags;
   if (f & INPUT_THROTTLE) p->engines[0].throttle_target = p->engines[1].throttle_target = in.throttle;
   if (f & INPUT_THROTTLE_LEFT) p->engines[0].throttle_target = in.throttle_left;
@@ -190,10 +190,9 @@ void flag_controls(_PLANE* p) {
   }
 }
 
-void controls_off(_PLANE* p, _PLAYER_DCB* o) {
+void controls_off(_PLANE* p, _PLAYER_DCB* o, int32_t code) {
   fm_State.jettison_sequence = 0;
   if (o) o->autopilot_mode = 0;
-  int32_t code = InputPacket.input_event;
   if (code == FM_CMD_EJECT || code == FM_CMD_DISPLAY_STATE || code == FM_CMD_END_MISSION) common_command(p, o, code);
   for (_FM_ENGINE& e : p->engines) {
     e.throttle_target = 0;
@@ -267,7 +266,7 @@ void fm_ObjectSpeed(DCB* object) {
   c->speed = static_cast<int32_t>(std::sqrt(x * x + y * y + z * z) * 65536.0);
 }
 
-void fm_FlightStep() {
+void fm_FlightStep(const _INPUT_PACKET* input) {
   _PLANE* p = Plane.instance;
   _PLAYER_DCB* o = player();
   if (!p || !o) return;
@@ -275,15 +274,15 @@ void fm_FlightStep() {
   fm_DecayShake(o);
   fcam_ObjectToPlane(o, p);
   if (!(p->mode_flags & FM_PILOT_CONTROLS)) {
-    controls_off(p, o);
+    controls_off(p, o, input->input_event);
   } else {
-    command(p, o, InputPacket.input_event);
-    if (InputPacket.input_flags) flag_controls(p);
+    command(p, o, input->input_event);
+    if (input->input_flags) flag_controls(p, input);
     // A pending view-menu request: the buttons and the hot spot under the cockpit cursor.
-    if (InputPacket.mouse_buttons && fm_StepHooks.view_menu_open)
-      fm_StepHooks.view_menu_open(InputPacket.mouse_buttons, InputPacket.cursor_hotspot);
+    if (input->mouse_buttons && fm_StepHooks.view_menu_open)
+      fm_StepHooks.view_menu_open(input->mouse_buttons, input->cursor_hotspot);
   }
-  fm_PhysicsStep();
+  fm_PhysicsStep(input);
   o->range_factor = o->radar ? 0x10000 : 0xa666;
   spin(p);
   fcam_PlaneToObject(p, o);

@@ -83,7 +83,7 @@ class FlightModel : public ::testing::Test {
     object_.on_ground = 0;
     p()->gear = {1, 1};
     p()->frame.position.y = 1000;
-    fm_PhysicsStep();
+    fm_PhysicsStep(&InputPacket);
   }
 
   _PLANE_CLASS class_{};
@@ -94,7 +94,7 @@ TEST_F(FlightModel, AResetAircraftAtRestHasNoLiftOrDragAndItsCanopyClosesIn200Ti
   EXPECT_EQ(p()->mode_flags, FM_RESET_FLAGS);
   EXPECT_EQ(g_stores.fuel, 3556.0f);
   EXPECT_EQ(p()->canopy.position, 1.0f);
-  for (int i = 0; i < 199; ++i) fm_PhysicsStep();
+  for (int i = 0; i < 199; ++i) fm_PhysicsStep(&InputPacket);
   EXPECT_GT(p()->canopy.position, 0.0f);
   EXPECT_EQ(p()->front_fraction, 1.0f);
   EXPECT_EQ(p()->lift, 0.0f);
@@ -102,9 +102,9 @@ TEST_F(FlightModel, AResetAircraftAtRestHasNoLiftOrDragAndItsCanopyClosesIn200Ti
   EXPECT_EQ(p()->speed, 0.0f);
   EXPECT_EQ(p()->g, 1.0f);
   EXPECT_NE(p()->mode_flags & FM_ON_GROUND, 0u);
-  fm_PhysicsStep();
+  fm_PhysicsStep(&InputPacket);
   EXPECT_NEAR(p()->canopy.position, 0.0f, 1e-6f);
-  fm_PhysicsStep();
+  fm_PhysicsStep(&InputPacket);
   EXPECT_EQ(p()->canopy.position, 0.0f);
   // The parked aircraft stays where it stands.
   EXPECT_EQ(p()->frame.position.x, 0.0f);
@@ -120,7 +120,7 @@ TEST_F(FlightModel, GearHalfwayIsNeitherDownNorUpSoNoWeaponCanFire) {
   for (const Case& c : {Case{0.5f, 0, 0}, Case{0.0f, FM_GEAR_DOWN, 0}, Case{1.0f, FM_GEAR_UP, 0x40}}) {
     p()->gear = {c.position, c.position};
     object_.gear_up = 0x55;
-    fm_PhysicsStep();
+    fm_PhysicsStep(&InputPacket);
     EXPECT_EQ(p()->mode_flags & (FM_GEAR_DOWN | FM_GEAR_UP), c.flags) << c.position;
     EXPECT_EQ(object_.gear_up, c.byte) << c.position;
   }
@@ -133,7 +133,7 @@ TEST_F(FlightModel, RelativeWindYawOf90DegreesStallsAndLiftFallsPast37Degrees) {
   p()->wind_yaw = 90;
   p()->lift = 123;
   p()->stall = 0;
-  fm_PhysicsStep();
+  fm_PhysicsStep(&InputPacket);
   EXPECT_EQ(p()->lift, 0.0f);
   EXPECT_EQ(p()->stall, 1);
   // Effective angle = flaps x 5 + angle of attack - 3.5; gear up.
@@ -147,7 +147,7 @@ TEST_F(FlightModel, RelativeWindYawOf90DegreesStallsAndLiftFallsPast37Degrees) {
     p()->wind_yaw = 0;
     p()->front_fraction = 1;
     p()->angle_of_attack = c.effective + 3.5f;
-    fm_PhysicsStep();
+    fm_PhysicsStep(&InputPacket);
     EXPECT_NEAR(p()->lift_coefficient, c.coefficient, 1e-5f) << c.effective;
     float expected = c.coefficient * 1.8f * 0.5f * p()->speed * p()->speed * p()->air_density * 110.0f;
     EXPECT_NEAR(p()->lift, expected, expected * 1e-4f) << c.effective;
@@ -159,13 +159,13 @@ TEST_F(FlightModel, NineGBreaksTheAircraftUpAfter1600TicksAndAsksForItOnce) {
   p()->stress = 0;
   for (int i = 0; i < 1599; ++i) {
     p()->g = 9;
-    fm_PhysicsStep();
+    fm_PhysicsStep(&InputPacket);
   }
   EXPECT_EQ(p()->stress, 1599);
   EXPECT_EQ(g_stores.self_destructs, 0);
   for (int i = 0; i < 100; ++i) {
     p()->g = 9;
-    fm_PhysicsStep();
+    fm_PhysicsStep(&InputPacket);
   }
   EXPECT_EQ(p()->stress, 1600);
   EXPECT_FLOAT_EQ(fm_StressReadout, 1.0f);
@@ -173,12 +173,12 @@ TEST_F(FlightModel, NineGBreaksTheAircraftUpAfter1600TicksAndAsksForItOnce) {
   // Recovering and overstressing again still asks only once, until a reset.
   for (int i = 0; i < 10; ++i) {
     p()->g = 1;
-    fm_PhysicsStep();
+    fm_PhysicsStep(&InputPacket);
   }
   EXPECT_EQ(p()->stress, 1570);
   for (int i = 0; i < 40; ++i) {
     p()->g = 9;
-    fm_PhysicsStep();
+    fm_PhysicsStep(&InputPacket);
   }
   EXPECT_EQ(g_stores.self_destructs, 1);
   fm_ClassReset();
@@ -186,7 +186,7 @@ TEST_F(FlightModel, NineGBreaksTheAircraftUpAfter1600TicksAndAsksForItOnce) {
   airborne();
   p()->stress = 1599;
   p()->g = 9;
-  fm_PhysicsStep();
+  fm_PhysicsStep(&InputPacket);
   EXPECT_EQ(g_stores.self_destructs, 2);
 }
 
@@ -224,19 +224,19 @@ TEST_F(FlightModel, OverstressLimits) {
     p()->mach = c.mach;
     p()->g = c.g;
     p()->stress = 10;
-    fm_PhysicsStep();
+    fm_PhysicsStep(&InputPacket);
     EXPECT_EQ(p()->stress, c.after) << c.what;
   }
   // A step that would reach 0 or less stops at 0; no stress without the pilot.
   p()->stress = 2;
   p()->g = 1;
   p()->speed_kmh = 100;
-  fm_PhysicsStep();
+  fm_PhysicsStep(&InputPacket);
   EXPECT_EQ(p()->stress, 0);
   p()->mode_flags |= FM_PILOTLESS;
   p()->stress = 500;
   p()->g = 9;
-  fm_PhysicsStep();
+  fm_PhysicsStep(&InputPacket);
   EXPECT_EQ(p()->stress, 0);
   EXPECT_EQ(fm_StressReadout, 0.0f);
 }
@@ -282,7 +282,7 @@ TEST_F(FlightModel, FuelFlowsAndThrust) {
     if (c.leak) player_FailSystem(FM_SYS_FUEL_LEAK);
     for (_FM_ENGINE& e : p()->engines) e.throttle_target = e.throttle = c.throttle;
     g_stores.used = 0;
-    fm_PhysicsStep();
+    fm_PhysicsStep(&InputPacket);
     EXPECT_NEAR(g_stores.used, c.used, 1e-6f) << c.throttle << c.leak;
   }
   fm_Repair();
@@ -312,17 +312,17 @@ TEST_F(FlightModel, AnEmptyTankDrivesBothThrottlesDownAtAQuarterRateAndPutsTheFl
   airborne();
   for (_FM_ENGINE& e : p()->engines) e.throttle_target = e.throttle = 1;
   g_stores.fuel = 1000;
-  fm_PhysicsStep();
+  fm_PhysicsStep(&InputPacket);
   EXPECT_EQ(p()->engines[0].flame_level, 1.0f);
   g_stores.fuel = 0;
-  fm_PhysicsStep();
+  fm_PhysicsStep(&InputPacket);
   for (const _FM_ENGINE& e : p()->engines) {
     EXPECT_EQ(e.throttle_target, 0.0f);
     EXPECT_NEAR(e.throttle, 1.0f - 0.003f, 1e-6f);
   }
   int ticks = 1;
   while (p()->engines[1].flame_level != 0 && ticks < 1000) {
-    fm_PhysicsStep();
+    fm_PhysicsStep(&InputPacket);
     ++ticks;
   }
   EXPECT_EQ(p()->engines[0].throttle, 0.0f);
@@ -392,7 +392,7 @@ TEST_F(FlightModel, FailuresAndRepair) {
   player_FailSystem(FM_SYS_AILERONS);
   EXPECT_EQ(Player.failures.aileron_bias, bias);
   player_FailSystem(FM_SYS_LEFT_ENGINE);
-  fm_PhysicsStep();
+  fm_PhysicsStep(&InputPacket);
   EXPECT_EQ(p()->engines[0].flame_status, FM_FLAME_DAMAGED);
   EXPECT_EQ(p()->engines[1].flame_status, FM_FLAME_OK);
   fm_Repair();
@@ -407,12 +407,12 @@ TEST_F(FlightModel, FailedSurfacesHoldTheirTargets) {
   player_FailSystem(FM_SYS_ELEVATORS);
   p()->flaps.target = 1;
   InputPacket.stick_y = 1;
-  for (int i = 0; i < 30; ++i) fm_PhysicsStep();
+  for (int i = 0; i < 30; ++i) fm_PhysicsStep(&InputPacket);
   EXPECT_EQ(p()->flaps.target, 0.0f);
   EXPECT_NEAR(p()->elevator.position, 0.1f, 1e-6f);
   player_FailSystem(FM_SYS_GEAR);
   p()->gear = {0, 1};
-  fm_PhysicsStep();
+  fm_PhysicsStep(&InputPacket);
   EXPECT_NEAR(p()->gear.position, 1.0f - 0.001f, 1e-6f);
 }
 
@@ -420,13 +420,13 @@ TEST_F(FlightModel, BlackoutFollowsTheTableAndCostsControl) {
   airborne();
   for (int i = 0; i < 100; ++i) {
     p()->g = 11;
-    fm_PhysicsStep();
+    fm_PhysicsStep(&InputPacket);
   }
   EXPECT_EQ(p()->blackout_kind, 1);
   EXPECT_NEAR(p()->blackout_amount, 1.0f, 1e-5f);
   EXPECT_NEAR(p()->control_authority, 0.0f, 1e-5f);
   fm_SessionBlackouts = 0;
-  fm_PhysicsStep();
+  fm_PhysicsStep(&InputPacket);
   EXPECT_EQ(p()->blackout_kind, 0);
   EXPECT_EQ(p()->control_authority, 1.0f);
 }
@@ -442,14 +442,14 @@ TEST_F(FlightModel, VapourShowsBeyond2Point6GEitherWayAtSpeedAndOnlyWithTheVapou
                         Case{4, 1, false}}) {
     p()->g = c.g;
     p()->speed = c.speed;
-    fm_PhysicsStep();
+    fm_PhysicsStep(&InputPacket);
     EXPECT_EQ((p()->mode_flags & FM_VAPOUR) != 0, c.shows) << c.g << " G at " << c.speed;
   }
   app_StartWords.vapor_trails = 0;
   p()->mode_flags &= ~FM_VAPOUR;
   p()->g = 7;
   p()->speed = 5;
-  fm_PhysicsStep();
+  fm_PhysicsStep(&InputPacket);
   EXPECT_EQ(p()->mode_flags & FM_VAPOUR, 0u);
 }
 
@@ -462,7 +462,7 @@ TEST_F(FlightModel, ClimbingOutFromTheRunwayOfFlatGround) {
   float distance = 0;
   for (int tick = 0; tick < 40 * 60; ++tick) {
     if (p()->speed_kmh >= 300) InputPacket.stick_y = 0.6f;
-    fm_PhysicsStep();
+    fm_PhysicsStep(&InputPacket);
     // The ground under the aircraft holds it at height 0.
     if (object_.on_ground && p()->frame.position.y <= 0) {
       p()->frame.position.y = 0;

@@ -177,8 +177,8 @@ void plane_EnableSightRay() {
   call(Plane.current_class.slots.sight_ray);
 }
 
-void plane_Step() {
-  call(Plane.current_class.slots.flight_step);
+void plane_Step(const _INPUT_PACKET* input) {
+  if (Plane.current_class.slots.flight_step) Plane.current_class.slots.flight_step(input);
   void (*hook)() = Plane.one_shot_hook;
   if (!hook) return;
   call(plane_FrameHooks.object_to_plane);

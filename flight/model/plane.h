@@ -7,6 +7,8 @@
 #include "shell/fix.h"
 #include "shell/fvec.h"
 
+struct _INPUT_PACKET;
+
 struct _PLANE_CLASS;
 struct _PLAYER_DESCRIPTION;
 typedef void (*PLANE_DESCRIBE_ROUTINE)(const _PLANE_CLASS* plane_class);
@@ -41,32 +43,32 @@ struct _PLANE_TYPE {
 
 // The routine slots of a class, in slot order; a null slot is skipped by its caller.
 struct _PLANE_CLASS_SLOTS {
-  void (*models)();                  // loads the class's extra models (plane_LoadClassModels)
-  void (*init)();                    // with the new instance current (plane_SelectClass)
-  void (*shutdown)();                // before the instance is freed (plane_ReleaseInstance)
-  void (*reset)();                   // prepares the instance for a flight (plane_Reset)
-  void (*flight_step)();             // one tick of the aircraft (plane_Step)
-  void (*debug_axes)();              // plane_DrawDebugAxes
-  void (*debug_page)();              // plane_DrawDebugPage
-  void (*pose_parts)();              // plane_PoseParts
-  void (*refuel)();                  // plane_Refuel
-  void (*repair)();                  // plane_Repair
-  void (*flight_data)();             // plane_DrawFlightData
-  void (*set_canopy)(int32_t open);  // plane_SetCanopy: nonzero opens
-  void (*autopilot_text)();          // plane_ShowAutopilotMode
-  void (*sight_ray)();               // sets Plane.sight_ray_enabled to enable the ray (plane_EnableSightRay)
-  void (*weapon_selected)();         // plane_WeaponSelected
-  void (*cockpit_load)();            // loads the cockpit art
-  void (*cockpit_free)();            // frees it
-  void (*cockpit_reset)();           // restarts the cockpit
-  void (*panels_repaint)();          // repaints and uploads every panel
-  void (*panel_paint)();             // repaints the current panel
-  void (*nav_overlay)();             // the navigation overlay
-  void (*hud_draw)();                // the HUD
-  void (*view_switch)();             // the cockpit's view change
-  void (*hud_glass_layer)();         // the per-frame HUD-glass layer
-  void (*map_markers)();             // the map's markers
-  void (*map_own_symbol)();          // the map's own-aircraft symbol
+  void (*models)();                                 // loads the class's extra models (plane_LoadClassModels)
+  void (*init)();                                   // with the new instance current (plane_SelectClass)
+  void (*shutdown)();                               // before the instance is freed (plane_ReleaseInstance)
+  void (*reset)();                                  // prepares the instance for a flight (plane_Reset)
+  void (*flight_step)(const _INPUT_PACKET* input);  // one tick of the aircraft under the input (plane_Step)
+  void (*debug_axes)();                             // plane_DrawDebugAxes
+  void (*debug_page)();                             // plane_DrawDebugPage
+  void (*pose_parts)();                             // plane_PoseParts
+  void (*refuel)();                                 // plane_Refuel
+  void (*repair)();                                 // plane_Repair
+  void (*flight_data)();                            // plane_DrawFlightData
+  void (*set_canopy)(int32_t open);                 // plane_SetCanopy: nonzero opens
+  void (*autopilot_text)();                         // plane_ShowAutopilotMode
+  void (*sight_ray)();        // sets Plane.sight_ray_enabled to enable the ray (plane_EnableSightRay)
+  void (*weapon_selected)();  // plane_WeaponSelected
+  void (*cockpit_load)();     // loads the cockpit art
+  void (*cockpit_free)();     // frees it
+  void (*cockpit_reset)();    // restarts the cockpit
+  void (*panels_repaint)();   // repaints and uploads every panel
+  void (*panel_paint)();      // repaints the current panel
+  void (*nav_overlay)();      // the navigation overlay
+  void (*hud_draw)();         // the HUD
+  void (*view_switch)();      // the cockpit's view change
+  void (*hud_glass_layer)();  // the per-frame HUD-glass layer
+  void (*map_markers)();      // the map's markers
+  void (*map_own_symbol)();   // the map's own-aircraft symbol
 };
 
 // Indices of the class's pak names.
@@ -190,7 +192,7 @@ void plane_ReleaseInstance();
 // Slot dispatchers over Plane.current_class.
 void plane_LoadClassModels();
 void plane_Reset();
-void plane_Step();
+void plane_Step(const _INPUT_PACKET* input);
 void plane_DrawDebugAxes();
 void plane_DrawDebugPage();
 void plane_PoseParts();
@@ -209,7 +211,7 @@ int32_t plane_SightRay();
 int32_t plane_SightRayCall();
 // While the simulation is frozen with the position tweak on: the stick moves or turns the player's
 // aircraft (ALT: right and back; 0x4: roll and down; otherwise yaw and pitch; 0x2 holds it still).
-void plane_TweakPosition();
+void plane_TweakPosition(const _INPUT_PACKET* input);
 
 // The hooks around a one-shot routine of plane_Step: the player object's frame into the instance and back.
 struct _PLANE_FRAME_HOOKS {

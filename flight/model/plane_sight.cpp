@@ -49,13 +49,13 @@ int32_t plane_SightRay() {
 
 int32_t plane_SightRayCall() { return plane_SightRay(); }
 
-void plane_TweakPosition() {
+void plane_TweakPosition(const _INPUT_PACKET* input) {
   _PLANE* p = Plane.instance;
   DCB* object = Player.object;
   if (!p || !object) return;
   fcam_ObjectToPlane(object, p);
-  const uint32_t flags = InputPacket.input_flags;
-  const float sx = InputPacket.stick_x, sy = InputPacket.stick_y;
+  const uint32_t flags = input->input_flags;
+  const float sx = input->stick_x, sy = input->stick_y;
   if (flags & 0x2) {
     // Held still.
   } else if (flags & 0x4) {

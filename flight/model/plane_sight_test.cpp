@@ -96,7 +96,7 @@ TEST(PlaneTweak, TheStickMovesOrTurnsTheFrozenAircraft) {
     InputPacket.input_flags = c.flags;
     InputPacket.stick_x = 10;
     InputPacket.stick_y = 10;
-    plane_TweakPosition();
+    plane_TweakPosition(&InputPacket);
     bool moved = object.position.x != before.x || object.position.y != before.y || object.position.z != before.z;
     bool rotated = object.attitude.yaw != turned.yaw || object.attitude.pitch != turned.pitch ||
                    object.attitude.roll != turned.roll;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "shell/emem.h"
+#include "shell/input_packet.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ TEST_F(Registries, ReselectingReleasesTheOldInstanceThroughItsOwnClass) {
 TEST_F(Registries, DispatchersSkipNullSlotsAndTheOneShotHookRunsOnce) {
   static int calls = 0;
   _PLANE_CLASS& c = classes_[0] = make_class("C", nullptr, nullptr);
-  c.slots.flight_step = [] { g_log += "step;"; };
+  c.slots.flight_step = [](const _INPUT_PACKET*) { g_log += "step;"; };
   ASSERT_NE(plane_SelectClass(&c), nullptr);
   g_log.clear();
   plane_Reset();  // a null slot
@@ -133,8 +134,9 @@ TEST_F(Registries, DispatchersSkipNullSlotsAndTheOneShotHookRunsOnce) {
   Plane.one_shot_hook = [] { ++calls; };
   plane_FrameHooks.object_to_plane = [] { g_log += "in;"; };
   plane_FrameHooks.plane_to_object = [] { g_log += "out;"; };
-  plane_Step();
-  plane_Step();
+  _INPUT_PACKET input{};
+  plane_Step(&input);
+  plane_Step(&input);
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(g_log, "step;in;out;step;");
   plane_FrameHooks = {};

@@ -227,15 +227,17 @@ void player_Respawn() {
 
 void player_Think(DCB* object) {
   auto* o = static_cast<_PLAYER_DCB*>(object);
+  // The one read of this tick's input record: the flight step is handed it.
+  const _INPUT_PACKET* input = &InputPacket;
   player_Systems(o);
   _ATTITUDE before = o->attitude;
-  plane_Step();
+  plane_Step(input);
   dcb_Tumble(o);
   dcb_SetDirection(o);
   Player.angle_deltas.yaw = signed25(o->attitude.yaw - before.yaw);
   Player.angle_deltas.pitch = signed25(o->attitude.pitch - before.pitch);
   Player.angle_deltas.roll = signed25(o->attitude.roll - before.roll);
-  Player.previous_event = InputPacket.input_event;
+  Player.previous_event = input->input_event;
   player_TargetUpkeep(o);
   player_WaypointCheck(o);
   player_ThreatCheck(o);

@@ -235,24 +235,24 @@ TEST_F(PlayerAircraft, ThrottleCommandsClampAndWingmanCommandsSendTheirOrders) {
                         Case{FM_CMD_THROTTLE_UP, 1.0f, 1.012f}}) {
     for (_FM_ENGINE& e : p()->engines) e.throttle_target = c.before;
     InputPacket.input_event = c.code;
-    fm_FlightStep();
+    fm_FlightStep(&InputPacket);
     for (const _FM_ENGINE& e : p()->engines) EXPECT_NEAR(e.throttle_target, c.after, 1e-6f) << c.code;
   }
   p()->engines[0].throttle_target = p()->engines[1].throttle_target = 0.5f;
   InputPacket.input_event = FM_CMD_THROTTLE_LEFT_UP;
-  fm_FlightStep();
+  fm_FlightStep(&InputPacket);
   EXPECT_NEAR(p()->engines[0].throttle_target, 0.512f, 1e-6f);
   EXPECT_NEAR(p()->engines[1].throttle_target, 0.5f, 1e-6f);
   // The throttle flag sets both targets.
   clear_input();
   InputPacket.input_flags |= INPUT_THROTTLE;
   InputPacket.throttle = 1.85f;
-  fm_FlightStep();
+  fm_FlightStep(&InputPacket);
   EXPECT_EQ(p()->engines[1].throttle_target, 1.85f);
   for (int32_t code : {int32_t{FM_CMD_WINGMAN_FIRST}, FM_CMD_WINGMAN_FIRST + 1, FM_CMD_WINGMAN_FIRST + 9}) {
     clear_input();
     InputPacket.input_event = code;
-    fm_FlightStep();
+    fm_FlightStep(&InputPacket);
   }
   EXPECT_EQ(g_rec.wing_orders, (std::vector<int>{0, 1, 9}));
 }
@@ -264,7 +264,7 @@ TEST_F(PlayerAircraft, GearAndFlapsTogglesQueueTheirTriggersAndSounds) {
   p()->mode_flags &= ~FM_ON_GROUND;
   clear_input();
   InputPacket.input_flags |= INPUT_GEAR;
-  fm_FlightStep();
+  fm_FlightStep(&InputPacket);
   EXPECT_TRUE(has_trigger(0, 5));
   EXPECT_TRUE(has_trigger(0, 1));
   EXPECT_EQ(p()->gear.target, 1.0f);
@@ -273,7 +273,7 @@ TEST_F(PlayerAircraft, GearAndFlapsTogglesQueueTheirTriggersAndSounds) {
   EXPECT_EQ(snd_LastRequest().keys[2], 3);
   EXPECT_EQ(snd_LastRequest().volume, 70);
   g_rec.triggers.clear();
-  fm_FlightStep();
+  fm_FlightStep(&InputPacket);
   EXPECT_TRUE(has_trigger(0, 4));
   EXPECT_TRUE(has_trigger(0, 0));
   EXPECT_EQ(p()->gear.target, 0.0f);
@@ -281,17 +281,17 @@ TEST_F(PlayerAircraft, GearAndFlapsTogglesQueueTheirTriggersAndSounds) {
   g_rec.triggers.clear();
   clear_input();
   InputPacket.input_flags |= INPUT_FLAPS;
-  fm_FlightStep();
+  fm_FlightStep(&InputPacket);
   EXPECT_TRUE(has_trigger(0, 1));
   EXPECT_EQ(p()->flaps.target, 0.0f);
-  fm_FlightStep();
+  fm_FlightStep(&InputPacket);
   EXPECT_TRUE(has_trigger(0, 0));
   EXPECT_EQ(p()->flaps.target, 1.0f);
 }
 
 TEST_F(PlayerAircraft, SalvoJettisonWithTheGearDownDoesNothing) {
   InputPacket.input_event = FM_CMD_SALVO_JETTISON;
-  fm_FlightStep();
+  fm_FlightStep(&InputPacket);
   EXPECT_EQ(fm_State.jettison_sequence, 0);
 }
 
@@ -789,12 +789,12 @@ TEST_F(PlayerAircraft, ThrustBorneFlightMovesAlongTheHeadingAndAltHoldsIt) {
   p()->frame.position = {0, 100, 0};
   fm_State.thrust_velocity = {0, 0, 0};
   InputPacket.stick_y = -1;
-  fm_PhysicsStep();
+  fm_PhysicsStep(&InputPacket);
   EXPECT_NEAR(p()->frame.position.z, 5.0f, 1e-4f) << "half speed without the fast-move switch";
   EXPECT_NEAR(fm_State.thrust_velocity.z, 4.0f, 1e-4f) << "the velocity shrinks to 80%";
   InputPacket.input_flags |= INPUT_ALT;
   float z = p()->frame.position.z;
-  fm_PhysicsStep();
+  fm_PhysicsStep(&InputPacket);
   EXPECT_EQ(p()->frame.position.z, z);
 }
 
@@ -817,7 +817,7 @@ TEST_F(PlayerAircraft, QuickViewsOnlyFromOutsideAndHotSpotClicksOpenTheViewMenu)
     InputPacket.input_flags |= c.flag;
     view_Flags = c.view_flags;
     view_RequestedSlot = nullptr;
-    fm_FlightStep();
+    fm_FlightStep(&InputPacket);
     EXPECT_EQ(view_RequestedSlot, c.requested) << std::hex << c.flag << " in " << c.view_flags;
   }
   view_RequestedSlot = nullptr;
@@ -828,13 +828,13 @@ TEST_F(PlayerAircraft, QuickViewsOnlyFromOutsideAndHotSpotClicksOpenTheViewMenu)
   clicks.clear();
   fm_StepHooks.view_menu_open = [](uint32_t buttons, int32_t kind) { clicks.push_back({buttons, kind}); };
   clear_input();
-  fm_FlightStep();  // no buttons: no request
+  fm_FlightStep(&InputPacket);  // no buttons: no request
   InputPacket.mouse_buttons = 2;
   InputPacket.cursor_hotspot = 4;
-  fm_FlightStep();
+  fm_FlightStep(&InputPacket);
   // Without pilot controls there is no request either.
   p()->mode_flags &= ~FM_PILOT_CONTROLS;
-  fm_FlightStep();
+  fm_FlightStep(&InputPacket);
   fm_StepHooks.view_menu_open = nullptr;
   EXPECT_EQ(clicks, (std::vector<std::pair<uint32_t, int32_t>>{{2, 4}}));
 }
