@@ -229,5 +229,5 @@ void app_ShutdownServices() {
   dd_RestoreDisplayMode();
   net_Shutdown();
   winput_ShowCursor();
-  state_Chain.abort = 1;
+  state_SetAbort(1);
 }

@@ -17,8 +17,7 @@ TickLoop g_loop;
 // Leaves the running record and the chain at once (the main window is gone).
 bool aborted() {
   if (!state_Chain.abort) return false;
-  state_Chain.next = nullptr;
-  state_Chain.stop = 1;
+  state_StopChain();
   return true;
 }
 
@@ -31,10 +30,10 @@ void (*state_EnterWatch)(const _SCREEN_DESC* record) = nullptr;
 
 void state_RunChain(const _SCREEN_DESC* first) {
   if (!first) return;
-  state_Chain = _SCREEN_CHAIN{};
+  state_ClearChain();
   const _SCREEN_DESC* record = first;
   while (!state_Chain.stop && record && !wnd_QuitFlag) {
-    state_Chain.redraw = 0;
+    state_SetRedraw(0);
     wnd_BeginStateInput();
     if (state_EnterWatch) state_EnterWatch(record);
     if (record->init) record->init();
@@ -43,7 +42,7 @@ void state_RunChain(const _SCREEN_DESC* first) {
     else
       state_RunFreeTicks(record);
     if (record->exit && !state_Chain.abort) record->exit();
-    state_Chain.previous = record;
+    state_SetPrevious(record);
     record = state_Chain.next;
   }
 }
@@ -96,7 +95,7 @@ void state_RunFreeTicks(const _SCREEN_DESC* record) {
     if (done) return;
     if (state_Chain.redraw) {
       if (record->draw) record->draw();
-      state_Chain.redraw = 0;
+      state_SetRedraw(0);
     }
   }
 }

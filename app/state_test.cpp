@@ -143,13 +143,13 @@ int first_done_draws = 0;
 int second_runs = 0;
 const _SCREEN_DESC* second_record();
 int32_t done_at_once() {
-  state_Chain.next = second_record();
+  state_SetNext(second_record());
   return 1;
 }
 void never_drawn() { first_done_draws++; }
 int32_t second_update() {
   second_runs++;
-  state_Chain.stop = second_runs >= 3 ? 1 : 0;
+  state_SetStop(second_runs >= 3 ? 1 : 0);
   return 1;
 }
 const _SCREEN_DESC kSecond = {lag_init, second_update, never_drawn, counting_exit, 0};
@@ -187,8 +187,8 @@ TEST_F(StateLoop, NullUpdateEndsTheRecordAtOnce) {
 
 // The abort flag leaves the record without its exit routine and ends the chain.
 int32_t aborting_update() {
-  state_Chain.abort = 1;
-  state_Chain.next = &kCounting;
+  state_SetAbort(1);
+  state_SetNext(&kCounting);
   return 0;
 }
 
@@ -205,7 +205,7 @@ TEST_F(StateLoop, AbortSkipsExitAndEndsChain) {
 int free_updates = 0;
 int32_t free_update() {
   free_updates++;
-  if (free_updates == 2) state_Chain.redraw = 1;
+  if (free_updates == 2) state_SetRedraw(1);
   return free_updates >= 4 ? 1 : 0;
 }
 

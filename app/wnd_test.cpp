@@ -177,7 +177,7 @@ int32_t closing_update() {
   return 0;
 }
 void close_exit() { close_exits++; }
-void abort_hook() { state_Chain.abort = 1; }
+void abort_hook() { state_SetAbort(1); }
 void first_tick(intptr_t) { app_TickCount += 1; }
 void start_ticking() { plat_PostRoutine(app_State.main_window, first_tick, 0); }
 

@@ -16,9 +16,9 @@ namespace {
 void* g_anchor = nullptr;
 
 void to_loading() {
-  state_Chain.next = &mnu_LoadingScreen;
-  state_Chain.return_to = &mnu_MisBriefScreen;
-  state_Chain.game_mode = &client_HostMode;
+  state_SetNext(&mnu_LoadingScreen);
+  state_SetReturnTo(&mnu_MisBriefScreen);
+  state_SetGameMode(&client_HostMode);
 }
 
 }  // namespace
@@ -50,6 +50,6 @@ void cbAnimeAccept(intptr_t) {
 }
 
 void cbAnimeBack(intptr_t) {
-  state_Chain.next = &mnu_MisBriefScreen;
+  state_SetNext(&mnu_MisBriefScreen);
   mnu_ScreenDone = 1;
 }

@@ -233,7 +233,7 @@ void mnu_MisBriefEnter() {
     mnu_CampStockSave(pilot.slot);
   }
   if (pilot.campaign_state == 2) {
-    state_Chain.next = &mnu_MainMenu;
+    state_SetNext(&mnu_MainMenu);
     pilot.campaign_state = 0;
     mnu_ScreenDone = 1;
     return;
@@ -267,7 +267,7 @@ void mnu_MisBriefEnter() {
   mnu_ButtonSetRepeat(mnu_Context, "BtnMBUp", 8, 1);
   mnu_ButtonSetRepeat(mnu_Context, "BtnMBDown", 8, 1);
   mnu_BriefingTextBuild();
-  state_Chain.return_to = mnu_BriefingOrigin;
+  state_SetReturnTo(mnu_BriefingOrigin);
   g_map_region = clk_RegionAdd(&clk_Panel, kMapX, kMapY, kMapRight, kMapBottom, 0);
   if (g_map_region) clk_HandlerAdd(g_map_region, CLK_LEFT_DOWN, map_click, 0);
   mnu_ButtonSetState(mnu_Context, "BtnMisSkip", mnu_SkipButtonState);
@@ -318,9 +318,9 @@ void cbMisAccept(intptr_t) {
   session_IsMission = 1;
   session_HasLocalPlayer = 1;
   Server_RegisterNetCallbacks();
-  state_Chain.next = &mnu_AnimeScreen;
-  state_Chain.return_to = &mnu_MisBriefScreen;
-  state_Chain.game_mode = &client_HostMode;
+  state_SetNext(&mnu_AnimeScreen);
+  state_SetReturnTo(&mnu_MisBriefScreen);
+  state_SetGameMode(&client_HostMode);
   mnu_LoadoutPrepared = 0;
   if (settings_Current.fun_mode == 1) {
     for (_LOADOUT_MOUNT_DESC& m : PlayerDescription.ordnance_mount_description) {
@@ -333,7 +333,7 @@ void cbMisAccept(intptr_t) {
 }
 
 void cbMisBack(intptr_t) {
-  state_Chain.next = state_Chain.return_to;
+  state_GoBack();
   mnu_PilotSlot.route_length = 0;
   std::memset(mnu_PilotSlot.route, 0, sizeof mnu_PilotSlot.route);
   mnu_LoadoutPrepared = 0;

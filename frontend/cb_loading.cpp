@@ -51,14 +51,13 @@ void mnu_LoadingLeave() {
   mnu_ContextFree(mnu_Context);
   emouse_HideCursor();
   goal_ClearMissionState();
-  state_Chain.next = state_Chain.game_mode;
+  state_SetNext(state_Chain.game_mode);
   // A single-player mission lets the clock stop while the window is inactive.
   app_State.keep_clock_running = session_IsMission ? 0 : 1;
   ejoy_PollEnabled = 1;
 }
 
 void cbSplashExit(intptr_t) {
-  state_Chain.next = nullptr;
-  state_Chain.stop = 1;
+  state_StopChain();
   mnu_ScreenDone = 1;
 }

@@ -70,12 +70,11 @@ void cbOverview(intptr_t) {
 
 void cbExit(intptr_t) {
   mnu_MusicStop();
-  state_Chain.next = nullptr;
-  state_Chain.stop = 1;
+  state_StopChain();
   mnu_ScreenDone = 1;
 }
 
 void cbSingle(intptr_t) {
-  state_Chain.next = &mnu_QuickMisScreen;
+  state_SetNext(&mnu_QuickMisScreen);
   mnu_ScreenDone = 1;
 }

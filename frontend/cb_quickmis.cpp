@@ -399,15 +399,15 @@ void cbQMUser(intptr_t) {
 
 void cbQMAccept(intptr_t) {
   if (mnu_ScreenDone || !mnu_QuickMissionSelected()) return;
-  state_Chain.next = &mnu_MisBriefScreen;
-  state_Chain.return_to = &mnu_QuickMisScreen;
+  state_SetNext(&mnu_MisBriefScreen);
+  state_SetReturnTo(&mnu_QuickMisScreen);
   mnu_BriefingOrigin = &mnu_QuickMisScreen;
   mnu_ScreenDone = 1;
 }
 
 void cbQMBack(intptr_t) {
   if (mnu_ScreenDone) return;
-  state_Chain.next = &mnu_MainMenu;
+  state_SetNext(&mnu_MainMenu);
   mnu_ScreenDone = 1;
 }
 

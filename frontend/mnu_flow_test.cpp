@@ -40,11 +40,11 @@ void init_two() { enter("WndTwo", redraw_two, "TRANSITION_IN"); }
 void draw_one() { mnu_ScreenDraw(redraw_one); }
 void draw_two() { mnu_ScreenDraw(redraw_two); }
 void go_two(intptr_t) {
-  state_Chain.next = &kScreenTwo;
+  state_SetNext(&kScreenTwo);
   mnu_ScreenDone = 1;
 }
 void go_one(intptr_t) {
-  state_Chain.next = &kScreenOne;
+  state_SetNext(&kScreenOne);
   mnu_ScreenDone = 1;
 }
 
@@ -127,7 +127,7 @@ class MenuFlowTest : public MenuTest {
 };
 
 TEST_F(MenuFlowTest, AClickPressesRunsTwelveTicksLaterAndMovesThroughATransition) {
-  state_Chain = _SCREEN_CHAIN{};
+  state_ClearChain();
   current_->init();
   EXPECT_EQ(mnu_SoundRequest.keys[1], 4);  // the entry transition's sound
   for (int32_t i = 0; i < 17 && mnu_Transition.running; ++i) Step();

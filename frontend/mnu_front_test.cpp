@@ -39,7 +39,7 @@ void press_during_movie() {
 int32_t g_mode_runs = 0;
 void mode_init() { ++g_mode_runs; }
 int32_t mode_update() { return 1; }
-void mode_exit() { state_Chain.next = state_Chain.return_to; }
+void mode_exit() { state_GoBack(); }
 const _SCREEN_DESC kTestMode = {mode_init, mode_update, nullptr, mode_exit, 0};
 
 class FrontEndTest : public MenuTest {
@@ -62,7 +62,7 @@ class FrontEndTest : public MenuTest {
     kdv_SetFrameCallback(press_during_movie);
     mnu_MusicStop();
     mnu_IntroPending = 0;
-    state_Chain = _SCREEN_CHAIN{};
+    state_ClearChain();
   }
   void TearDown() override {
     kdv_SetFrameCallback(nullptr);
@@ -80,7 +80,7 @@ class FrontEndTest : public MenuTest {
       return;
     }
     if (current_->exit) current_->exit();
-    state_Chain.previous = current_;
+    state_SetPrevious(current_);
     current_ = state_Chain.next;
     if (current_ && current_->init) current_->init();
   }
@@ -126,7 +126,7 @@ TEST_F(FrontEndTest, FirstStartLoadsWithTheBarPlaysTheIntroAndStartsTheMusic) {
   // A later entry: no intro, the out kind's transition.
   g_movie_turns = 0;
   g_progress.clear();
-  state_Chain.previous = &mnu_MainMenu;
+  state_SetPrevious(&mnu_MainMenu);
   Run(&mnu_MainMenu);
   EXPECT_EQ(g_movie_turns, 0);
   EXPECT_TRUE(g_progress.empty());
@@ -147,7 +147,7 @@ TEST_F(FrontEndTest, MusicOffClosesTheBankAndHoversNest) {
   EXPECT_EQ(snd_MusicBankOpen(), 0);
   EXPECT_EQ(mnu_MusicOn, 0);
 
-  state_Chain.previous = &mnu_MainMenu;
+  state_SetPrevious(&mnu_MainMenu);
   Run(&mnu_MainMenu);
   const uint16_t* arrow = mnu_ImageFind(mnu_Context, "Cursor1")->display;
   const uint16_t* ring = mnu_ImageFind(mnu_Context, "Cursor2")->display;
@@ -188,7 +188,7 @@ TEST_F(FrontEndTest, AMovieFoundNowherePlaysNothingAndKeepsTheDiskSetting) {
 }
 
 TEST_F(FrontEndTest, PopupLayoutOnceAndColours) {
-  state_Chain.previous = &mnu_MainMenu;
+  state_SetPrevious(&mnu_MainMenu);
   Run(&mnu_MainMenu);
   // A text wider than 320 pixels: a box 320 wide, two lines high, centred, its bottom at 472.
   std::string text;
@@ -235,9 +235,9 @@ TEST_F(FrontEndTest, PopupLayoutOnceAndColours) {
 
 TEST_F(FrontEndTest, LoadingShowsOneFrameThenHandsOverAndTheReturnReloads) {
   Run(&mnu_MainMenu);
-  state_Chain.game_mode = &kTestMode;
-  state_Chain.return_to = &mnu_MainMenu;
-  state_Chain.next = &mnu_LoadingScreen;
+  state_SetGameMode(&kTestMode);
+  state_SetReturnTo(&mnu_MainMenu);
+  state_SetNext(&mnu_LoadingScreen);
   session_IsMission = 1;
   goal_MissionState.bytes[0] = 7;
   mnu_ScreenDone = 1;
@@ -270,8 +270,8 @@ TEST_F(FrontEndTest, LoadingShowsOneFrameThenHandsOverAndTheReturnReloads) {
 
 TEST_F(FrontEndTest, ExitRoutinesEndTheChain) {
   for (void (*routine)(intptr_t) : {cbExit, cbSplashExit}) {
-    state_Chain = _SCREEN_CHAIN{};
-    state_Chain.next = &mnu_MainMenu;
+    state_ClearChain();
+    state_SetNext(&mnu_MainMenu);
     mnu_ScreenDone = 0;
     mnu_MusicStart();
     routine(0);

@@ -234,8 +234,8 @@ class MissionScreenTest : public MenuTest {
     saved_ = settings_Current;
     settings_Current.windowed_menus = 1;
     settings_Current.music_on = 1;
-    state_Chain = _SCREEN_CHAIN{};
-    state_Chain.previous = &mnu_MainMenu;
+    state_ClearChain();
+    state_SetPrevious(&mnu_MainMenu);
     session_IsQuickMission = 0;
     mnu_QuickMisSelected = 0;
   }
@@ -256,7 +256,7 @@ class MissionScreenTest : public MenuTest {
   }
   void Enter(const _SCREEN_DESC* screen) {
     mnu_QuickMissionListBuild();
-    state_Chain.previous = &mnu_MainMenu;
+    state_SetPrevious(&mnu_MainMenu);
     mnu_MainMenu.init();
     current_ = screen;
     current_->init();
@@ -268,7 +268,7 @@ class MissionScreenTest : public MenuTest {
       return;
     }
     if (current_->exit) current_->exit();
-    state_Chain.previous = current_;
+    state_SetPrevious(current_);
     current_ = state_Chain.next;
     if (current_ && current_->init) current_->init();
   }
@@ -392,9 +392,8 @@ TEST_F(MissionScreenTest, BriefingTextRouteFunModeAndAcceptThroughLoadingAndBack
   EXPECT_EQ(state_Chain.return_to, &mnu_MisBriefScreen);
   // The tests' game mode in the host mode's place: it ends at once and goes back to the briefing.
   static int32_t runs = 0;
-  static const _SCREEN_DESC mode = {[] { ++runs; }, [] { return 1; }, nullptr,
-                                    [] { state_Chain.next = state_Chain.return_to; }, 0};
-  state_Chain.game_mode = &mode;
+  static const _SCREEN_DESC mode = {[] { ++runs; }, [] { return 1; }, nullptr, [] { state_GoBack(); }, 0};
+  state_SetGameMode(&mode);
   for (int32_t i = 0; i < 60 && current_ == &mnu_LoadingScreen; ++i) Step();
   ASSERT_EQ(current_, &mode);
   EXPECT_EQ(mnu_Context->mark, nullptr);

@@ -12,15 +12,34 @@ _APP_STATE app_State;
 std::atomic<uint32_t> app_TickCount{0};
 std::atomic<uint64_t> app_RealTimeClock{0};
 std::atomic<int32_t> frame_TimeCompression{1};
-_SCREEN_CHAIN state_Chain;
 int32_t state_SingleFrame = 0;
 _APP_HOOKS app_Hooks;
 
 namespace {
 
+// The screen chain; cleared when the state loop starts.
+_SCREEN_CHAIN chain;
+
 const char kDefaultTitle[] = "Quillmark's Aircore Application";
 
 }  // namespace
+
+const _SCREEN_CHAIN& state_Chain = chain;
+
+void state_ClearChain() { chain = _SCREEN_CHAIN{}; }
+void state_SetNext(const _SCREEN_DESC* next) { chain.next = next; }
+void state_SetReturnTo(const _SCREEN_DESC* record) { chain.return_to = record; }
+void state_SetGameMode(const _SCREEN_DESC* mode) { chain.game_mode = mode; }
+void state_SetPrevious(const _SCREEN_DESC* record) { chain.previous = record; }
+void state_SetStop(int32_t stop) { chain.stop = stop; }
+void state_SetRedraw(int32_t redraw) { chain.redraw = redraw; }
+void state_SetAbort(int32_t abort) { chain.abort = abort; }
+void state_SetLaunchResult(int32_t result) { chain.launch_result = result; }
+void state_GoBack() { chain.next = chain.return_to; }
+void state_StopChain() {
+  chain.next = nullptr;
+  chain.stop = 1;
+}
 
 void app_ClearState() {
   app_State.title = nullptr;

@@ -23,6 +23,21 @@ struct _SCREEN_CHAIN {
   int32_t launch_result;          // written by the session start-up, read by the launch screen
 };
 
-extern _SCREEN_CHAIN state_Chain;
+// The block as every layer reads it; it is written only through the routines below.
+extern const _SCREEN_CHAIN& state_Chain;
+// Clears the whole block (the state loop's start, and a test's).
+void state_ClearChain();
+void state_SetNext(const _SCREEN_DESC* next);
+void state_SetReturnTo(const _SCREEN_DESC* record);
+void state_SetGameMode(const _SCREEN_DESC* mode);
+void state_SetPrevious(const _SCREEN_DESC* record);
+void state_SetStop(int32_t stop);
+void state_SetRedraw(int32_t redraw);
+void state_SetAbort(int32_t abort);
+void state_SetLaunchResult(int32_t result);
+// The next record is the return-to record.
+void state_GoBack();
+// Ends the loop before the next record: no next record, and the stop flag set.
+void state_StopChain();
 // While set, the lag is dropped after every update (one update per draw).
 extern int32_t state_SingleFrame;

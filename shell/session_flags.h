@@ -16,7 +16,8 @@ extern int32_t session_IsCaptureFlag;   // capture-the-flag rules instead of dea
 // The exit request that ends or restarts a flight: 0 none, 2 restart the round, 3 restart
 // the player, any other value leaves the game mode. Set by the menus, the console, the
 // aircraft code and the event handlers; cleared when a game mode starts.
-extern uint8_t session_ExitRequest;
+extern const uint8_t& session_ExitRequest;
+void session_SetExitRequest(uint8_t request);
 
 // The paused flag of the pause page: set by the PAUSE action, cleared by the pause page and when
 // the server opens; the server's objects stand still while it is set in a mission.

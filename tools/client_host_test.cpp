@@ -82,9 +82,9 @@ void accept_mission() {
   Level.quick_mission = 1;
   std::snprintf(level_MissionFile, sizeof level_MissionFile, "z29m1.orf");
   Server_RegisterNetCallbacks();
-  state_Chain.game_mode = &client_HostMode;
-  state_Chain.return_to = &kBriefing;
-  state_Chain.next = state_Chain.game_mode;
+  state_SetGameMode(&client_HostMode);
+  state_SetReturnTo(&kBriefing);
+  state_SetNext(state_Chain.game_mode);
 }
 
 TEST_F(HostFlight, TheFirstQuickMissionConnectsFliesShowsItsUnitsAndGoesBack) {
@@ -128,7 +128,7 @@ TEST_F(HostFlight, TheFirstQuickMissionConnectsFliesShowsItsUnitsAndGoesBack) {
   want << expected.rdbuf();
   EXPECT_EQ(dump.str(), want.str()) << "the run's dump is build/client_host_flight.txt";
 
-  session_ExitRequest = 1;
+  session_SetExitRequest(1);
   EXPECT_EQ(mode->update(), 1);
   mode->exit();
   EXPECT_EQ(state_Chain.next, &kBriefing);
@@ -139,8 +139,8 @@ TEST_F(HostFlight, TheFirstQuickMissionConnectsFliesShowsItsUnitsAndGoesBack) {
   emem_FreeTagged(tag_);
   mem_TempReset();
   terrain_Reset();
-  session_ExitRequest = 0;
-  state_Chain = {};
+  session_SetExitRequest(0);
+  state_ClearChain();
 }
 
 }  // namespace

@@ -259,7 +259,7 @@ TEST_F(RunwayFlight, ACircuitFromTheDemoRunwayEndsInALandingAndReplaysTickForTic
   fm_Hooks.queue_player_trigger = [](uint16_t a, uint16_t b) { g_triggers.push_back({a, b}); };
   g_refuels = 0;
   fm_Hooks.refuel = [] { g_refuels++; };
-  session_ExitRequest = 0;
+  session_SetExitRequest(0);
 
   TARTW_REGION region;
   tartw_MakeRegion(1, &region);
@@ -287,7 +287,7 @@ TEST_F(RunwayFlight, ACircuitFromTheDemoRunwayEndsInALandingAndReplaysTickForTic
   // One flight: the inputs come from the pilot, or from a recording.
   auto fly = [&](std::vector<_INPUT_PACKET>* recording, bool replay, std::string* dump) {
     player_Respawn();
-    session_ExitRequest = 0;
+    session_SetExitRequest(0);
     Pilot pilot;
     _FVEC start;
     fcam_PositionToMetres3(&o->position, &start);
@@ -335,7 +335,7 @@ TEST_F(RunwayFlight, ACircuitFromTheDemoRunwayEndsInALandingAndReplaysTickForTic
   Level.object_table = saved_table;
   Player.object = nullptr;
   fm_Hooks = _FM_HOOKS{};
-  session_ExitRequest = 0;
+  session_SetExitRequest(0);
   release_level();
 }
 }  // namespace

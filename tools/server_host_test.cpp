@@ -143,7 +143,7 @@ int32_t test_client_update() {
   return 0;
 }
 void test_client_draw() {}
-void test_client_shutdown() { state_Chain.next = state_Chain.return_to; }
+void test_client_shutdown() { state_GoBack(); }
 
 TEST_F(HostServer, TheLocalSlotEntersAndTheServersAircraftFollowsTheClient) {
   PoolFigures before = figures();
@@ -183,7 +183,7 @@ TEST_F(HostServer, TheLocalSlotEntersAndTheServersAircraftFollowsTheClient) {
   EXPECT_LT(gap, 2 * 0x40000) << gap;
   EXPECT_EQ(slot->aircraft->position.z, g_client.reported.z);
 
-  session_ExitRequest = 1;
+  session_SetExitRequest(1);
   client_HostShutdown();
   gamemode_UseHalves(nullptr);
   EXPECT_EQ(state_Chain.next, state_Chain.return_to);
@@ -216,7 +216,7 @@ TEST_F(HostServer, DroppingTheClientsPacketsKeepsTheSlotFromEnteringWhileTheStar
   EXPECT_EQ(slot->startup_due, 1u);
   EXPECT_EQ(g_client.startups, 10) << "every second frame";
   EXPECT_EQ(g_client.startup_id, g_client.first_startup_id) << "the same message again, not a new one";
-  session_ExitRequest = 1;
+  session_SetExitRequest(1);
   client_HostShutdown();
   gamemode_UseHalves(nullptr);
   level_FreeFonts();
@@ -272,7 +272,7 @@ TEST_F(HostServer, TheNextLevelLoadsTheMissionAgainAndSeatsThePlayerAnewWithinTh
   EXPECT_NE(g_client.startup_id, first_startup);
   EXPECT_EQ(slot->entered, 1u);
 
-  session_ExitRequest = 1;
+  session_SetExitRequest(1);
   client_HostShutdown();
   gamemode_UseHalves(nullptr);
   level_FreeFonts();

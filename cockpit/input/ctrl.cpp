@@ -72,7 +72,7 @@ void ctrl_FrameInput() {
 }
 
 void ctrl_QuitCommandCheck() {
-  if (Plane.instance && (Plane.instance->mode_flags & 0x2) && InputPacket.input_event == 41) session_ExitRequest = 1;
+  if (Plane.instance && (Plane.instance->mode_flags & 0x2) && InputPacket.input_event == 41) session_SetExitRequest(1);
 }
 
 bool ctrl_StickMoved() {

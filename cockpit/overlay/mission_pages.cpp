@@ -193,7 +193,7 @@ void chat_MenuKey() {
 void chat_AbortConfirm() {
   if (!session_IsMission) {
     page_Close();
-    session_ExitRequest = 1;
+    session_SetExitRequest(1);
     return;
   }
   if (goal_MissionResult() != 1) goal_SetMissionResult(3);
@@ -344,10 +344,10 @@ void ovl_StatsPageKey() {
   uint16_t key = page_Keys.code;
   if (key == '1') {
     copy_saved_state();
-    session_ExitRequest = 2;
+    session_SetExitRequest(2);
   } else if (key == '2' || page_Keys.code_mods == kEscape) {
     copy_saved_state();
-    session_ExitRequest = 1;
+    session_SetExitRequest(1);
   }
 }
 

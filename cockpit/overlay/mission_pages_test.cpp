@@ -19,13 +19,13 @@ class MissionPages : public ::testing::Test {
     ovl_ResetState();
     goal_SetMissionResult(0);
     game_Paused = 0;
-    session_ExitRequest = 0;
+    session_SetExitRequest(0);
     session_IsMission = 1;
     mpages_Register();
   }
   void TearDown() override {
     session_IsMission = 0;
-    session_ExitRequest = 0;
+    session_SetExitRequest(0);
     game_Paused = 0;
     ovl_ResetState();
   }
@@ -84,13 +84,13 @@ TEST_F(MissionPages, TheStatisticsKeysRestartOrLeaveAndKeepAWonMissionsState) {
   EXPECT_EQ(session_ExitRequest, 2);
   EXPECT_EQ(goal_SavedCampaignVars[7], 5);
   EXPECT_EQ(goal_SavedMissionStats.leading[0], 3);
-  session_ExitRequest = 0;
+  session_SetExitRequest(0);
   goal_SetMissionResult(3);
   goal_CampaignVars[7] = 9;
   key(27);
   EXPECT_EQ(session_ExitRequest, 1);
   EXPECT_EQ(goal_SavedCampaignVars[7], 5) << "an aborted mission saves nothing";
-  session_ExitRequest = 0;
+  session_SetExitRequest(0);
   key('2');
   EXPECT_EQ(session_ExitRequest, 1);
   goal_CampaignVars[7] = goal_SavedCampaignVars[7] = 0;

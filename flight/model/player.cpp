@@ -481,7 +481,7 @@ namespace {
 void after_death(DCB*) {
   view_Look.yaw = static_cast<_BINANGLE>((static_cast<uint32_t>(view_Look.yaw) + 0x6000u) & FIX_ANGLE_MASK);
   view_Look.pitch = 0x140000;
-  if (InputPacketPrevious.input_event == 0x20) session_ExitRequest = 1;
+  if (InputPacketPrevious.input_event == 0x20) session_SetExitRequest(1);
 }
 
 void crash_common() {

@@ -245,10 +245,10 @@ void client_DispatchEvent(const _CLIENT_EVENT* e) {
       if (e->length < 14) break;
       Client.round = static_cast<int32_t>(u32_at(e, 10));
       if (u16_at(e, 8) == 1) {
-        session_ExitRequest = 3;
+        session_SetExitRequest(3);
         client_QueueResponse(3, static_cast<uint32_t>(Client.round));
       } else {
-        session_ExitRequest = 4;
+        session_SetExitRequest(4);
       }
       Client.static_pending = 0;
       break;

@@ -64,8 +64,8 @@ int32_t startup_Parse(const uint8_t* message, uint32_t length) {
     Client.startup_id = id;
     client_State.startup_accepted = 1;
     level_FadeOut(pal_CurrentPalette, 16);
-    session_ExitRequest = 1;
-    state_Chain.launch_result = -1;
+    session_SetExitRequest(1);
+    state_SetLaunchResult(-1);
     return -1;
   }
   // Everything is checked before anything changes.
@@ -81,7 +81,7 @@ int32_t startup_Parse(const uint8_t* message, uint32_t length) {
   }
   Client.startup_id = id;
   client_State.startup_accepted = 1;
-  state_Chain.launch_result = 0;
+  state_SetLaunchResult(0);
   startup_ReadDescriptions(&v, &g_alternatives[0], &g_alternatives[1]);
   PlayerDescription = g_alternatives[0];
   if (h.gamecode == 2) PlayerDescription.num_ordnance_panels = PlayerDescription.num_ordnance_mounts = 0;

@@ -103,7 +103,7 @@ class ClientTick : public ::testing::Test {
     gamemode_UseHalves(&kHalves);
     g_restarts = 0;
     session_IsServer = session_IsLocal = session_IsMission = 0;
-    session_ExitRequest = 0;
+    session_SetExitRequest(0);
     Client = {};
     Player = {};
     client_Init();
@@ -124,7 +124,7 @@ class ClientTick : public ::testing::Test {
     Client = {};
     Player = {};
     session_IsServer = session_IsLocal = session_IsMission = 0;
-    session_ExitRequest = 0;
+    session_SetExitRequest(0);
     gamemode_UseHalves(nullptr);
     mem_ReleaseFrom(mark_);
   }
@@ -260,7 +260,7 @@ TEST_F(ClientTick, ANewReplicaStartsSixteenDisplacementsBehind) {
 }
 
 TEST_F(ClientTick, ExitRequestTwoRaisesTheOwnRoundAndRestartsOnlyAServerHere) {
-  session_ExitRequest = 2;
+  session_SetExitRequest(2);
   EXPECT_EQ(tick(), 0);
   EXPECT_EQ(Client.round, 1);
   EXPECT_EQ(session_ExitRequest, 0);
@@ -269,10 +269,10 @@ TEST_F(ClientTick, ExitRequestTwoRaisesTheOwnRoundAndRestartsOnlyAServerHere) {
   tick_objects({{4, 0, 0, 0, 0, 0, 1}}, 0);
   EXPECT_EQ(replica(4), nullptr);
   session_IsServer = 1;
-  session_ExitRequest = 2;
+  session_SetExitRequest(2);
   tick();
   EXPECT_EQ(g_restarts, 1);
-  session_ExitRequest = 1;
+  session_SetExitRequest(1);
   EXPECT_EQ(tick(), 1);
 }
 
@@ -409,16 +409,16 @@ TEST(ClientInit, AMissingBlockEndsTheModeAtTheFirstUpdateAndTheShutdownFreesWhat
   while (void* b = mem_Alloc(1024, 4, 0, "filler")) fillers.push_back(b);
   for (size_t i = 0; i < 4 && i < fillers.size(); ++i) mem_Free(fillers[i]);
   static const _SCREEN_DESC back = {nullptr, nullptr, nullptr, nullptr, 0};
-  state_Chain.return_to = &back;
-  state_Chain.next = nullptr;
+  state_SetReturnTo(&back);
+  state_SetNext(nullptr);
   client_Init();
   EXPECT_EQ(session_ExitRequest, 1);
   EXPECT_EQ(client_Update(), 1);
   client_Draw();
   client_Shutdown();
   EXPECT_EQ(state_Chain.next, &back);
-  session_ExitRequest = 0;
-  state_Chain = {};
+  session_SetExitRequest(0);
+  state_ClearChain();
   Client = {};
   mem_ReleaseFrom(mark);
 }

@@ -118,7 +118,7 @@ void client_Init() {
   // A client without its blocks ends at its first update; the shutdown frees what exists.
   if (!ok) {
     g_run.init_failed = 1;
-    session_ExitRequest = 1;
+    session_SetExitRequest(1);
   }
   ekey_Reset();
   ovl_RepeaterInit();
@@ -186,14 +186,14 @@ int32_t client_Update() {
   switch (session_ExitRequest) {
     case 0: return 0;
     case 2:
-      session_ExitRequest = 0;
+      session_SetExitRequest(0);
       // The server's round restarts only where this process runs the server.
       gamemode_RestartServerRound();
       session_ClientRestart();
       Client.round += 1;
       return 0;
     case 3:
-      session_ExitRequest = 0;
+      session_SetExitRequest(0);
       session_ClientRestart();
       if (client_State.instructions == 1) {
         ovl_ShowPage(7);
@@ -244,7 +244,7 @@ void client_Shutdown() {
   // The client level's marks went with that memory: the next flight's start-up finds no level to clean.
   level_ClientMark = level_ClientEndMark = nullptr;
   dcb_ClientWorld = {};
-  state_Chain.next = state_Chain.return_to;
+  state_GoBack();
   if (!session_IsServer && !session_IsMission && !client_State.session_lost) {
     net_DestroyPlayer();
     net_CloseSession();

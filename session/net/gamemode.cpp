@@ -51,11 +51,11 @@ void gamemode_UseHalves(const _GAME_HALVES* halves) { g_halves = halves ? halves
 
 void client_HostInit() {
   g_host = {};
-  session_ExitRequest = 0;
+  session_SetExitRequest(0);
   g_host.tag = emem_NextTag();
   // Without both loopback buffers neither half starts: the first update ends the mode.
   if (net_LoopOpen() != 0) {
-    session_ExitRequest = 1;
+    session_SetExitRequest(1);
     return;
   }
   g_host.started = 1;
@@ -84,7 +84,7 @@ void client_HostShutdown() {
     Server_SetHostLinks(nullptr);
   } else {
     // The client's shutdown would have chosen where to go back.
-    state_Chain.next = state_Chain.return_to;
+    state_GoBack();
   }
   // The level's resources go before its memory, which was allocated after the loopback buffers.
   level_ReleaseLevel();

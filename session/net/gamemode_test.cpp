@@ -103,7 +103,7 @@ void client_draw() {
 void client_shutdown() {
   t.calls.push_back("client shutdown");
   client_ClearMessages();
-  state_Chain.next = state_Chain.return_to;
+  state_GoBack();
 }
 
 const _GAME_HALVES kTestHalves = {server_init,   server_tick, server_draw,    server_shutdown,
@@ -128,7 +128,7 @@ class HostMode : public ::testing::Test {
   void TearDown() override {
     gamemode_UseHalves(nullptr);
     session_IsServer = session_IsLocal = session_IsMission = 0;
-    session_ExitRequest = 0;
+    session_SetExitRequest(0);
     Client = {};
     Bridge = {};
     mem_ReleaseFrom(mark_);
@@ -216,8 +216,8 @@ TEST_F(HostMode, AFailedBufferStartsNeitherHalfAndTheFirstUpdateEnds) {
     SCOPED_TRACE(room);
     SetUp();
     fill_pool(room);
-    state_Chain.return_to = &back;
-    state_Chain.next = nullptr;
+    state_SetReturnTo(&back);
+    state_SetNext(nullptr);
     client_HostInit();
     EXPECT_EQ(room == 1, Bridge.server_buffer != nullptr);
     EXPECT_EQ(Bridge.client_buffer, nullptr);
@@ -230,7 +230,7 @@ TEST_F(HostMode, AFailedBufferStartsNeitherHalfAndTheFirstUpdateEnds) {
     EXPECT_TRUE(bridge_is_zero());
     TearDown();
   }
-  state_Chain = {};
+  state_ClearChain();
 }
 
 // The front end of the run: it chooses host mode as the Parts' front end does and names itself
@@ -245,18 +245,18 @@ void front_end_init() {
   post_tick();
   if (++g_front_end_entries > 1) return;
   session_IsServer = session_IsLocal = session_IsMission = session_HasLocalPlayer = 1;
-  state_Chain.game_mode = &client_HostMode;
+  state_SetGameMode(&client_HostMode);
 }
 int32_t front_end_update() { return 1; }
 void front_end_exit();
 const _SCREEN_DESC kFrontEnd = {front_end_init, front_end_update, nullptr, front_end_exit, 0};
 void front_end_exit() {
   if (g_front_end_entries > 1) {
-    state_Chain.next = nullptr;
+    state_SetNext(nullptr);
     return;
   }
-  state_Chain.return_to = &kFrontEnd;
-  state_Chain.next = state_Chain.game_mode;
+  state_SetReturnTo(&kFrontEnd);
+  state_SetNext(state_Chain.game_mode);
   post_tick();
 }
 

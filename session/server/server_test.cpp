@@ -94,7 +94,7 @@ class ServerSlots : public ::testing::Test {
     ASSERT_EQ(terrain_AllocBlockTables(), 0);
     session_IsServer = session_IsLocal = session_HasLocalPlayer = 1;
     session_IsMission = mission_;
-    session_ExitRequest = 0;
+    session_SetExitRequest(0);
     settings_Current.dm_players = 16;
     std::snprintf(settings_Current.callsign, sizeof settings_Current.callsign, "Host");
     Server_Open();
@@ -573,7 +573,7 @@ TEST_F(ServerSlots, EscapeOnAServerOnlyProcessEndsInThatTickWithoutThePendingRes
   EXPECT_EQ(session_ExitRequest, 1);
   EXPECT_EQ(Server.restart_request, 1);
   EXPECT_EQ(Server.round, round);
-  session_ExitRequest = 0;
+  session_SetExitRequest(0);
 }
 
 // The server's screen work runs through the program's hooks, once a level start asks for it; without them the

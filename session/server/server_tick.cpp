@@ -129,7 +129,7 @@ void send_notice() {
 bool server_keys() {
   uint32_t key = winput_PopKey() & 0xFFFF;
   if (key == kEscape) {
-    session_ExitRequest = 1;
+    session_SetExitRequest(1);
     return true;
   }
   if (key == kF1) Server.peak_players = 0;
@@ -371,8 +371,8 @@ void Server_Shutdown() {
   dcb_ClearWorlds();
   Level.static_count = 0;
   if (Server.anchor) mem_ReleaseFrom(Server.anchor);
-  state_Chain.next = state_Chain.return_to;
-  session_ExitRequest = 0;
+  state_GoBack();
+  session_SetExitRequest(0);
   if (!session_IsMission) {
     net_DestroyPlayer();
     net_CloseSession();
