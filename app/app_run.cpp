@@ -291,7 +291,7 @@ int32_t app_Run() {
   app_State.timer_period_ms = 25;
   app_State.title = app_Descriptor.title;
   app_State.version = g_start.version;
-  frame_TimeCompression = 1;
+  app_SetTimeCompression(1);
   app_StartTimer(0);
 
   edisp_Init(100);

@@ -97,7 +97,7 @@ class InputWindow : public ::testing::Test {
 
 TEST_F(InputWindow, AScriptedRunFillsThePacketTickByTick) {
   std::string dump;
-  view_RequestedSlot = nullptr;
+  view_SetRequestedSlot(nullptr);
   for (int32_t tick = 0; tick < 40; ++tick) {
     switch (tick) {
       case 1: Key(0x26, true); break;  // Up held: the stick ramps
@@ -125,7 +125,7 @@ TEST_F(InputWindow, AScriptedRunFillsThePacketTickByTick) {
     }
     Tick();
     dump += Dump(tick);
-    if (tick == 25 || tick == 26) view_RequestedSlot = nullptr;
+    if (tick == 25 || tick == 26) view_SetRequestedSlot(nullptr);
   }
   const std::string expected_path = std::string(ZPH_SOURCE_DIR) + "/app/testdata/input_ticks.txt";
   std::ifstream in(expected_path);

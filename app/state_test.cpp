@@ -33,11 +33,11 @@ class StateLoop : public ::testing::Test {
     test_Pump();
     wnd_ResetState();
     app_TickCount = 1000;
-    frame_TimeCompression = 1;
+    app_SetTimeCompression(1);
     state_SingleFrame = 0;
   }
   void TearDown() override {
-    frame_TimeCompression = 1;
+    app_SetTimeCompression(1);
     state_SingleFrame = 0;
   }
 };
@@ -68,7 +68,7 @@ TEST_F(StateLoop, CatchUpLimitScalesWithTimeCompression) {
   } cases[] = {{1, 21}, {6, 121}, {12, 241}};
   for (const Case& c : cases) {
     SetUp();
-    frame_TimeCompression = c.compression;
+    app_SetTimeCompression(c.compression);
     t.lag = 1000;
     t.advance = 1;
     state_RunChain(&kCounting);

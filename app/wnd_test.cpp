@@ -19,10 +19,10 @@ class Window : public ::testing::Test {
     window = test_MainWindow();
     test_Pump();
     wnd_ResetState();
-    frame_TimeCompression = 1;
+    app_SetTimeCompression(1);
   }
   void TearDown() override {
-    frame_TimeCompression = 1;
+    app_SetTimeCompression(1);
     app_State.keep_clock_running = 0;
   }
   PLAT_HWND window = nullptr;
@@ -62,7 +62,7 @@ TEST_F(Window, CompressionSixAdvancesSixTicksAndRealTimeThree) {
   app_StopTimer();  // only the step is wanted; the clock is driven by hand
   EXPECT_EQ(app_RealTimeStep(), 3ull << 32);
   app_State.focus = 1;
-  frame_TimeCompression = 6;
+  app_SetTimeCompression(6);
   app_RealTimeClock = 0;
   uint32_t before = app_TickCount;
   app_TimerTick(0, 0);

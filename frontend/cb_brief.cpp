@@ -104,9 +104,9 @@ void mnu_BriefingTextBuild() {
   _TEXT_RESOURCE* table = bin_LoadC("VRXMENU.BIN");
   if (!table) return;
   _TEXT_RESOURCE* previous = bin_GameStrings;
-  bin_GameStrings = table;
+  bin_SetGameStrings(table);
   if (!record || orf_Load(level_MissionFile, 0) < 0) {
-    bin_GameStrings = previous;
+    bin_SetGameStrings(previous);
     emem_Free(table);
     return;
   }
@@ -130,7 +130,7 @@ void mnu_BriefingTextBuild() {
   mnu_ScrollSetText(mnu_Context, "ScrollMB", mnu_BriefingText ? mnu_BriefingText : "");
   mnu_ScrollBind(mnu_Context, "ScrollMB");
   orf_Free();
-  bin_GameStrings = previous;
+  bin_SetGameStrings(previous);
   emem_Free(table);
 }
 

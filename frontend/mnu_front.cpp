@@ -74,7 +74,7 @@ void mnu_VideoModeSet() {
 
 void mnu_FrontEndInit() {
   if (mnu_Context->mark) return;
-  frame_TimeCompression = 1;
+  app_SetTimeCompression(1);
   mnu_VideoModeSet();
   mnu_UpdateHookSet(mnu_FrontEndTick);
   mnu_ContextSetup(mnu_Context);

@@ -10,7 +10,12 @@
 // Cameras live from cam_Create to cam_Destroy; the list and the pointers below are theirs.
 _CAM_LIST cam_List = {nullptr, nullptr, 0};
 _CAM* cam_Current = nullptr;
-_CAM* cam_Outside = nullptr;
+namespace {
+// The outside camera; made at the flight's start, null outside a flight.
+_CAM* g_outside = nullptr;
+}  // namespace
+_CAM* const& cam_Outside = g_outside;
+void cam_SetOutside(_CAM* camera) { g_outside = camera; }
 _CAM* cam_CockpitLook = nullptr;
 
 // The per-tick drive's words; the flight start and the input actions set them.
@@ -172,7 +177,7 @@ void cam_Destroy(_CAM* camera) {
   if (!camera) return;
   if (cam_Current == camera) cam_Current = nullptr;
   // The standard pointers never outlive their camera.
-  if (cam_Outside == camera) cam_Outside = nullptr;
+  if (cam_Outside == camera) g_outside = nullptr;
   if (cam_CockpitLook == camera) cam_CockpitLook = nullptr;
   if (camera->previous) {
     camera->previous->next = camera->next;

@@ -73,7 +73,8 @@ extern _CAM_LIST cam_List;
 // The camera that drives the view this tick, or null.
 extern _CAM* cam_Current;
 // The standard cameras (null outside a flight).
-extern _CAM* cam_Outside;
+extern _CAM* const& cam_Outside;
+void cam_SetOutside(_CAM* camera);
 extern _CAM* cam_CockpitLook;
 extern const _CAM_PARAMS cam_OutsideParams;
 extern const _CAM_PARAMS cam_CockpitLookParams;

@@ -137,7 +137,7 @@ void frame_ClearScreenEdges() {
 
 void frame_SetTimeCompression(int32_t factor) {
   if (!session_IsLocal || !session_IsMission) return;
-  frame_TimeCompression = factor;
+  app_SetTimeCompression(factor);
   // Without the game text the message is left out.
   const _TEXT_RESOURCE_ENTRY* text = bin_GetEntry(bin_GameStrings, 327);
   if (!text || !text->data || !frame_Hooks.post_message) return;

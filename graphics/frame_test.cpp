@@ -56,14 +56,14 @@ class FrameTest : public DisplayTest {
     frame_Hooks.stick_moved = [] { return g_stick; };
     frame_Hooks.cursor_frame = [] { ++g_cursor_frames; };
     frame_Hooks.apply_colour_mode = [] { ++g_colour_modes; };
-    frame_TimeCompression = 1;
+    app_SetTimeCompression(1);
     view_Flags = 0x100;
     frame_BlackoutMode = 0;
     frame_BlackoutIntensity = 0;
   }
   void TearDown() override {
     frame_Hooks = _FRAME_HOOKS{};
-    frame_TimeCompression = 1;
+    app_SetTimeCompression(1);
     session_IsLocal = session_IsMission = 0;
     dd_SetPostPresentHook(nullptr);
     DisplayTest::TearDown();
@@ -291,7 +291,7 @@ TEST_F(FrameTest, TimeCompressionOnlyInALocalMissionAndTheStickCancelsIt) {
   ASSERT_TRUE(binw_Compile("327 = Time compression %dx\n", &table, &error)) << error;
   ASSERT_TRUE(binw_Build(table, &bytes, &error)) << error;
   _TEXT_RESOURCE* saved = bin_GameStrings;
-  bin_GameStrings = bin_Relocate(bytes.data(), static_cast<int32_t>(bytes.size()));
+  bin_SetGameStrings(bin_Relocate(bytes.data(), static_cast<int32_t>(bytes.size())));
   ASSERT_NE(bin_GameStrings, nullptr);
   frame_SetTimeCompressionC(6);
   EXPECT_EQ(frame_TimeCompression.load(), 1);
@@ -311,7 +311,7 @@ TEST_F(FrameTest, TimeCompressionOnlyInALocalMissionAndTheStickCancelsIt) {
   EXPECT_EQ(frame_TimeCompression.load(), 1);
   EXPECT_EQ(g_messages.back(), "Time compression 1x");
   bin_Free(bin_GameStrings);
-  bin_GameStrings = saved;
+  bin_SetGameStrings(saved);
 }
 
 TEST_F(FrameTest, TheWindowedToggleChangesTheModeAndTheLevelColours) {

@@ -91,15 +91,17 @@ void Server_PlayerEventHooks(uint16_t code, DCB* aircraft) {
 
 void rules_NextLevel(const char* mission_format, const char* ref_format, int32_t order) {
   if (order == 0) {
-    if (++level_TimeOfDay > 4) {
-      level_TimeOfDay = 0;
-      if (++level_Region > 8) level_Region = 0;
+    level_SetTimeOfDay(level_TimeOfDay + 1);
+    if (level_TimeOfDay > 4) {
+      level_SetTimeOfDay(0);
+      level_SetRegion(level_Region + 1);
+      if (level_Region > 8) level_SetRegion(0);
     }
   } else if (order == 1) {
-    level_Region = rnd_Range(0, 8);
-    level_TimeOfDay = rnd_Range(0, 4);
+    level_SetRegion(rnd_Range(0, 8));
+    level_SetTimeOfDay(rnd_Range(0, 4));
   } else {
-    level_TimeOfDay = rnd_Range(0, 4);
+    level_SetTimeOfDay(rnd_Range(0, 4));
   }
   int32_t n = level_Region + 1;
   print_Format(ref_format, level_RefFile, sizeof level_RefFile, n);

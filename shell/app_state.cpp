@@ -11,11 +11,13 @@
 _APP_STATE app_State;
 std::atomic<uint32_t> app_TickCount{0};
 std::atomic<uint64_t> app_RealTimeClock{0};
-std::atomic<int32_t> frame_TimeCompression{1};
 int32_t state_SingleFrame = 0;
 _APP_HOOKS app_Hooks;
 
 namespace {
+
+// The ticks per timer event; kept across runs, set back to 1 by the menus and a flight's end.
+std::atomic<int32_t> time_compression{1};
 
 // The screen chain; cleared when the state loop starts.
 _SCREEN_CHAIN chain;
@@ -25,6 +27,8 @@ const char kDefaultTitle[] = "Quillmark's Aircore Application";
 }  // namespace
 
 const _SCREEN_CHAIN& state_Chain = chain;
+const std::atomic<int32_t>& frame_TimeCompression = time_compression;
+void app_SetTimeCompression(int32_t factor) { time_compression = factor; }
 
 void state_ClearChain() { chain = _SCREEN_CHAIN{}; }
 void state_SetNext(const _SCREEN_DESC* next) { chain.next = next; }

@@ -9,7 +9,12 @@
 #include "shell/file.h"
 #include "shell/mem.h"
 
-_TEXT_RESOURCE* bin_GameStrings = nullptr;
+namespace {
+// The game text table; set by the level loader and the briefing.
+_TEXT_RESOURCE* g_game_strings = nullptr;
+}  // namespace
+_TEXT_RESOURCE* const& bin_GameStrings = g_game_strings;
+void bin_SetGameStrings(_TEXT_RESOURCE* table) { g_game_strings = table; }
 
 namespace {
 

@@ -42,7 +42,8 @@ _TEXT_RESOURCE* bin_LoadC(const char* name);
 void bin_Free(_TEXT_RESOURCE* table);
 
 // The game text table "AKGAME.BIN" once the level loader has loaded it, or null.
-extern _TEXT_RESOURCE* bin_GameStrings;
+extern _TEXT_RESOURCE* const& bin_GameStrings;
+void bin_SetGameStrings(_TEXT_RESOURCE* table);
 
 // The entry, or null for a null table or an index outside 0 .. N - 1.
 const _TEXT_RESOURCE_ENTRY* bin_GetEntry(const _TEXT_RESOURCE* table, int32_t index);

@@ -135,7 +135,7 @@ TEST_F(HostFlight, TheFirstQuickMissionConnectsFliesShowsItsUnitsAndGoesBack) {
   EXPECT_EQ(Server.slots, nullptr);
   level_FreeFonts();
   if (bin_GameStrings) bin_Free(bin_GameStrings);
-  bin_GameStrings = nullptr;
+  bin_SetGameStrings(nullptr);
   emem_FreeTagged(tag_);
   mem_TempReset();
   terrain_Reset();

@@ -190,7 +190,7 @@ TEST_F(HostServer, TheLocalSlotEntersAndTheServersAircraftFollowsTheClient) {
   EXPECT_EQ(Server.slots, nullptr);
   level_FreeFonts();
   if (bin_GameStrings) bin_Free(bin_GameStrings);
-  bin_GameStrings = nullptr;
+  bin_SetGameStrings(nullptr);
   emem_FreeTagged(tag_);
   mem_TempReset();
   terrain_Reset();
@@ -221,7 +221,7 @@ TEST_F(HostServer, DroppingTheClientsPacketsKeepsTheSlotFromEnteringWhileTheStar
   gamemode_UseHalves(nullptr);
   level_FreeFonts();
   if (bin_GameStrings) bin_Free(bin_GameStrings);
-  bin_GameStrings = nullptr;
+  bin_SetGameStrings(nullptr);
   emem_FreeTagged(tag_);
   mem_TempReset();
   terrain_Reset();
@@ -277,7 +277,7 @@ TEST_F(HostServer, TheNextLevelLoadsTheMissionAgainAndSeatsThePlayerAnewWithinTh
   gamemode_UseHalves(nullptr);
   level_FreeFonts();
   if (bin_GameStrings) bin_Free(bin_GameStrings);
-  bin_GameStrings = nullptr;
+  bin_SetGameStrings(nullptr);
   emem_FreeTagged(tag_);
   mem_TempReset();
   terrain_Reset();

@@ -45,8 +45,8 @@ TEST(SkyDemo, FirstRegionByDayAboveAndBelowTheHorizon) {
   gfx_SetPixelFormat(0xF800, 0x07E0, 0x001F);
   const int32_t had_player = session_HasLocalPlayer;
   session_HasLocalPlayer = 1;
-  level_Region = 0;
-  level_TimeOfDay = 0;
+  level_SetRegion(0);
+  level_SetTimeOfDay(0);
   level_ReadArtConfig();
   level_BuildColourTables();
   session_HasLocalPlayer = had_player;

@@ -80,8 +80,8 @@ class ObjectDrawTest : public ::testing::Test {
     view_CameraAngles = {0, 0, 0};
     view_RebuildCameraMatrix();
     view_NearPlane = 0x1000;
-    level_Night = 0;
-    level_TimeOfDay = 0;
+    level_SetNight(0);
+    level_SetTimeOfDay(0);
     view_.resize(640 * 480 * 2);
     draw_InitView(&screen_, view_.data(), 640, 480, 2);
     draw_SetCurrentView(&screen_);

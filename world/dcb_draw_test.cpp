@@ -250,7 +250,7 @@ TEST_F(ObjectDrawTest, NightLightsShowOnlyAtNightAsOnePixelEach) {
     EXPECT_EQ(model->lods[0].parts->parts[0].red, 9);
     for (int32_t night : {0, 1}) {
       memory.fill(0);
-      level_Night = night;
+      level_SetNight(night);
       dcb_Draw(place(model, {0, 0, 0x200000}));
       PixelSet inked = memory.inked();
       EXPECT_EQ(inked.size(), night ? 4u : 0u) << bytes;
@@ -259,7 +259,7 @@ TEST_F(ObjectDrawTest, NightLightsShowOnlyAtNightAsOnePixelEach) {
     }
     pal_PalrefList.current = nullptr;
   }
-  level_Night = 0;
+  level_SetNight(0);
 }
 
 // A root carrying three sub-parts, one colour each (2, 3, 4), and a root of colour 1.
@@ -299,12 +299,12 @@ TEST_F(ObjectDrawTest, PartFlagsHideSkipAndWaitForTheEvening) {
     m.lods[0].parts[0].flags = c.root;
     _PAK_HEADER* model = load("assembly" + std::to_string(n++) + ".pak", m);
     ASSERT_NE(model, nullptr);
-    level_TimeOfDay = c.time_of_day;
+    level_SetTimeOfDay(c.time_of_day);
     recorded.clear();
     dcb_Draw(place(model, {0, 0, kAhead}));
     EXPECT_EQ(indices(), c.colours) << n;
   }
-  level_TimeOfDay = 0;
+  level_SetTimeOfDay(0);
 }
 
 TEST_F(ObjectDrawTest, AMultiPartRootWithoutPointsDrawsNothing) {

@@ -72,9 +72,12 @@ struct _LEVEL {
 extern _LEVEL Level;
 
 // Region (0-based; -1 = not yet chosen), time of day (0-based; 0 is day) and the night flag.
-extern int32_t level_Region;
-extern int32_t level_TimeOfDay;
-extern int32_t level_Night;
+extern int32_t const& level_Region;
+extern int32_t const& level_TimeOfDay;
+extern int32_t const& level_Night;
+void level_SetRegion(int32_t region);
+void level_SetTimeOfDay(int32_t time_of_day);
+void level_SetNight(int32_t night);
 // The level's mission file, its tile-map file and the start-up mission given by the command line or the front end.
 constexpr int32_t LEVEL_FILE_NAME = 80;
 extern char level_MissionFile[LEVEL_FILE_NAME];

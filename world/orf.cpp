@@ -163,10 +163,10 @@ int32_t orf_Load(const char* file_name, int32_t flags) {
 
   if (session_IsMission) {
     if (level_Region == -1) {
-      level_Region = m.header[ORF_HDR_REGION];
-      level_TimeOfDay = m.header[ORF_HDR_TIME_OF_DAY] - 1;
+      level_SetRegion(m.header[ORF_HDR_REGION]);
+      level_SetTimeOfDay(m.header[ORF_HDR_TIME_OF_DAY] - 1);
     }
-    if (app_Descriptor.time_of_day != -1) level_TimeOfDay = app_Descriptor.time_of_day;
+    if (app_Descriptor.time_of_day != -1) level_SetTimeOfDay(app_Descriptor.time_of_day);
   }
   return 0;
 }

@@ -243,15 +243,15 @@ TEST_F(MissionFiles, RegionAndTimeOfDayInMissionMode) {
   orf_Free();
 
   // A region already chosen stays, but the command line's time of day always wins.
-  level_Region = 7;
-  level_TimeOfDay = 0;
+  level_SetRegion(7);
+  level_SetTimeOfDay(0);
   app_Descriptor.time_of_day = 4;
   ASSERT_EQ(orf_Load("r.orf", 0), 0);
   EXPECT_EQ(level_Region, 7);
   EXPECT_EQ(level_TimeOfDay, 4);
   orf_Free();
 
-  level_Region = -1;
+  level_SetRegion(-1);
   ASSERT_EQ(orf_Load("r.orf", 0), 0);
   EXPECT_EQ(level_Region, 4);
   EXPECT_EQ(level_TimeOfDay, 4);

@@ -81,7 +81,7 @@ void show_text(int32_t n) {
 }
 
 void request_view(int32_t kind) {
-  if (view_PlayerViewsOn) view_RequestedSlot = view_Slots[kind];
+  if (view_PlayerViewsOn) view_SetRequestedSlot(view_Slots[kind]);
 }
 
 bool follow_current() { return view_Slot && view_Slot == view_Slots[VIEW_KIND_FOLLOW]; }

@@ -48,7 +48,7 @@ class ActionsTest : public InmapFixture {
     std::string error;
     ASSERT_TRUE(binw_Compile(content_TextSource("akgame.txt"), &table, &error)) << error;
     ASSERT_TRUE(binw_Build(table, &texts_, &error)) << error;
-    bin_GameStrings = bin_RelocateC(texts_.data(), static_cast<int32_t>(texts_.size()));
+    bin_SetGameStrings(bin_RelocateC(texts_.data(), static_cast<int32_t>(texts_.size())));
     ASSERT_NE(bin_GameStrings, nullptr);
     ovl_RepeaterInit();
     msg_Reset();
@@ -56,7 +56,7 @@ class ActionsTest : public InmapFixture {
   }
   void TearDown() override {
     emem_Free(bin_GameStrings);
-    bin_GameStrings = nullptr;
+    bin_SetGameStrings(nullptr);
     ovl_RepeaterFree();
     cam_FreeStandardCameras();
     InmapFixture::TearDown();
@@ -130,7 +130,7 @@ TEST_F(ActionsTest, TheFollowCameraStepsItsFramesWhenShownAndTheBrightnessStaysI
   }
   EXPECT_EQ(shown, (std::vector<std::string>{"~5Camera: chase", "~5Camera: fixed", "~5Camera: follow"}));
   view_Slot = nullptr;
-  view_RequestedSlot = nullptr;
+  view_SetRequestedSlot(nullptr);
 
   ctrl_Startup.timeofday = 0;
   settings_Current.hud_brightness = 0;
@@ -218,7 +218,7 @@ TEST_F(ActionsTest, TimeCompressionSetsTheFastMoveSwitchWithTheCompression) {
   INMAP_HANDLER compress = handler("TIME_COMPRESSION");
   ASSERT_NE(compress, nullptr);
   fm_FastMove = 0;
-  frame_TimeCompression = 1;
+  app_SetTimeCompression(1);
   // Free flight: the clock stays at 1 and the switch goes on and off by turns.
   session_IsLocal = 0;
   session_IsMission = 0;
@@ -241,7 +241,7 @@ TEST_F(ActionsTest, TimeCompressionSetsTheFastMoveSwitchWithTheCompression) {
   compress(1.0f);
   EXPECT_EQ(frame_TimeCompression.load(), 6);
   EXPECT_EQ(fm_FastMove, 1);
-  frame_TimeCompression = 1;
+  app_SetTimeCompression(1);
   fm_FastMove = 0;
   session_IsLocal = 0;
   session_IsMission = 0;

@@ -112,7 +112,7 @@ TEST_F(MissionPages, PauseResumesAndEscWhilePausedOpensTheAbortMenu) {
   outside.steps.pitch = 0.05f;
   outside.step_length = 3.0f;
   _CAM* keep = cam_Outside;
-  cam_Outside = &outside;
+  cam_SetOutside(&outside);
   ovl_PauseGame();
   EXPECT_EQ(game_Paused, 1);
   EXPECT_EQ(ovl_CurrentPageNumber(), 6);
@@ -130,7 +130,7 @@ TEST_F(MissionPages, PauseResumesAndEscWhilePausedOpensTheAbortMenu) {
   EXPECT_EQ(outside.steps.heading, 0.10f);
   EXPECT_EQ(outside.steps.pitch, 0.05f);
   EXPECT_EQ(outside.step_length, 3.0f);
-  cam_Outside = keep;
+  cam_SetOutside(keep);
 }
 
 int32_t g_rows = 5;

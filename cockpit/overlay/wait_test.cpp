@@ -43,12 +43,12 @@ class WaitText : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(binw_Compile("422 = AB\n428 = CDE\n429 = FGHI\n", &table, &error)) << error;
     ASSERT_TRUE(binw_Build(table, &bytes_, &error)) << error;
-    bin_GameStrings = bin_Relocate(bytes_.data(), static_cast<int32_t>(bytes_.size()));
+    bin_SetGameStrings(bin_Relocate(bytes_.data(), static_cast<int32_t>(bytes_.size())));
     ASSERT_NE(bin_GameStrings, nullptr);
   }
   void TearDown() override {
     if (bin_GameStrings) bin_Free(bin_GameStrings);
-    bin_GameStrings = saved_strings_;
+    bin_SetGameStrings(saved_strings_);
     hw3d_Active = 0;
     disp_ScreenView = saved_view_;
     draw_SetCurrentView(&disp_ScreenView);
@@ -102,9 +102,9 @@ TEST_F(WaitText, TheHardwareRendererAddsItsLine40PixelsAboveTheBottom) {
 TEST_F(WaitText, NothingWithoutTheGameTextsTheFontOrADrawableScreen) {
   ovl_WaitTextDraw(nullptr);
   _TEXT_RESOURCE* strings = bin_GameStrings;
-  bin_GameStrings = nullptr;
+  bin_SetGameStrings(nullptr);
   ovl_WaitTextDraw(&font_);
-  bin_GameStrings = strings;
+  bin_SetGameStrings(strings);
   disp_ScreenView.pixels = nullptr;
   ovl_WaitTextDraw(&font_);
   disp_ScreenView.pixels = reinterpret_cast<uint8_t*>(pixels_.data());

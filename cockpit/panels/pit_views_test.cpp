@@ -81,7 +81,7 @@ TEST(CockpitViews, HotSpotClicksSelectTheirViewsAndPovStaysOnItsFirstEntry) {
                       {1, 0, -1}};
   for (const Row& r : rows) {
     view_Slot = nullptr;
-    view_RequestedSlot = nullptr;
+    view_SetRequestedSlot(nullptr);
     frame_LastSlot = frame_PreviousSlot = nullptr;
     Avion_ViewMenuOpen(r.buttons, r.kind);
     _VIEW_SLOT* chosen = view_RequestedSlot ? view_RequestedSlot : view_Slot;
@@ -95,7 +95,7 @@ TEST(CockpitViews, HotSpotClicksSelectTheirViewsAndPovStaysOnItsFirstEntry) {
   EXPECT_EQ(pov->entry_names[0], 0x1c9);
   EXPECT_EQ(view_Slots[VIEW_KIND_TARGET_CAMERA]->entry_names[0], 0x1d9);
   view_Slot = nullptr;
-  view_RequestedSlot = nullptr;
+  view_SetRequestedSlot(nullptr);
   for (_VIEW_SLOT*& s : view_Slots) s = nullptr;
 }
 

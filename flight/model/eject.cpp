@@ -249,7 +249,7 @@ void eject_Start(DCB* aircraft) {
   if (_VIEW_SLOT* view = view_Slots[VIEW_KIND_EJECTION]) {
     view->entry = 0;
     view->object = s;
-    view_RequestedSlot = view;
+    view_SetRequestedSlot(view);
     frame_SelectView();
   }
   view_Look = {0xE00000, 0x6E0000, 0, 0x20000};

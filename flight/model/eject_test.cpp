@@ -73,7 +73,7 @@ class Ejection : public ObjectDrawTest {
   }
   void TearDown() override {
     view_Slots[VIEW_KIND_EJECTION] = nullptr;
-    view_RequestedSlot = nullptr;
+    view_SetRequestedSlot(nullptr);
     Plane.instance = nullptr;
     delete plane_;
     eject_Hooks = {};

@@ -186,7 +186,7 @@ void flag_controls(_PLANE* p, const _INPUT_PACKET* input) {
     static const int32_t kQuick[4] = {VIEW_KIND_LOOK_UP, VIEW_KIND_LOOK_BACK, VIEW_KIND_LOOK_LEFT,
                                       VIEW_KIND_LOOK_RIGHT};
     for (int i = 0; i < 4; ++i)
-      if ((f & (0x400000u << i)) && view_Slots[kQuick[i]]) view_RequestedSlot = view_Slots[kQuick[i]];
+      if ((f & (0x400000u << i)) && view_Slots[kQuick[i]]) view_SetRequestedSlot(view_Slots[kQuick[i]]);
   }
 }
 

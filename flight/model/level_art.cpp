@@ -100,7 +100,7 @@ void level_LoadArt() {
     std::snprintf(level_Game.player_title, sizeof level_Game.player_title, "%s", app_Profile.player_title);
     std::snprintf(level_Game.product_name, sizeof level_Game.product_name, "%s", app_Descriptor.long_name);
   }
-  if (level_TimeOfDay > 4) level_TimeOfDay = 0;
+  if (level_TimeOfDay > 4) level_SetTimeOfDay(0);
   pak_ClearMaterials();
   level_LoadTerrainArt();
   level_LoadEffectModels();

@@ -116,10 +116,10 @@ void level_ReadArtConfig() {
     }
     int32_t value = 0;
     if (cfg_GetValue("LOCALE", "REGION", nullptr, 0, &value) && value >= 1 && value <= ORF_REGIONS)
-      level_Region = value - 1;
+      level_SetRegion(value - 1);
     if (cfg_GetValue("LOCALE", "TIMEOFDAY", nullptr, 0, &value) && value >= 1 && value <= ORF_TIMES_OF_DAY)
-      level_TimeOfDay = value - 1;
-    if (cfg_GetValue("LOCALE", "NIGHT", nullptr, 0, &value)) level_Night = value != 0;
+      level_SetTimeOfDay(value - 1);
+    if (cfg_GetValue("LOCALE", "NIGHT", nullptr, 0, &value)) level_SetNight(value != 0);
   }
   char section[16];
   std::snprintf(section, sizeof section, "REG%d_TOD%d", region_index() + 1, time_index() + 1);

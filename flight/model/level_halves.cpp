@@ -46,7 +46,7 @@ void load_default_palette(const char* caller) {
 
 void load_game_text() {
   if (bin_GameStrings) return;
-  bin_GameStrings = bin_Load(app_Profile.game_text_table);
+  bin_SetGameStrings(bin_Load(app_Profile.game_text_table));
   if (!bin_GameStrings) app_CantLoadBox("level_LoadServer", app_Profile.game_text_table);
 }
 
@@ -95,7 +95,7 @@ void level_LoadServer() {
   }
   level_LoadWorldState();
   uint32_t started = app_TickCount.load();
-  if (session_IsMission) level_Region = -1;
+  if (session_IsMission) level_SetRegion(-1);
   if (level_StartupMission[0]) std::snprintf(level_MissionFile, sizeof level_MissionFile, "%s", level_StartupMission);
   clear_kind_lists();
   orf_Load(level_MissionFile, ORF_FATAL);
@@ -131,7 +131,7 @@ void level_LoadTerrain(const uint8_t* names, int32_t names_size, int32_t count) 
     level_SetPaletteColours();
   }
   level_SetDisplay();
-  if (level_TimeOfDay != 0) level_Night = 1;
+  if (level_TimeOfDay != 0) level_SetNight(1);
   if (!session_IsLocal) {
     level_ReadArtConfig();
     level_LoadArt();
@@ -200,7 +200,7 @@ void level_ReleaseLevel() {
   level_FreeFonts();
   level_ClosePaletteRefs();
   if (bin_GameStrings) bin_Free(bin_GameStrings);
-  bin_GameStrings = nullptr;
+  bin_SetGameStrings(nullptr);
   orf_Free();
   pak_FlushCache();
   dcb_ClearWorlds();

@@ -85,7 +85,7 @@ TEST_F(LevelSlots, AnEmptyMissionNameConsumesItsSlot) {
 
 TEST_F(LevelSlots, EffectModelsFillTheLowSlotsAndTheMissionStartsAt64Outside) {
   for (const char* name : kEffectFiles) write_cube(name);
-  level_TimeOfDay = 0;
+  level_SetTimeOfDay(0);
   level_LoadEffectModels();
   EXPECT_EQ(Level.slot_counter, 64) << "outside mission mode, even with fewer effect models";
   EXPECT_EQ(Level.effect_models[LEVEL_FX_HUSK2].slot, 2);
@@ -95,7 +95,7 @@ TEST_F(LevelSlots, EffectModelsFillTheLowSlotsAndTheMissionStartsAt64Outside) {
   EXPECT_EQ(Level.effect_models[LEVEL_FX_SKY_BODY].slot, 35);
 
   session_IsMission = 1;
-  level_TimeOfDay = 1;
+  level_SetTimeOfDay(1);
   level_LoadEffectModels();
   EXPECT_EQ(Level.slot_counter, 36) << "mission mode keeps counting";
   EXPECT_STREQ(Level.model_names[20], "zseat.pak");
@@ -199,8 +199,8 @@ class ArtConfig : public ::testing::Test {
   void SetUp() override {
     testkit_InitPools();
     file_ResetState();
-    level_Region = 0;
-    level_TimeOfDay = 0;
+    level_SetRegion(0);
+    level_SetTimeOfDay(0);
   }
   TestFolder folder_;
 };

@@ -215,7 +215,7 @@ void player_Respawn() {
   // The engine emitter starts again with the next engine sound.
   o->sound_id = -1;
   if (_VIEW_SLOT* cockpit = view_Slots[VIEW_KIND_COCKPIT]) {
-    view_RequestedSlot = cockpit;
+    view_SetRequestedSlot(cockpit);
     view_Look.distance = 0xa0000;
     frame_SelectView();
   }
@@ -399,7 +399,7 @@ namespace {
 void death_camera() {
   if (Player.ejected) return;
   if (_VIEW_SLOT* follow = view_Slots[VIEW_KIND_FOLLOW]) {
-    view_RequestedSlot = follow;
+    view_SetRequestedSlot(follow);
     frame_SelectView();
   }
   view_Look.distance = 0x680000;

@@ -752,7 +752,7 @@ TEST_F(PlayerAircraft, TheStatusLineShowsTheModeAndTheStatesTheSettingsAsk) {
       << error;
   ASSERT_TRUE(binw_Build(table, &bytes, &error)) << error;
   _TEXT_RESOURCE* saved = bin_GameStrings;
-  bin_GameStrings = bin_Relocate(bytes.data(), static_cast<int32_t>(bytes.size()));
+  bin_SetGameStrings(bin_Relocate(bytes.data(), static_cast<int32_t>(bytes.size())));
   ASSERT_NE(bin_GameStrings, nullptr);
   _SETTINGS saved_settings = settings_Current;
   settings_Current.show_throttle = 1;
@@ -779,7 +779,7 @@ TEST_F(PlayerAircraft, TheStatusLineShowsTheModeAndTheStatesTheSettingsAsk) {
   EXPECT_LT(std::strlen(small), sizeof small);
   settings_Current = saved_settings;
   bin_Free(bin_GameStrings);
-  bin_GameStrings = saved;
+  bin_SetGameStrings(saved);
 }
 
 TEST_F(PlayerAircraft, ThrustBorneFlightMovesAlongTheHeadingAndAltHoldsIt) {
@@ -816,11 +816,11 @@ TEST_F(PlayerAircraft, QuickViewsOnlyFromOutsideAndHotSpotClicksOpenTheViewMenu)
     clear_input();
     InputPacket.input_flags |= c.flag;
     view_Flags = c.view_flags;
-    view_RequestedSlot = nullptr;
+    view_SetRequestedSlot(nullptr);
     fm_FlightStep(&InputPacket);
     EXPECT_EQ(view_RequestedSlot, c.requested) << std::hex << c.flag << " in " << c.view_flags;
   }
-  view_RequestedSlot = nullptr;
+  view_SetRequestedSlot(nullptr);
   view_Flags = 0;
   for (int32_t k : kinds) view_Slots[k] = nullptr;
 

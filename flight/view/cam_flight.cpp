@@ -125,7 +125,7 @@ int32_t cam_CockpitPoint(const _PAK_HEADER* model, int32_t panel, _FIX_VECTOR* o
 }
 
 void cam_CreateStandardCameras(const _FFRAME* aircraft_frame) {
-  cam_Outside = cam_Create(&cam_OutsideParams);
+  cam_SetOutside(cam_Create(&cam_OutsideParams));
   if (cam_Outside) {
     cam_SetTargetFrame(cam_Outside, aircraft_frame);
     cam_ComputeWorkingFrame(cam_Outside);
@@ -138,7 +138,7 @@ void cam_CreateStandardCameras(const _FFRAME* aircraft_frame) {
 void cam_FreeStandardCameras() {
   cam_Destroy(cam_Outside);
   cam_Destroy(cam_CockpitLook);
-  cam_Outside = nullptr;
+  cam_SetOutside(nullptr);
   cam_CockpitLook = nullptr;
   view_LookTransition = 0;
 }

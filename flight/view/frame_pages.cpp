@@ -84,7 +84,7 @@ int32_t frame_DrawDebugTextList() {
 
 void frame_ResetState() {
   frame_Counter = 0;
-  frame_TimeCompression = 1;
+  app_SetTimeCompression(1);
   for (int32_t* toggle :
        {frame_Layers.keys, frame_Layers.score, frame_Layers.mission_objectives, frame_Layers.squadron_names,
         frame_Layers.recent_messages, frame_Layers.tactical_map, frame_Layers.add_score})

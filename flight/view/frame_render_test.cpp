@@ -130,7 +130,7 @@ class FrameTest : public DisplayTest {
     view_PlayerObject = view_Object = &g_player;
     view_Flags = 0;
     view_LookTransition = 0;
-    view_RequestedSlot = nullptr;
+    view_SetRequestedSlot(nullptr);
     view_CameraPosition = {0, 5000 * kFoot, 0};
     view_CameraAngles = {0, 0, 0};
     view_RebuildCameraMatrix();
@@ -152,7 +152,7 @@ TEST_F(FrameTest, SoftwareLayersInOrder) {
   g_t.nav_overlay = 1;
   g_t.score = 1;
   g_slot.entries = kOutside;
-  view_RequestedSlot = &g_slot;
+  view_SetRequestedSlot(&g_slot);
   frame_Render();
   EXPECT_EQ(g_trace,
             "terrain near=4096 hidden sky;hud near=1648,1648 screen=1 nav=0;caption;players;nav;debug;messages;"
@@ -367,7 +367,7 @@ TEST_F(FrameTest, DebugTextStopsAtThirtyLines) {
 TEST_F(FrameTest, WithoutARenderSurfaceTheFrameStillEndsAndChangesTheView) {
   disp_Shutdown();
   g_slot.entries = kInside;
-  view_RequestedSlot = &g_slot;
+  view_SetRequestedSlot(&g_slot);
   frame_Render();
   EXPECT_EQ(g_trace, "");
   EXPECT_EQ(view_Slot, &g_slot);

@@ -110,7 +110,8 @@ extern uint32_t view_ChangeTick;
 
 // View state of the selection.
 extern _VIEW_SLOT* view_Slot;
-extern _VIEW_SLOT* view_RequestedSlot;
+extern _VIEW_SLOT* const& view_RequestedSlot;
+void view_SetRequestedSlot(_VIEW_SLOT* slot);
 // Defined with the frame's shared words of the screen services, which read it (graphics/frame.h).
 extern uint32_t view_Flags;
 extern _VIEW_SLOT* frame_LastSlot;

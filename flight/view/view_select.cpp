@@ -27,7 +27,12 @@ uint32_t view_ChangeTick = 0;
 
 // The selection's state; the flight start resets it (frame_ResetViewState).
 _VIEW_SLOT* view_Slot = nullptr;
-_VIEW_SLOT* view_RequestedSlot = nullptr;
+namespace {
+// The view a key or an event asks for, taken at the next frame; the flight start clears it.
+_VIEW_SLOT* g_requested_slot = nullptr;
+}  // namespace
+_VIEW_SLOT* const& view_RequestedSlot = g_requested_slot;
+void view_SetRequestedSlot(_VIEW_SLOT* slot) { g_requested_slot = slot; }
 _VIEW_SLOT* frame_LastSlot = nullptr;
 _VIEW_SLOT* frame_PreviousSlot = nullptr;
 uint8_t frame_KeepAngles = 0;
@@ -60,7 +65,7 @@ void view_UpdateCamera() {
     // The cockpit view, once: when that slot is empty too the camera keeps last tick's place.
     _VIEW_SLOT* cockpit = view_Slots[VIEW_KIND_COCKPIT];
     if (cockpit && cockpit != view_Slot) {
-      view_RequestedSlot = cockpit;
+      g_requested_slot = cockpit;
       frame_SelectView();
     }
     view_Object = view_Slot ? view_Slot->object : nullptr;
@@ -84,7 +89,7 @@ void view_SetSlotObject(_VIEW_SLOT* slot, DCB* object) {
   view_FirstFrameDone = 0;
   view_ChangeTick = app_TickCount.load();
   if (!object && view_Slots[VIEW_KIND_COCKPIT]) {
-    view_RequestedSlot = view_Slots[VIEW_KIND_COCKPIT];
+    g_requested_slot = view_Slots[VIEW_KIND_COCKPIT];
     frame_SelectView();
   }
 }
@@ -107,7 +112,7 @@ void frame_SelectView() {
   _VIEW_SLOT* s = view_RequestedSlot;
   // No slot asked for, or one without entries: nothing changes.
   if (!s || !s->entries || s->entry_count == 0) {
-    view_RequestedSlot = nullptr;
+    g_requested_slot = nullptr;
     return;
   }
   if (view_Hooks.close_tactical_map) view_Hooks.close_tactical_map();
@@ -127,7 +132,7 @@ void frame_SelectView() {
   view_Flags = e.flags;
   view_NearPlane = e.near_distance;
   frame_LastSlot = s;
-  view_RequestedSlot = nullptr;
+  g_requested_slot = nullptr;
   view_FirstFrameDone = 0;
   if (!(view_Flags & VIEW_TEMPORARY) && !frame_KeepAngles) frame_LoadSlotCameraAngles();
   view_LookTransition = 0;
@@ -139,7 +144,7 @@ void frame_SelectView() {
 }
 
 void frame_SelectViewC(_VIEW_SLOT* slot) {
-  view_RequestedSlot = slot;
+  g_requested_slot = slot;
   frame_SelectView();
 }
 

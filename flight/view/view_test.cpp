@@ -53,7 +53,8 @@ class ViewTest : public ::testing::Test {
       view_Slots[k] = &slots_[k];
     }
     view_Hooks = {marks_, nullptr, nullptr, nullptr};
-    view_Slot = view_RequestedSlot = frame_LastSlot = frame_PreviousSlot = nullptr;
+    view_Slot = frame_LastSlot = frame_PreviousSlot = nullptr;
+    view_SetRequestedSlot(nullptr);
     view_Flags = 0;
     view_Look = {0, 0, 0, 0x50000};
     view_FirstFrameDone = 0;
@@ -238,7 +239,7 @@ TEST_F(ViewTest, SelectionLoadsAnglesClearsTheCameraAndIgnoresNoRequest) {
   show(VIEW_KIND_FLY_BY, kRecordOne, 1);
   EXPECT_EQ(view_Look.yaw, 0x1000);
   EXPECT_EQ(cam_Current, nullptr);
-  view_RequestedSlot = nullptr;
+  view_SetRequestedSlot(nullptr);
   frame_SelectView();
   EXPECT_EQ(view_Slot, &slots_[VIEW_KIND_FLY_BY]);
   const _VIEW_ENTRY free_look[] = {{record_camera, VIEW_FREE_LOOK, 0, 0x4000}};

@@ -139,7 +139,7 @@ void client_DispatchRoundEvent(const _CLIENT_EVENT* e) {
         player_Explode();
       } else if (g.value == 0) {
         player->think = player_ThinkDive;
-        if (view_Slots[VIEW_KIND_FLY_BY]) view_RequestedSlot = view_Slots[VIEW_KIND_FLY_BY];
+        if (view_Slots[VIEW_KIND_FLY_BY]) view_SetRequestedSlot(view_Slots[VIEW_KIND_FLY_BY]);
       } else {
         player->think = player_ThinkSpinIn;
         Player.spin_in_frames = 200;

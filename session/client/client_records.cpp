@@ -98,8 +98,8 @@ int32_t startup_Parse(const uint8_t* message, uint32_t length) {
   std::strncpy(level_RefFile, v.files[STARTUP_REF_FILE], sizeof level_RefFile - 1);
   client_State.region = h.region;
   client_State.timeofday = h.timeofday;
-  level_Region = h.region;
-  level_TimeOfDay = h.timeofday;
+  level_SetRegion(h.region);
+  level_SetTimeOfDay(h.timeofday);
   client_State.squadron = h.squadron;
   client_State.gamecode = h.gamecode;
   client_State.num_names = h.num_names;
@@ -182,7 +182,7 @@ void client_StartSession(const _MSG_RECORD* record) {
   client_ResetViews();
   if (client_State.instructions == 1) {
     ovl_ShowPage(7);
-    view_RequestedSlot = view_Slots[VIEW_KIND_FOLLOW];
+    view_SetRequestedSlot(view_Slots[VIEW_KIND_FOLLOW]);
   }
   if (aircraft) dcb_QueueActivate(aircraft);
   client_State.flight_start_tick = app_TickCount.load();

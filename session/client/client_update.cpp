@@ -197,7 +197,7 @@ int32_t client_Update() {
       session_ClientRestart();
       if (client_State.instructions == 1) {
         ovl_ShowPage(7);
-        view_RequestedSlot = view_Slots[VIEW_KIND_FOLLOW];
+        view_SetRequestedSlot(view_Slots[VIEW_KIND_FOLLOW]);
       }
       return 0;
     default: return 1;
@@ -317,5 +317,5 @@ void client_ResetViews() {
     if (slot) slot->object = aircraft;
   if (view_Slots[VIEW_KIND_MISSILE]) view_Slots[VIEW_KIND_MISSILE]->object = nullptr;
   if (view_Slots[VIEW_KIND_TARGET]) view_Slots[VIEW_KIND_TARGET]->object = nullptr;
-  view_RequestedSlot = view_Slots[VIEW_KIND_FOLLOW];
+  view_SetRequestedSlot(view_Slots[VIEW_KIND_FOLLOW]);
 }

@@ -126,7 +126,7 @@ void session_ClientLevelCleanup() {
   if (!session_IsLocal) {
     level_FreeFonts();
     if (bin_GameStrings) bin_Free(bin_GameStrings);
-    bin_GameStrings = nullptr;
+    bin_SetGameStrings(nullptr);
   }
   // The star field lies after the level's end mark: it goes on its own.
   if (sky_Stars) mem_Free(sky_Stars);

@@ -274,7 +274,7 @@ void session_NextLevel() {
   dcb_ServerWorld = {};
   level_FreeFonts();
   if (bin_GameStrings) bin_Free(bin_GameStrings);
-  bin_GameStrings = nullptr;
+  bin_SetGameStrings(nullptr);
   if (level_ServerMark && level_ServerEndMark) mem_ReleaseRange(level_ServerMark, level_ServerEndMark);
   level_ServerMark = level_ServerEndMark = nullptr;
   pak_FlushCache();

@@ -63,15 +63,15 @@ TEST(GameRules, TheMissionRulesAdmitOnePlayerAndGiveNoWeaponsOrGameCode) {
 }
 
 TEST(GameRules, TheLevelRotation) {
-  level_Region = 8;
-  level_TimeOfDay = 4;
+  level_SetRegion(8);
+  level_SetTimeOfDay(4);
   rules_NextLevel("AKDM%02d.ORF", "AKDM%02d.REF", 0);
   EXPECT_EQ(level_Region, 0);
   EXPECT_EQ(level_TimeOfDay, 0);
   EXPECT_STREQ(level_MissionFile, "AKDM01.ORF");
   EXPECT_STREQ(level_RefFile, "AKDM01.REF");
-  level_Region = 3;
-  level_TimeOfDay = 1;
+  level_SetRegion(3);
+  level_SetTimeOfDay(1);
   rules_NextLevel("AKCTF%02d.ORF", "AKCTF%02d.REF", 0);
   EXPECT_EQ(level_TimeOfDay, 2);
   EXPECT_STREQ(level_MissionFile, "AKCTF04.ORF");
