@@ -72,9 +72,10 @@ function(zph_layer name)
 endfunction()
 
 # One test program per folder, from its *_test.cpp files (those of the folders named in EXCLUDE
-# left out), linked with the given libraries and run headless by CTest.
+# left out), linked with the given libraries and run headless by CTest. The program is the
+# folder's name with _tests, or NAME.
 function(zph_add_tests dir)
-  cmake_parse_arguments(arg "" "" "EXCLUDE;LIBS" ${ARGN})
+  cmake_parse_arguments(arg "" "NAME" "EXCLUDE;LIBS" ${ARGN})
   file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*_test.cpp)
   set(tests)
   foreach(f ${found})
@@ -95,19 +96,23 @@ function(zph_add_tests dir)
     return()
   endif()
   string(REPLACE "/" "_" name ${dir})
+  set(name ${name}_tests)
+  if(arg_NAME)
+    set(name ${arg_NAME})
+  endif()
   if(NOT arg_LIBS)
     set(arg_LIBS zph_app zph_content)
   endif()
-  add_executable(${name}_tests ${tests} ${CMAKE_BINARY_DIR}/zph_test_dirs.cpp)
-  target_link_libraries(${name}_tests PRIVATE ${arg_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
-  zph_game_compile_flags(${name}_tests)
+  add_executable(${name} ${tests} ${CMAKE_BINARY_DIR}/zph_test_dirs.cpp)
+  target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  zph_game_compile_flags(${name})
   # The test programs' own code may be compiled with less optimisation than the game's libraries
   # (ZPH_TEST_CODE_FLAGS, e.g. -O0): it is most of the build's time and little of the tests' run.
   if(ZPH_TEST_CODE_FLAGS)
     separate_arguments(test_code_flags UNIX_COMMAND "${ZPH_TEST_CODE_FLAGS}")
-    target_compile_options(${name}_tests PRIVATE ${test_code_flags})
+    target_compile_options(${name} PRIVATE ${test_code_flags})
   endif()
-  gtest_discover_tests(${name}_tests
+  gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ZPH_HEADLESS=1" TIMEOUT 120)

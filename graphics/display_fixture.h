@@ -2,20 +2,17 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "app/app.h"
 #include "graphics/disp.h"
 #include "graphics/hw3d.h"
 #include "platform/plat_window.h"
 #include "shell/testkit_files.h"
+#include "shell/testkit_window.h"
 
 class DisplayTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     testkit_InitPools();  // the back end's frame buffers live in the system pool
-    if (!app_State.main_window) {
-      ASSERT_EQ(app_RegisterMainClass(), 0);
-      ASSERT_EQ(app_CreateGameWindow(), 0);
-    }
+    ASSERT_TRUE(testkit_MainWindow());
   }
   void SetUp() override {
     app_State.focus = 1;

@@ -16,6 +16,7 @@
 #include "graphics/pal.h"
 #include "graphics/tri.h"
 #include "shell/bin.h"
+#include "shell/clock.h"
 #include "shell/file.h"
 #include "shell/mem.h"
 #include "shell/session_flags.h"

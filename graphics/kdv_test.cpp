@@ -14,6 +14,7 @@
 #include "graphics/frame_hooks.h"
 #include "graphics/kdv_decode.h"
 #include "platform/plat_video.h"
+#include "shell/clock.h"
 #include "shell/file.h"
 #include "shell/winput.h"
 #include "sound/snd_stream.h"

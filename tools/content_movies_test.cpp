@@ -12,6 +12,7 @@
 #include "graphics/display_fixture.h"
 #include "graphics/kdv.h"
 #include "platform/plat_video.h"
+#include "shell/clock.h"
 #include "shell/efile.h"
 #include "shell/file.h"
 #include "shell/kvf.h"

@@ -1,140 +1,19 @@
-// Host mode over test halves: the loopback's timing, the mode's start and end, a run under the state loop.
+// Host mode over test halves: the loopback's timing, the mode's start and end.
 #include "session/net/gamemode.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "app/app.h"
-#include "app/state.h"
-#include "app/wnd.h"
-#include "app/wnd_test_support.h"
 #include "flight/model/plane.h"
 #include "session/net.h"
+#include "session/net/gamemode_test_support.h"
 #include "session/net/net_driver.h"
 #include "session/net/net_loop.h"
-#include "session/net/session_test_support.h"
-#include "session/netmsg.h"
 #include "session/server/server_local.h"
 #include "shell/session_flags.h"
 
 namespace {
-
-// What the test halves saw and how they answer; cleared by each test.
-struct HalfTrace {
-  std::vector<std::string> calls;
-  std::vector<uint32_t> server_got;  // client frames of the packets the server received, by tick
-  std::vector<uint32_t> client_got;  // server frames of the packets the client received
-  std::vector<uint32_t> senders;     // senders of the server's packets
-  uint32_t server_frame = 0;
-  int32_t server_result = 0;  // what the server tick answers
-  int32_t client_ticks = 0;
-  int32_t end_after = 0;              // the client update answers 1 at this tick (0: never)
-  int32_t draw_advances_clock = 0;    // each client frame puts one tick on the game clock
-  uint32_t pool_ids_after_first = 0;  // the main pool's allocation counter after the first tick
-  uint32_t pool_ids_at_end = 0;
-  uint32_t seated_size = 0;
-  const void* seated_data = nullptr;
-};
-HalfTrace t;
-
-// The client frame that a packet's player data carry (offset 30), or 0 for another packet.
-uint32_t player_frame(const uint8_t* packet, uint32_t length) {
-  _MSG_WALK walk;
-  wire_WalkInit(&walk, packet, length);
-  _MSG_RECORD r;
-  if (!wire_NextRecord(&walk, &r) || r.type != MSG_PLAYERDATA) return 0;
-  wire_Skip(&r.body, 26);
-  return wire_ReadU32(&r.body);
-}
-
-void server_init() { t.calls.push_back("server init"); }
-int32_t server_tick() {
-  t.server_frame++;
-  uint32_t length, sender;
-  while (const uint8_t* p = netmsg_Receive(0, &length, &sender)) {
-    t.server_got.push_back(player_frame(p, length));
-    t.senders.push_back(sender);
-  }
-  // The server's packet for the local slot: player info with its frame, then the end mark.
-  TestBytes packet;
-  packet.u16(MSG_PLAYERINFO).u16(16).u32(t.server_frame).u32(0).u32(0).u16(0xffff).u16(0);
-  net_LoopToClient(packet.b.data(), static_cast<uint32_t>(packet.b.size()));
-  return t.server_result;
-}
-void server_draw() { t.calls.push_back("server draw"); }
-void server_shutdown() { t.calls.push_back("server shutdown"); }
-void server_seat(const _NET_JOIN_ARGS* args) {
-  t.calls.push_back("seat");
-  t.seated_data = args->joined_data;
-  t.seated_size = args->joined_size;
-}
-DCB* server_find(uint32_t) { return nullptr; }
-void server_restart() { t.calls.push_back("restart"); }
-
-void client_init() {
-  t.calls.push_back("client init");
-  ASSERT_TRUE(client_InitMessages());
-  Client.frame = 1;
-  Client.send_shift = 1;
-  gamemode_SeatLocalPlayer();
-}
-int32_t client_update() {
-  uint32_t length, sender;
-  while (const uint8_t* p = netmsg_Receive(1, &length, &sender)) {
-    _WIRE_READER r;
-    wire_ReaderInit(&r, p, length);
-    wire_Skip(&r, 4);
-    t.client_got.push_back(wire_ReadU32(&r));
-  }
-  if ((Client.frame & 1) == 0) client_SendPacket();
-  Client.frame++;
-  t.client_ticks++;
-  if (t.client_ticks == 1) t.pool_ids_after_first = mem_CurrentPool()->next_id;
-  if (t.end_after && t.client_ticks >= t.end_after) {
-    t.pool_ids_at_end = mem_CurrentPool()->next_id;
-    return 1;
-  }
-  return 0;
-}
-void client_draw() {
-  if (t.draw_advances_clock) app_TickCount += 1;
-}
-void client_shutdown() {
-  t.calls.push_back("client shutdown");
-  client_ClearMessages();
-  state_GoBack();
-}
-
-const _GAME_HALVES kTestHalves = {server_init,   server_tick, server_draw,    server_shutdown,
-                                  server_seat,   server_find, server_restart, client_init,
-                                  client_update, client_draw, client_shutdown};
-
-bool bridge_is_zero() {
-  _BRIDGE zero{};
-  return std::memcmp(&Bridge, &zero, sizeof zero) == 0;
-}
-
-class HostMode : public ::testing::Test {
- protected:
-  void SetUp() override {
-    testkit_InitPools();
-    t = HalfTrace{};
-    mark_ = mem_Alloc(0, 4, 0, "test host mark");
-    gamemode_UseHalves(&kTestHalves);
-    session_IsServer = session_IsLocal = session_IsMission = session_HasLocalPlayer = 1;
-    Client = {};
-  }
-  void TearDown() override {
-    gamemode_UseHalves(nullptr);
-    session_IsServer = session_IsLocal = session_IsMission = 0;
-    session_SetExitRequest(0);
-    Client = {};
-    Bridge = {};
-    mem_ReleaseFrom(mark_);
-  }
-  void* mark_ = nullptr;
-};
 
 TEST_F(HostMode, TheClientsPacketArrivesATickLaterTheServersInTheSameTick) {
   client_HostInit();
@@ -231,54 +110,6 @@ TEST_F(HostMode, AFailedBufferStartsNeitherHalfAndTheFirstUpdateEnds) {
     TearDown();
   }
   state_ClearChain();
-}
-
-// The front end of the run: it chooses host mode as the Parts' front end does and names itself
-// as the record to come back to; coming back ends the loop.
-int g_front_end_entries = 0;
-// One tick put on the clock from the window thread's queue, as the clock's timer would.
-void post_tick() {
-  plat_PostRoutine(
-      app_State.main_window, [](intptr_t) { app_TickCount += 1; }, 0);
-}
-void front_end_init() {
-  post_tick();
-  if (++g_front_end_entries > 1) return;
-  session_IsServer = session_IsLocal = session_IsMission = session_HasLocalPlayer = 1;
-  state_SetGameMode(&client_HostMode);
-}
-int32_t front_end_update() { return 1; }
-void front_end_exit();
-const _SCREEN_DESC kFrontEnd = {front_end_init, front_end_update, nullptr, front_end_exit, 0};
-void front_end_exit() {
-  if (g_front_end_entries > 1) {
-    state_SetNext(nullptr);
-    return;
-  }
-  state_SetReturnTo(&kFrontEnd);
-  state_SetNext(state_Chain.game_mode);
-  post_tick();
-}
-
-TEST_F(HostMode, RunsFourHundredTicksUnderTheStateLoopAndGoesBack) {
-  test_MainWindow();
-  test_Pump();
-  wnd_ResetState();
-  app_SetTimeCompression(1);
-  app_TickCount = 5000;
-  g_front_end_entries = 0;
-  t.end_after = 400;
-  t.draw_advances_clock = 1;
-  state_RunChain(&kFrontEnd);
-  EXPECT_EQ(g_front_end_entries, 2);
-  EXPECT_EQ(t.client_ticks, 400);
-  // The client sent on its 200 even frames; the server took all but the last, a tick late.
-  ASSERT_EQ(t.server_got.size(), 199u);
-  for (size_t i = 0; i < t.server_got.size(); ++i) EXPECT_EQ(t.server_got[i], 2 * (i + 1));
-  ASSERT_EQ(t.client_got.size(), 400u);
-  EXPECT_EQ(t.client_got.back(), 400u);
-  EXPECT_EQ(t.pool_ids_at_end, t.pool_ids_after_first);
-  EXPECT_TRUE(bridge_is_zero());
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The ejection and the vapour trails, end to end: the whole program run headless in a copy of the
 // demo installation on the virtual clock, through the quick mission's flight, driven by key events.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -31,7 +30,6 @@
 #include "graphics/sky.h"
 #include "graphics/viewcam.h"
 #include "platform/plat_audio.h"
-#include "platform/plat_timer.h"
 #include "platform/plat_video.h"
 #include "platform/plat_win.h"
 #include "platform/plat_window.h"
@@ -39,87 +37,13 @@
 #include "session/net/gamemode.h"
 #include "shell/app_state.h"
 #include "shell/clock.h"
-#include "tools/content.h"
+#include "tests/demo_fixture.h"
+#include "tests/run_harness.h"
 #include "world/dcb.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// One step of a path: once the chain has been in the screen (null: any) for the ticks given,
-// counted from the step before, its keys go down and up; a routine may look at the run first.
-struct PathStep {
-  const _SCREEN_DESC* screen;
-  uint32_t after;
-  std::vector<uint32_t> taps;  // keys pressed and released, in order
-  uint32_t hold = 0;           // a key pressed now and released by a later step's release
-  uint32_t release = 0;
-  void (*look)() = nullptr;
-};
-
-// The run: its path, the screens entered, and when it gives up.
-struct FlightRun {
-  std::vector<PathStep> path;
-  size_t path_next = 0;
-  uint32_t armed_tick = 0;
-  const _SCREEN_DESC* armed_screen = nullptr;
-  void (*watch)() = nullptr;  // once a tick
-  uint32_t last_tick = 0;
-  uint32_t give_up_tick = 0;
-  bool gave_up = false;
-  std::vector<const _SCREEN_DESC*> screens;
-  uint32_t flights = 0;  // flights entered
-  std::ostringstream dump;
-};
-FlightRun* g_run = nullptr;
-
-const _SCREEN_DESC* current_screen() { return g_run->screens.empty() ? nullptr : g_run->screens.back(); }
-bool in_flight() { return current_screen() == &client_HostMode && Player.object; }
-
-void run_path(uint32_t tick) {
-  FlightRun& r = *g_run;
-  if (r.path_next >= r.path.size()) return;
-  const PathStep& step = r.path[r.path_next];
-  const _SCREEN_DESC* now = current_screen();
-  if (step.screen && now != step.screen) {
-    r.armed_screen = nullptr;
-    return;
-  }
-  if (r.armed_screen != now || r.armed_tick == 0) {
-    r.armed_screen = now;
-    r.armed_tick = tick;
-  }
-  if (tick - r.armed_tick < step.after) return;
-  if (step.look) step.look();
-  if (step.hold) plat_TestKeyEvent(app_State.main_window, step.hold, true);
-  for (uint32_t vk : step.taps) {
-    plat_TestKeyEvent(app_State.main_window, vk, true);
-    plat_TestKeyEvent(app_State.main_window, vk, false);
-  }
-  if (step.release) plat_TestKeyEvent(app_State.main_window, step.release, false);
-  r.dump << "tick " << tick << " step " << r.path_next << "\n";
-  ++r.path_next;
-  r.armed_tick = tick;
-}
-
-void on_clock(uint32_t) {
-  FlightRun& r = *g_run;
-  uint32_t tick = app_TickCount.load();
-  if (tick == r.last_tick) return;
-  r.last_tick = tick;
-  run_path(tick);
-  if (r.watch) r.watch();
-  if (tick >= r.give_up_tick && !r.gave_up) {
-    r.gave_up = true;
-    plat_RaiseCloseRequest();
-  }
-}
-
-void on_enter(const _SCREEN_DESC* record) {
-  if (record == &client_HostMode) ++g_run->flights;
-  g_run->screens.push_back(record);
-  g_run->armed_screen = nullptr;
-}
 
 // The kept frame, read back.
 struct Frame {
@@ -205,43 +129,16 @@ bool on_screen(const _FIX_VECTOR& world, _FIX_SCREEN_POINT* out) {
   return view.z > 0 && out->x >= s.clip_x0 && out->x < s.clip_x1 && out->y >= s.clip_y0 && out->y < s.clip_y1;
 }
 
-// A demo installation of its own with private runtime and configuration folders, entered.
-class WholeFlight : public ::testing::Test {
+// A run in a copy of the demo installation of its own.
+class WholeFlight : public DemoCopy {
  protected:
-  void SetUp() override {
-    old_ = fs::current_path();
-    dir_ = fs::temp_directory_path() / ("zph_eject_" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    ASSERT_EQ(content_WriteDemoInstallation(dir_.string()), 0);
-    fs::create_directories(dir_ / "run");
-    fs::permissions(dir_ / "run", fs::perms::owner_all, fs::perm_options::replace);
-    setenv("XDG_RUNTIME_DIR", (dir_ / "run").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    fs::current_path(dir_);
-    plat_AudioSelectHandDriven(true);
-    plat_ClockSelectVirtual(true);
-    plat_ClockSetVirtualHook(on_clock);
-    state_EnterWatch = on_enter;
-    g_run = &run_;
-  }
-  void TearDown() override {
-    state_EnterWatch = nullptr;
-    plat_ClockSetVirtualHook(nullptr);
-    plat_ClockSelectVirtual(false);
-    plat_AudioSelectHandDriven(false);
-    g_run = nullptr;
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
   int32_t play(std::vector<PathStep> path, const char* words, uint32_t give_up_tick) {
     run_.path = std::move(path);
     run_.give_up_tick = give_up_tick;
-    return WinMain(nullptr, nullptr, words, SW_SHOWDEFAULT);
+    return run_Play(&run_, words);
   }
 
-  fs::path old_, dir_;
-  FlightRun run_;
+  WholeRun run_;
 };
 
 // From the main menu into the quick mission's flight, the engine at full afterburner.
@@ -281,9 +178,9 @@ const _CLIENT_DCB* g_seat = nullptr;
 bool is_the_seat(const _CLIENT_DCB* o) { return o == g_seat; }
 
 void watch_ejection() {
-  if (!in_flight()) return;
+  if (!run_InFlight()) return;
   EjectSeen& e = g_eject;
-  if (g_run->flights > 1) {
+  if (run_Current().flights > 1) {
     if (e.next_flight_flag < 0) e.next_flight_flag = eject_Flag, e.next_flight_camera_keys = frame_CameraKeys;
     return;
   }
@@ -336,7 +233,7 @@ TEST_F(WholeFlight, TheEjectedPilotIsFollowedDownUnderTheCanopyToTheStatisticsPa
   path.push_back({&mnu_QuickMisScreen, 80, {VK_ESCAPE}});
   path.push_back({&mnu_MainMenu, 80, {'E'}});
   int32_t code = play(std::move(path), "MANY", 20000);
-  EXPECT_FALSE(run_.gave_up) << run_.dump.str();
+  EXPECT_FALSE(run_.gave_up) << run_.log.str();
   EXPECT_EQ(code, 0);
   const EjectSeen& e = g_eject;
   ASSERT_GT(e.ticks, 0u) << "the pilot ejected";
@@ -373,7 +270,7 @@ VapourSeen g_vapour;
 bool is_a_ribbon(const _CLIENT_DCB* o) { return o->draw == trail_DrawSegment; }
 
 void watch_vapour() {
-  if (!in_flight()) return;
+  if (!run_InFlight()) return;
   VapourSeen& v = g_vapour;
   auto* a = static_cast<_PLAYER_DCB*>(dcb_Long(Player.object));
   if (!a->trail_left || !a->trail_right || ++v.trail_ticks != 12) return;
@@ -407,7 +304,7 @@ TEST_F(WholeFlight, WithTheVapourWordAHardPullLeavesTwoRibbonsBehindTheWingTips)
   path.push_back({&mnu_QuickMisScreen, 80, {VK_ESCAPE}});
   path.push_back({&mnu_MainMenu, 80, {'E'}});
   int32_t code = play(std::move(path), "MANY VAPOR", 20000);
-  EXPECT_FALSE(run_.gave_up) << run_.dump.str();
+  EXPECT_FALSE(run_.gave_up) << run_.log.str();
   EXPECT_EQ(code, 0);
   const VapourSeen& v = g_vapour;
   ASSERT_GE(v.trail_ticks, 12u) << "both trails ran through 12 ticks of the pull";

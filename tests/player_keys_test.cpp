@@ -2,7 +2,6 @@
 // installation on the virtual clock, into the quick mission's flight, driven by key events: a look key from the
 // follow view, the flight overlay's debug axes, and time compression with the fast-move switch.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -21,41 +20,17 @@
 #include "flight/view/view.h"
 #include "frontend/mnu.h"
 #include "platform/plat_audio.h"
-#include "platform/plat_timer.h"
 #include "platform/plat_win.h"
 #include "platform/plat_window.h"
 #include "session/net/gamemode.h"
 #include "shell/app_state.h"
 #include "shell/clock.h"
-#include "tools/content.h"
+#include "tests/demo_fixture.h"
+#include "tests/run_harness.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// One step of a path: once the chain has been in the screen (null: any) for the ticks given, counted from the step
-// before, a routine may look at the run, then the keys go down and up.
-struct PathStep {
-  const _SCREEN_DESC* screen;
-  uint32_t after;
-  std::vector<uint32_t> taps;  // keys pressed and released, in order
-  uint32_t hold = 0;           // a key pressed now and released by a later step's release
-  uint32_t release = 0;
-  void (*look)() = nullptr;
-};
-
-struct KeysRun {
-  std::vector<PathStep> path;
-  size_t path_next = 0;
-  uint32_t armed_tick = 0;
-  const _SCREEN_DESC* armed_screen = nullptr;
-  uint32_t last_tick = 0;
-  uint32_t give_up_tick = 0;
-  bool gave_up = false;
-  std::vector<const _SCREEN_DESC*> screens;
-  std::ostringstream dump;
-};
-KeysRun* g_run = nullptr;
 
 // What the looks saw.
 struct Seen {
@@ -67,51 +42,6 @@ struct Seen {
   int32_t compression_on = -1, fast_on = -1, compression_off = -1, fast_off = -1;
 };
 Seen g_seen;
-
-const _SCREEN_DESC* current_screen() { return g_run->screens.empty() ? nullptr : g_run->screens.back(); }
-
-void run_path(uint32_t tick) {
-  KeysRun& r = *g_run;
-  if (r.path_next >= r.path.size()) return;
-  const PathStep& step = r.path[r.path_next];
-  const _SCREEN_DESC* now = current_screen();
-  if (step.screen && now != step.screen) {
-    r.armed_screen = nullptr;
-    return;
-  }
-  if (r.armed_screen != now || r.armed_tick == 0) {
-    r.armed_screen = now;
-    r.armed_tick = tick;
-  }
-  if (tick - r.armed_tick < step.after) return;
-  if (step.look) step.look();
-  if (step.hold) plat_TestKeyEvent(app_State.main_window, step.hold, true);
-  for (uint32_t vk : step.taps) {
-    plat_TestKeyEvent(app_State.main_window, vk, true);
-    plat_TestKeyEvent(app_State.main_window, vk, false);
-  }
-  if (step.release) plat_TestKeyEvent(app_State.main_window, step.release, false);
-  r.dump << "tick " << tick << " step " << r.path_next << "\n";
-  ++r.path_next;
-  r.armed_tick = tick;
-}
-
-void on_clock(uint32_t) {
-  KeysRun& r = *g_run;
-  uint32_t tick = app_TickCount.load();
-  if (tick == r.last_tick) return;
-  r.last_tick = tick;
-  run_path(tick);
-  if (tick >= r.give_up_tick && !r.gave_up) {
-    r.gave_up = true;
-    plat_RaiseCloseRequest();
-  }
-}
-
-void on_enter(const _SCREEN_DESC* record) {
-  g_run->screens.push_back(record);
-  g_run->armed_screen = nullptr;
-}
 
 void see_look_left() { g_seen.look_left_shown = view_Slot && view_Slot == view_Slots[VIEW_KIND_LOOK_LEFT]; }
 void see_follow() {
@@ -139,38 +69,15 @@ void see_uncompressed() {
   g_seen.fast_off = fm_FastMove;
 }
 
-class PlayerKeys : public ::testing::Test {
+// A run in a copy of the demo installation of its own.
+class PlayerKeys : public DemoCopy {
  protected:
   void SetUp() override {
-    old_ = fs::current_path();
-    dir_ = fs::temp_directory_path() / ("zph_keys_" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    ASSERT_EQ(content_WriteDemoInstallation(dir_.string()), 0);
-    fs::create_directories(dir_ / "run");
-    fs::permissions(dir_ / "run", fs::perms::owner_all, fs::perm_options::replace);
-    setenv("XDG_RUNTIME_DIR", (dir_ / "run").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    fs::current_path(dir_);
-    plat_AudioSelectHandDriven(true);
-    plat_ClockSelectVirtual(true);
-    plat_ClockSetVirtualHook(on_clock);
-    state_EnterWatch = on_enter;
-    g_run = &run_;
+    DemoCopy::SetUp();
     dbg_LineCount = 0;
     fm_FastMove = 0;
   }
-  void TearDown() override {
-    state_EnterWatch = nullptr;
-    plat_ClockSetVirtualHook(nullptr);
-    plat_ClockSelectVirtual(false);
-    plat_AudioSelectHandDriven(false);
-    g_run = nullptr;
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
-  KeysRun run_;
-  fs::path old_, dir_;
+  WholeRun run_;
 };
 
 TEST_F(PlayerKeys, ALookKeyTheFlightOverlayAndTimeCompressionInTheRunningFlight) {
@@ -196,8 +103,8 @@ TEST_F(PlayerKeys, ALookKeyTheFlightOverlayAndTimeCompressionInTheRunningFlight)
       {&mnu_MainMenu, 80, {'E'}},
   };
   run_.give_up_tick = 20000;
-  int32_t code = WinMain(nullptr, nullptr, "MANY", SW_SHOWDEFAULT);
-  EXPECT_FALSE(run_.gave_up) << run_.dump.str();
+  int32_t code = run_Play(&run_);
+  EXPECT_FALSE(run_.gave_up) << run_.log.str();
   EXPECT_EQ(code, 0);
   const Seen& s = g_seen;
   EXPECT_TRUE(s.look_left_shown) << "the look key hops from the follow view to the cockpit's left look";

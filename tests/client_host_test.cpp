@@ -123,7 +123,7 @@ TEST_F(HostFlight, TheFirstQuickMissionConnectsFliesShowsItsUnitsAndGoesBack) {
   EXPECT_EQ(mem_CurrentPool()->next_id, pool_ids) << "no pool allocation per tick once connected";
 
   std::ofstream(std::string(ZPH_BINARY_DIR) + "/client_host_flight.txt") << dump.str();
-  std::ifstream expected(std::string(ZPH_SOURCE_DIR) + "/tools/testdata/client_host_flight.txt");
+  std::ifstream expected(std::string(ZPH_SOURCE_DIR) + "/tests/testdata/client_host_flight.txt");
   std::stringstream want;
   want << expected.rdbuf();
   EXPECT_EQ(dump.str(), want.str()) << "the run's dump is build/client_host_flight.txt";

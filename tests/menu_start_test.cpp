@@ -22,7 +22,7 @@
 #include "shell/settings.h"
 #include "shell/testkit_files.h"
 #include "shell/winput.h"
-#include "tools/content.h"
+#include "tests/demo_fixture.h"
 #include "tools/content_art.h"
 
 namespace fs = std::filesystem;
@@ -185,14 +185,8 @@ void movie_turn() {
 }
 
 void run_program(bool window, bool flow) {
-  fs::path dir = fs::temp_directory_path() / ("zph_menu_" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  if (content_WriteDemoInstallation(dir.string()) != 0) std::exit(3);
-  fs::create_directories(dir / "run");
-  fs::permissions(dir / "run", fs::perms::owner_all, fs::perm_options::replace);
-  setenv("XDG_RUNTIME_DIR", (dir / "run").c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-  fs::current_path(dir);
+  fs::path dir = demo_EnterFreshCopy("zph_menu");
+  if (dir.empty()) std::exit(3);
   g_driver.window = window;
   g_driver.flow = flow;
   g_driver.splash = art_Splash();
@@ -214,8 +208,7 @@ void run_program(bool window, bool flow) {
                  g_driver.back, code);
   std::fprintf(stderr, "run: intro %d menu %d overview %d again %d sound %d saved %d exit %d\n", g_driver.intro,
                g_driver.menu_first, g_driver.overview, g_driver.menu_again, g_driver.sound, saved, code);
-  fs::current_path(fs::temp_directory_path());
-  fs::remove_all(dir);
+  demo_Leave(dir, fs::temp_directory_path());
   std::exit(code);
 }
 

@@ -4,7 +4,6 @@
 // recorded; a second run plays the recording and must fly the same ticks to the unit. A second pilot dives into the
 // ground after the take-off: the mission fails and the statistics page leads back to the menus.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -24,8 +23,6 @@
 #include "flight/model/player.h"
 #include "frontend/mnu.h"
 #include "graphics/fcam.h"
-#include "platform/plat_audio.h"
-#include "platform/plat_timer.h"
 #include "platform/plat_win.h"
 #include "platform/plat_window.h"
 #include "session/net/gamemode.h"
@@ -33,7 +30,8 @@
 #include "shell/clock.h"
 #include "shell/session_flags.h"
 #include "shell/testkit_dirs.h"
-#include "tools/content.h"
+#include "tests/demo_fixture.h"
+#include "tests/run_harness.h"
 #include "world/dcb.h"
 
 namespace fs = std::filesystem;
@@ -220,59 +218,32 @@ struct Hands {
   }
 };
 
-// One whole run: the menus' path, the flight flown by the pilot or from a recording, what was seen.
+// One whole run: the flight flown by the pilot or from a recording, what was seen.
 struct CircuitRun {
   bool replay = false;
   std::vector<KeyEvent> recording;  // written by the pilot's run, read by the replay
   size_t replay_next = 0;
   Pilot pilot;
   Hands hands;
-  std::vector<const _SCREEN_DESC*> screens;
-  uint32_t last_tick = 0, armed_tick = 0, flight_tick = 0, give_up_tick = 0;
-  bool gave_up = false, in_flight = false;
-  size_t menu_step = 0;
+  uint32_t flight_tick = 0;
   std::ostringstream dump;  // every tick of the flight
   // What the flight showed.
   int32_t landings = 0, crashes = 0, highest_phase = 0, landings_before = 0, crashes_before = 0;
   float highest_m = 0, lowest_x_m = 0;
-  bool ended_in_flight = false, counters_taken = false;
+  bool counters_taken = false;
   int32_t result_after_death = 0, page_after_death = -1;
+  WholeRun whole;  // the program's run: the menus' path and the screens entered
 };
 CircuitRun* g_run = nullptr;
 
 void press(uint32_t vk, bool down) { plat_TestKeyEvent(app_State.main_window, vk, down); }
 
-const _SCREEN_DESC* current_screen() { return g_run->screens.empty() ? nullptr : g_run->screens.back(); }
-
-// The menus' keys: out of the intro, the single mission, its briefing, into the flight; after it, back out.
-void menu_keys(uint32_t tick) {
-  struct Step {
-    const _SCREEN_DESC* screen;
-    uint32_t vk;
-  };
-  const Step steps[] = {{&mnu_MainMenu, VK_ESCAPE},
-                        {&mnu_MainMenu, 'S'},
-                        {&mnu_QuickMisScreen, VK_RETURN},
-                        {&mnu_MisBriefScreen, VK_RETURN},
-                        {&mnu_MisBriefScreen, VK_ESCAPE},
-                        {&mnu_QuickMisScreen, VK_ESCAPE},
-                        {&mnu_MainMenu, 'E'}};
-  CircuitRun& r = *g_run;
-  if (r.menu_step >= std::size(steps)) return;
-  // The way back starts only once the flight has been.
-  if (r.menu_step == 4 && !r.ended_in_flight) return;
-  const Step& s = steps[r.menu_step];
-  if (current_screen() != s.screen) {
-    r.armed_tick = 0;
-    return;
-  }
-  if (r.armed_tick == 0) r.armed_tick = tick;
-  uint32_t wait = r.menu_step == 0 ? 40 : (r.menu_step == 1 ? 200 : 80);
-  if (tick - r.armed_tick < wait) return;
-  press(s.vk, true);
-  press(s.vk, false);
-  ++r.menu_step;
-  r.armed_tick = 0;
+// The menus' keys: out of the intro, the single mission, its briefing, into the flight; once the flight has been,
+// back out.
+std::vector<PathStep> menu_path() {
+  return {{&mnu_MainMenu, 40, {VK_ESCAPE}},       {&mnu_MainMenu, 200, {'S'}}, {&mnu_QuickMisScreen, 80, {VK_RETURN}},
+          {&mnu_MisBriefScreen, 80, {VK_RETURN}}, {&client_HostMode, 0, {}},   {&mnu_MisBriefScreen, 80, {VK_ESCAPE}},
+          {&mnu_QuickMisScreen, 80, {VK_ESCAPE}}, {&mnu_MainMenu, 80, {'E'}}};
 }
 
 // Ticks from entering the flight to the pilot's first look (the start-of-flight sequence runs first).
@@ -331,71 +302,34 @@ void flight_tick() {
   for (size_t i = before; i < r.recording.size(); ++i) press(r.recording[i].vk, r.recording[i].down);
 }
 
-void on_clock(uint32_t) {
-  CircuitRun& r = *g_run;
-  uint32_t tick = app_TickCount.load();
-  if (tick == r.last_tick) return;
-  r.last_tick = tick;
-  bool flying = current_screen() == &client_HostMode;
-  if (flying) {
-    r.in_flight = true;
-    flight_tick();
-  } else {
-    if (r.in_flight) r.ended_in_flight = true;
-    r.in_flight = false;
-    menu_keys(tick);
-  }
-  if (tick >= r.give_up_tick && !r.gave_up) {
-    r.gave_up = true;
-    plat_RaiseCloseRequest();
-  }
+// The pilot's hands on every tick of the flight.
+void watch_flight() {
+  if (run_Screen() == &client_HostMode) flight_tick();
 }
 
-void on_enter(const _SCREEN_DESC* record) { g_run->screens.push_back(record); }
-
-// Each run in a demo installation of its own with private runtime and configuration folders, entered.
-class CircuitFlight : public ::testing::Test {
+// Each run in a copy of the demo installation of its own.
+class CircuitFlight : public DemoCopy {
  protected:
-  void SetUp() override { old_ = fs::current_path(); }
   void TearDown() override {
     g_run = nullptr;
-    fs::current_path(old_);
+    DemoCopy::TearDown();
   }
-  // The whole program once, from its start to its exit.
+  // The whole program once, from its start to its exit, in a fresh copy.
   int32_t play(CircuitRun* run) {
-    fs::path dir = fs::temp_directory_path() / ("zph_circuit_" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    if (content_WriteDemoInstallation(dir.string()) != 0) return -1;
-    fs::create_directories(dir / "run");
-    fs::permissions(dir / "run", fs::perms::owner_all, fs::perm_options::replace);
-    setenv("XDG_RUNTIME_DIR", (dir / "run").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    fs::current_path(dir);
-    plat_AudioSelectHandDriven(true);
-    plat_ClockSelectVirtual(true);
-    plat_ClockSetVirtualHook(on_clock);
-    state_EnterWatch = on_enter;
+    if (g_run) fresh_copy();
     g_run = run;
-    run->give_up_tick = 60000;
-    int32_t code = WinMain(nullptr, nullptr, "MANY", SW_SHOWDEFAULT);
-    state_EnterWatch = nullptr;
-    plat_ClockSetVirtualHook(nullptr);
-    plat_ClockSelectVirtual(false);
-    plat_AudioSelectHandDriven(false);
-    fs::current_path(old_);
-    fs::remove_all(dir);
-    return code;
+    run->whole.path = menu_path();
+    run->whole.watch = watch_flight;
+    run->whole.give_up_tick = 60000;
+    return run_Play(&run->whole);
   }
-
-  fs::path old_;
 };
 
 TEST_F(CircuitFlight, TheFirstQuickMissionFliesACircuitLandsAndReplaysTickForTick) {
   CircuitRun flown;
   int32_t code = play(&flown);
   std::ofstream(std::string(ZPH_BINARY_DIR) + "/circuit_flight.txt") << flown.dump.str();
-  EXPECT_FALSE(flown.gave_up) << "the program ended by its own exit";
+  EXPECT_FALSE(flown.whole.gave_up) << "the program ended by its own exit";
   EXPECT_EQ(code, 0);
   EXPECT_EQ(flown.highest_phase, 8) << "the pilot reached the stop (build/circuit_flight.txt)";
   EXPECT_GT(flown.highest_m, 200.0f) << "the circuit's height";
@@ -403,20 +337,17 @@ TEST_F(CircuitFlight, TheFirstQuickMissionFliesACircuitLandsAndReplaysTickForTic
   EXPECT_EQ(flown.landings, 1) << "the touchdown counted as a landing";
   EXPECT_EQ(flown.crashes, 0);
   // The screens: into the flight and back through the briefing and the quick missions to the main menu.
-  std::vector<const _SCREEN_DESC*> wanted = {&mnu_MainMenu,    &mnu_QuickMisScreen, &mnu_MisBriefScreen,
-                                             &client_HostMode, &mnu_MisBriefScreen, &mnu_QuickMisScreen,
-                                             &mnu_MainMenu};
-  size_t at = 0;
-  for (const _SCREEN_DESC* s : flown.screens)
-    if (at < wanted.size() && s == wanted[at]) ++at;
-  EXPECT_EQ(at, wanted.size()) << "screens entered in order";
+  EXPECT_TRUE(run_EnteredInOrder(flown.whole.screens,
+                                 {&mnu_MainMenu, &mnu_QuickMisScreen, &mnu_MisBriefScreen, &client_HostMode,
+                                  &mnu_MisBriefScreen, &mnu_QuickMisScreen, &mnu_MainMenu}))
+      << "screens entered in order";
 
   CircuitRun replayed;
   replayed.replay = true;
   replayed.recording = flown.recording;
   EXPECT_EQ(play(&replayed), 0);
   std::ofstream(std::string(ZPH_BINARY_DIR) + "/circuit_flight_replay.txt") << replayed.dump.str();
-  EXPECT_TRUE(replayed.screens == flown.screens) << "the same screens";
+  EXPECT_TRUE(replayed.whole.screens == flown.whole.screens) << "the same screens";
   EXPECT_TRUE(replayed.dump.str() == flown.dump.str()) << "the replay flies the same ticks";
 }
 
@@ -424,17 +355,15 @@ TEST_F(CircuitFlight, ADiveIntoTheGroundFailsTheMissionAndTheStatisticsPageLeads
   CircuitRun run;
   run.pilot.dive = true;
   EXPECT_EQ(play(&run), 0);
-  EXPECT_FALSE(run.gave_up);
+  EXPECT_FALSE(run.whole.gave_up);
   EXPECT_EQ(run.highest_phase, 9) << "the aircraft crashed (build/circuit_flight.txt)";
   EXPECT_EQ(run.crashes, 1);
   EXPECT_EQ(run.landings, 0);
   EXPECT_EQ(run.result_after_death, 2) << "the mission failed";
   EXPECT_EQ(run.page_after_death, 4) << "the statistics page";
-  std::vector<const _SCREEN_DESC*> wanted = {&client_HostMode, &mnu_MisBriefScreen, &mnu_QuickMisScreen, &mnu_MainMenu};
-  size_t at = 0;
-  for (const _SCREEN_DESC* s : run.screens)
-    if (at < wanted.size() && s == wanted[at]) ++at;
-  EXPECT_EQ(at, wanted.size()) << "back through the menus";
+  EXPECT_TRUE(run_EnteredInOrder(run.whole.screens,
+                                 {&client_HostMode, &mnu_MisBriefScreen, &mnu_QuickMisScreen, &mnu_MainMenu}))
+      << "back through the menus";
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // installation on the virtual clock; in a flight the abort pop-up, its confirmation and the statistics page,
 // whose keys restart the round or go back to the briefing.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -21,7 +20,6 @@
 #include "graphics/gfx_context.h"
 #include "graphics/gfx_font.h"
 #include "platform/plat_audio.h"
-#include "platform/plat_timer.h"
 #include "platform/plat_video.h"
 #include "platform/plat_win.h"
 #include "platform/plat_window.h"
@@ -35,73 +33,13 @@
 #include "shell/clock.h"
 #include "shell/mem.h"
 #include "shell/print.h"
-#include "tools/content.h"
+#include "tests/demo_fixture.h"
+#include "tests/run_harness.h"
 #include "world/dcb.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// One step of the path: once the chain has been in the screen for the ticks given, counted from the step
-// before, a routine may look at the run, then the keys are pressed and released in order.
-struct Step {
-  const _SCREEN_DESC* screen;
-  uint32_t after;
-  std::vector<uint32_t> taps;
-  void (*look)() = nullptr;
-};
-
-// The run: its path, the screens entered in order, and when it gives up.
-struct Path {
-  std::vector<Step> path;
-  size_t next = 0;
-  uint32_t armed_tick = 0;
-  const _SCREEN_DESC* armed_screen = nullptr;
-  uint32_t last_tick = 0;
-  uint32_t give_up_tick = 0;
-  bool gave_up = false;
-  std::vector<const _SCREEN_DESC*> screens;
-  std::ostringstream log;
-};
-Path* g_run = nullptr;
-
-const _SCREEN_DESC* current_screen() { return g_run->screens.empty() ? nullptr : g_run->screens.back(); }
-
-void on_clock(uint32_t) {
-  Path& r = *g_run;
-  uint32_t tick = app_TickCount.load();
-  if (tick == r.last_tick) return;
-  r.last_tick = tick;
-  if (tick >= r.give_up_tick && !r.gave_up) {
-    r.gave_up = true;
-    plat_RaiseCloseRequest();
-  }
-  if (r.next >= r.path.size()) return;
-  const Step& step = r.path[r.next];
-  const _SCREEN_DESC* now = current_screen();
-  if (now != step.screen) {
-    r.armed_screen = nullptr;
-    return;
-  }
-  if (r.armed_screen != now || r.armed_tick == 0) {
-    r.armed_screen = now;
-    r.armed_tick = tick;
-  }
-  if (tick - r.armed_tick < step.after) return;
-  if (step.look) step.look();
-  for (uint32_t vk : step.taps) {
-    plat_TestKeyEvent(app_State.main_window, vk, true);
-    plat_TestKeyEvent(app_State.main_window, vk, false);
-  }
-  r.log << "tick " << tick << " step " << r.next << "\n";
-  ++r.next;
-  r.armed_tick = tick;
-}
-
-void on_enter(const _SCREEN_DESC* record) {
-  g_run->screens.push_back(record);
-  g_run->armed_screen = nullptr;
-}
 
 // The main pool's blocks and bytes in use.
 struct PoolMark {
@@ -193,42 +131,16 @@ int32_t own_start_slot() {
   return s < START_SLOTS && level_StartSlots.record[s] ? s : -1;
 }
 
-class MissionRestart : public ::testing::Test {
+// A run in a copy of the demo installation of its own.
+class MissionRestart : public DemoCopy {
  protected:
-  void SetUp() override {
-    old_ = fs::current_path();
-    dir_ = fs::temp_directory_path() / ("zph_restart_" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    ASSERT_EQ(content_WriteDemoInstallation(dir_.string()), 0);
-    fs::create_directories(dir_ / "run");
-    fs::permissions(dir_ / "run", fs::perms::owner_all, fs::perm_options::replace);
-    setenv("XDG_RUNTIME_DIR", (dir_ / "run").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    fs::current_path(dir_);
-    plat_AudioSelectHandDriven(true);
-    plat_ClockSelectVirtual(true);
-    plat_ClockSetVirtualHook(on_clock);
-    state_EnterWatch = on_enter;
-    g_run = &run_;
-  }
-  void TearDown() override {
-    state_EnterWatch = nullptr;
-    plat_ClockSetVirtualHook(nullptr);
-    plat_ClockSelectVirtual(false);
-    plat_AudioSelectHandDriven(false);
-    g_run = nullptr;
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
-  int32_t play(std::vector<Step> path, uint32_t give_up_tick) {
+  int32_t play(std::vector<PathStep> path, uint32_t give_up_tick) {
     run_.path = std::move(path);
     run_.give_up_tick = give_up_tick;
-    return WinMain(nullptr, nullptr, "MANY", SW_SHOWDEFAULT);
+    return run_Play(&run_);
   }
 
-  fs::path old_, dir_;
-  Path run_;
+  WholeRun run_;
 };
 
 TEST_F(MissionRestart, TheStatisticsPageRestartsTheRoundAtTheStartSlotAndLeavesToTheBriefingWithThePoolsBack) {
@@ -237,17 +149,19 @@ TEST_F(MissionRestart, TheStatisticsPageRestartsTheRoundAtTheStartSlotAndLeavesT
   const _SCREEN_DESC* quick = &mnu_QuickMisScreen;
   const _SCREEN_DESC* brief = &mnu_MisBriefScreen;
   const _SCREEN_DESC* flight = &client_HostMode;
-  std::vector<Step> path = {
+  std::vector<PathStep> path = {
       {menu, 40, {VK_ESCAPE}},  // the intro ends
       {menu, 200, {'S'}},
       {quick, 80, {VK_RETURN}},
       {brief, 80, {VK_RETURN}},
       {flight, 200, {VK_BACK}},  // full afterburner: the aircraft rolls away from its start slot
-      {flight, 300, {VK_ESCAPE}, [] { g_seen.moved = Player.object ? Player.object->position : _FIX_VECTOR{}; }},
+      {flight, 300, {VK_ESCAPE}, 0, 0, [] { g_seen.moved = Player.object ? Player.object->position : _FIX_VECTOR{}; }},
       {flight, 20, {'Y'}},
       {flight,
        20,
        {'1'},
+       0,
+       0,
        [] {
          g_seen.statistics = result_lines(kept_frame());
          g_seen.page_after_abort = ovl_CurrentPageNumber();
@@ -261,6 +175,8 @@ TEST_F(MissionRestart, TheStatisticsPageRestartsTheRoundAtTheStartSlotAndLeavesT
       {flight,
        2,
        {},
+       0,
+       0,
        [] {
          g_seen.after_restart_pool = pool_mark();
          g_seen.page_after_statistics_key = ovl_CurrentPageNumber();
@@ -280,21 +196,21 @@ TEST_F(MissionRestart, TheStatisticsPageRestartsTheRoundAtTheStartSlotAndLeavesT
          }
          if (Server.last_aircraft) g_seen.server_after_restart = Server.last_aircraft->position;
        }},
-      {flight, 100, {VK_ESCAPE}, [] { g_seen.replicas_after = client_ReplicaCount(); }},
+      {flight, 100, {VK_ESCAPE}, 0, 0, [] { g_seen.replicas_after = client_ReplicaCount(); }},
       {flight, 20, {'Y'}},
       {flight, 20, {VK_ESCAPE}},  // the statistics page: back to the briefing
-      {brief, 80, {VK_RETURN}, [] { g_seen.briefing_after = pool_mark(); }},
+      {brief, 80, {VK_RETURN}, 0, 0, [] { g_seen.briefing_after = pool_mark(); }},
       {flight, 200, {VK_ESCAPE}},  // a second flight from the same briefing
       {flight, 20, {'Y'}},
       {flight, 20, {VK_ESCAPE}},
-      {brief, 80, {VK_ESCAPE}, [] { g_seen.briefing_again = pool_mark(); }},
+      {brief, 80, {VK_ESCAPE}, 0, 0, [] { g_seen.briefing_again = pool_mark(); }},
       {quick, 80, {VK_ESCAPE}},
       {menu, 80, {'E'}},
   };
   const size_t steps = path.size();
   int32_t code = play(std::move(path), 30000);
   EXPECT_FALSE(run_.gave_up) << run_.log.str();
-  EXPECT_EQ(run_.next, steps) << "every step taken\n" << run_.log.str();
+  EXPECT_EQ(run_.path_next, steps) << "every step taken\n" << run_.log.str();
   EXPECT_EQ(code, 0);
 
   // Esc, Y: the statistics page with the aborted result.

@@ -3,7 +3,6 @@
 // take-off and a climb the cockpit and follow views are selected by their keys and the frames
 // they present are read back (and, in a real window, what the window shows).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -24,7 +23,6 @@
 #include "graphics/pal.h"
 #include "graphics/sky.h"
 #include "platform/plat_audio.h"
-#include "platform/plat_timer.h"
 #include "platform/plat_video.h"
 #include "platform/plat_win.h"
 #include "platform/plat_window.h"
@@ -33,7 +31,8 @@
 #include "shell/clock.h"
 #include "shell/settings.h"
 #include "shell/testkit_files.h"
-#include "tools/content.h"
+#include "tests/demo_fixture.h"
+#include "tests/run_harness.h"
 #include "world/dcb.h"
 #include "world/pak.h"
 
@@ -184,85 +183,16 @@ void look_at_follow() {
     }
 }
 
-// One step of the path: once the chain has been in the screen for the ticks given (counted from
-// the step before), the routine looks and the key is pressed and released.
-struct Step {
-  const _SCREEN_DESC* screen;
-  uint32_t after;
-  uint32_t key;
-  void (*look)();
-};
-
-// The run: its path and where it is; cleared by each test.
-struct ViewRun {
-  std::vector<Step> path;
-  size_t next = 0;
-  uint32_t armed = 0, last_tick = 0, give_up = 0;
-  const _SCREEN_DESC* armed_screen = nullptr;
-  const _SCREEN_DESC* screen = nullptr;
-  bool gave_up = false;
-};
-ViewRun* g_run = nullptr;
-
-void on_clock(uint32_t) {
-  ViewRun& r = *g_run;
-  uint32_t tick = app_TickCount.load();
-  if (tick == r.last_tick) return;
-  r.last_tick = tick;
-  if (tick >= r.give_up && !r.gave_up) {
-    r.gave_up = true;
-    plat_RaiseCloseRequest();
-  }
-  if (r.next >= r.path.size()) return;
-  const Step& s = r.path[r.next];
-  if (r.screen != s.screen) return;
-  if (r.armed_screen != r.screen || r.armed == 0) {
-    r.armed_screen = r.screen;
-    r.armed = tick;
-  }
-  if (tick - r.armed < s.after) return;
-  if (s.look) s.look();
-  if (s.key) {
-    plat_TestKeyEvent(app_State.main_window, s.key, true);
-    plat_TestKeyEvent(app_State.main_window, s.key, false);
-  }
-  ++r.next;
-  r.armed = tick;
-  if (r.next == r.path.size()) plat_RaiseCloseRequest();
-}
-
-void on_enter(const _SCREEN_DESC* record) { g_run->screen = record; }
-
-// A demo installation of its own with private runtime and configuration folders, entered.
-class FlightViews : public ::testing::Test {
+// A run in a copy of the demo installation of its own.
+class FlightViews : public DemoCopy {
  protected:
   void SetUp() override {
-    old_ = fs::current_path();
-    dir_ = fs::temp_directory_path() / ("zph_views_" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    ASSERT_EQ(content_WriteDemoInstallation(dir_.string()), 0);
-    fs::create_directories(dir_ / "run");
-    fs::permissions(dir_ / "run", fs::perms::owner_all, fs::perm_options::replace);
-    setenv("XDG_RUNTIME_DIR", (dir_ / "run").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
-    fs::current_path(dir_);
-    plat_AudioSelectHandDriven(true);
-    plat_ClockSelectVirtual(true);
-    app_TickCount.store(0);  // the game clock as a new process starts it, whatever ran before
-    plat_ClockSetVirtualHook(on_clock);
-    state_EnterWatch = on_enter;
-    g_run = &run_;
+    DemoCopy::SetUp();
     g_seen = Seen{};
   }
   void TearDown() override {
-    state_EnterWatch = nullptr;
-    plat_ClockSetVirtualHook(nullptr);
-    plat_ClockSelectVirtual(false);
-    plat_AudioSelectHandDriven(false);
-    g_run = nullptr;
     g_window = false;
-    fs::current_path(old_);
-    fs::remove_all(dir_);
+    DemoCopy::TearDown();
   }
 
   // The menus into the quick mission, full throttle with the afterburner, the stick back for a
@@ -270,23 +200,23 @@ class FlightViews : public ::testing::Test {
   void fly() {
     const _SCREEN_DESC* flight = &client_HostMode;
     run_.path = {
-        {&mnu_MainMenu, 40, VK_ESCAPE, nullptr},  // the intro ends
-        {&mnu_MainMenu, 200, 'S', nullptr},
-        {&mnu_QuickMisScreen, 80, VK_RETURN, nullptr},
-        {&mnu_MisBriefScreen, 80, VK_RETURN, nullptr},
-        {flight, 200, '7', nullptr},
-        {flight, 120, VK_BACK, nullptr},
-        {flight, 400, 0, [] { plat_TestKeyEvent(app_State.main_window, VK_DOWN, true); }},
-        {flight, 240, kF1, [] { plat_TestKeyEvent(app_State.main_window, VK_DOWN, false); }},
-        {flight, 40, kF3, look_at_cockpit},
-        {flight, 40, 0, look_at_follow},
+        {&mnu_MainMenu, 40, {VK_ESCAPE}},  // the intro ends
+        {&mnu_MainMenu, 200, {'S'}},
+        {&mnu_QuickMisScreen, 80, {VK_RETURN}},
+        {&mnu_MisBriefScreen, 80, {VK_RETURN}},
+        {flight, 200, {'7'}},
+        {flight, 120, {VK_BACK}},
+        {flight, 400, {}, VK_DOWN},
+        {flight, 240, {kF1}, 0, 0, [] { plat_TestKeyEvent(app_State.main_window, VK_DOWN, false); }},
+        {flight, 40, {kF3}, 0, 0, look_at_cockpit},
+        {flight, 40, {}, 0, 0, look_at_follow},
     };
-    run_.give_up = 20000;
-    code_ = WinMain(nullptr, nullptr, "MANY", SW_SHOWDEFAULT);
+    run_.give_up_tick = 20000;
+    run_.close_at_path_end = true;
+    code_ = run_Play(&run_);
   }
 
-  fs::path old_, dir_;
-  ViewRun run_;
+  WholeRun run_;
   int32_t code_ = -1;
 };
 
@@ -391,7 +321,7 @@ void check_window(const Picture& window, const Picture& kept) {
 TEST_F(FlightViews, TheFollowViewShowsTheJetBetweenSkyAndGroundAndTheCockpitViewItsCockpit) {
   fly();
   EXPECT_FALSE(run_.gave_up);
-  EXPECT_EQ(run_.next, run_.path.size()) << "steps taken";
+  EXPECT_EQ(run_.path_next, run_.path.size()) << "steps taken";
   EXPECT_EQ(code_, 0);
   EXPECT_EQ(g_seen.cockpit_slot, uint32_t(VIEW_KIND_COCKPIT));
   EXPECT_EQ(g_seen.follow_slot, uint32_t(VIEW_KIND_FOLLOW));
@@ -413,7 +343,7 @@ TEST_F(FlightViews, TheRealWindowShowsTheFollowAndCockpitViews) {
   settings_Encode(settings_Current, bytes);
   testkit_WriteFile("ZEPHR.SAV", std::vector<uint8_t>(bytes, bytes + SETTINGS_SIZE));
   fly();
-  EXPECT_EQ(run_.next, run_.path.size()) << "steps taken";
+  EXPECT_EQ(run_.path_next, run_.path.size()) << "steps taken";
   EXPECT_EQ(code_, 0);
   check_window(g_seen.follow_window, g_seen.follow);
   check_window(g_seen.cockpit_window, g_seen.cockpit);

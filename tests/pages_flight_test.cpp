@@ -4,7 +4,6 @@
 // colour where the warp puts its strokes in the pilot's view, the pause page, the abort menu over the paused world and
 // the statistics page after a confirmed abort; the mission flown again starts without a page.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,7 +27,6 @@
 #include "graphics/gfx_colour.h"
 #include "graphics/gfx_context.h"
 #include "platform/plat_audio.h"
-#include "platform/plat_timer.h"
 #include "platform/plat_video.h"
 #include "platform/plat_win.h"
 #include "platform/plat_window.h"
@@ -38,62 +36,12 @@
 #include "shell/clock.h"
 #include "shell/session_flags.h"
 #include "shell/settings.h"
-#include "tools/content.h"
+#include "tests/demo_fixture.h"
+#include "tests/run_harness.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// One step of the path: once the chain has been in the screen for the ticks given (counted from the step before),
-// a routine may look at the run, then the keys go down and up in order.
-struct Step {
-  const _SCREEN_DESC* screen;
-  uint32_t after;
-  std::vector<uint32_t> taps;
-  void (*look)() = nullptr;
-};
-
-struct FlightRun {
-  std::vector<Step> path;
-  size_t next = 0;
-  uint32_t armed_tick = 0;
-  const _SCREEN_DESC* armed_screen = nullptr;
-  const _SCREEN_DESC* screen = nullptr;
-  uint32_t last_tick = 0, give_up_tick = 0;
-  bool gave_up = false;
-  std::ostringstream log;
-};
-FlightRun* g_run = nullptr;
-
-void on_clock(uint32_t) {
-  FlightRun& r = *g_run;
-  const uint32_t tick = app_TickCount.load();
-  if (tick == r.last_tick) return;
-  r.last_tick = tick;
-  if (tick >= r.give_up_tick && !r.gave_up) {
-    r.gave_up = true;
-    plat_RaiseCloseRequest();
-  }
-  if (r.next >= r.path.size()) return;
-  const Step& step = r.path[r.next];
-  if (r.screen != step.screen) {
-    r.armed_screen = nullptr;
-    return;
-  }
-  if (r.armed_screen != r.screen) {
-    r.armed_screen = r.screen;
-    r.armed_tick = tick;
-  }
-  if (tick - r.armed_tick < step.after) return;
-  if (step.look) step.look();
-  for (uint32_t vk : step.taps) {
-    plat_TestKeyEvent(app_State.main_window, vk, true);
-    plat_TestKeyEvent(app_State.main_window, vk, false);
-  }
-  r.log << "tick " << tick << " step " << r.next << "\n";
-  ++r.next;
-  r.armed_tick = tick;
-}
 
 // The level loading's wait texts as it draws them over the loading picture: for each call, the white pixels in the
 // rows of the first line and the picture's pixels elsewhere on the screen.
@@ -123,9 +71,7 @@ void watch_wait_text(const _FONT* font) {
   ++g_wait.calls;
 }
 
-void on_enter(const _SCREEN_DESC* record) {
-  g_run->screen = record;
-  g_run->armed_screen = nullptr;
+void on_enter(const _SCREEN_DESC*) {
   // Start-up has filled the hooks by the first screen.
   if (level_Hooks.wait_text == ovl_WaitTextDraw) level_Hooks.wait_text = watch_wait_text;
 }
@@ -291,46 +237,27 @@ void look_message(int32_t i) {
   g_seen.message_count[i] = msg_Count();
 }
 
-class PagesFlight : public ::testing::Test {
+// A run in a copy of the demo installation of its own, with the HUD's strokes probed.
+class PagesFlight : public DemoCopy {
  protected:
   void SetUp() override {
     saved_settings_ = settings_Current;
-    old_ = fs::current_path();
-    dir_ = fs::temp_directory_path() / ("zph_pages_" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    ASSERT_EQ(content_WriteDemoInstallation(dir_.string()), 0);
-    fs::create_directories(dir_ / "run");
-    fs::permissions(dir_ / "run", fs::perms::owner_all, fs::perm_options::replace);
-    setenv("XDG_RUNTIME_DIR", (dir_ / "run").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    fs::current_path(dir_);
-    plat_AudioSelectHandDriven(true);
-    plat_ClockSelectVirtual(true);
-    plat_ClockSetVirtualHook(on_clock);
-    state_EnterWatch = on_enter;
-    g_run = &run_;
+    DemoCopy::SetUp();
     hud_Probe.line = probe_line;
     hud_Probe.symbol = probe_symbol;
   }
   void TearDown() override {
     hud_Probe = {};
-    state_EnterWatch = nullptr;
-    plat_ClockSetVirtualHook(nullptr);
-    plat_ClockSelectVirtual(false);
-    plat_AudioSelectHandDriven(false);
-    g_run = nullptr;
-    fs::current_path(old_);
-    fs::remove_all(dir_);
+    DemoCopy::TearDown();
     settings_Current = saved_settings_;
   }
-  int32_t play(std::vector<Step> path, uint32_t give_up_tick) {
+  int32_t play(std::vector<PathStep> path, uint32_t give_up_tick) {
     run_.path = std::move(path);
     run_.give_up_tick = give_up_tick;
-    return WinMain(nullptr, nullptr, "MANY", SW_SHOWDEFAULT);
+    run_.entered = on_enter;
+    return run_Play(&run_);
   }
-  fs::path old_, dir_;
-  FlightRun run_;
+  WholeRun run_;
   _SETTINGS saved_settings_;
 };
 
@@ -347,18 +274,20 @@ TEST_F(PagesFlight, LoadingPictureMessageHudAndPagesShowInTheKeptFrames) {
   const _SCREEN_DESC* quick = &mnu_QuickMisScreen;
   const _SCREEN_DESC* brief = &mnu_MisBriefScreen;
   const _SCREEN_DESC* flight = &client_HostMode;
-  std::vector<Step> path = {
+  std::vector<PathStep> path = {
       {menu, 40, {kEscape}},  // the intro ends
       {menu, 200, {'S'}},
       {quick, 80, {kReturn}},
       {brief, 80, {kReturn}},
       {flight, 200, {kF3}},  // the follow camera's next mode, with its message
-      {flight, 20, {}, [] { look_message(0); }},
-      {flight, 360, {}, [] { look_message(1); }},
-      {flight, 40, {kKeys}, [] { look_message(2); }},  // gone; the key help
+      {flight, 20, {}, 0, 0, [] { look_message(0); }},
+      {flight, 360, {}, 0, 0, [] { look_message(1); }},
+      {flight, 40, {kKeys}, 0, 0, [] { look_message(2); }},  // gone; the key help
       {flight,
        20,
        {kKeys, kF2},
+       0,
+       0,
        [] {
          g_seen.key_help = kept_frame();
          g_seen.key_help_rows = inmap_HelpRowCount();
@@ -367,6 +296,8 @@ TEST_F(PagesFlight, LoadingPictureMessageHudAndPagesShowInTheKeptFrames) {
       {flight,
        80,
        {kPause},
+       0,
+       0,
        [] {
          const Frame f = kept_frame();
          const uint16_t hud = static_cast<uint16_t>(gfx_PaletteLookup[hud_Colour]);
@@ -391,6 +322,8 @@ TEST_F(PagesFlight, LoadingPictureMessageHudAndPagesShowInTheKeptFrames) {
       {flight,
        40,
        {},
+       0,
+       0,
        [] {
          g_seen.paused = kept_frame();
          g_seen.page_paused = ovl_CurrentPageNumber();
@@ -401,6 +334,8 @@ TEST_F(PagesFlight, LoadingPictureMessageHudAndPagesShowInTheKeptFrames) {
       {flight,
        40,
        {'Y'},
+       0,
+       0,
        [] {
          g_seen.abort_menu = kept_frame();
          g_seen.page_abort = ovl_CurrentPageNumber();
@@ -408,12 +343,14 @@ TEST_F(PagesFlight, LoadingPictureMessageHudAndPagesShowInTheKeptFrames) {
       {flight,
        40,
        {kEscape},
+       0,
+       0,
        [] {
          g_seen.statistics = kept_frame();
          g_seen.page_statistics = ovl_CurrentPageNumber();
        }},
       {brief, 80, {kReturn}},  // the mission again
-      {flight, 120, {kEscape}, [] { g_seen.page_second_flight = ovl_CurrentPageNumber(); }},
+      {flight, 120, {kEscape}, 0, 0, [] { g_seen.page_second_flight = ovl_CurrentPageNumber(); }},
       {flight, 40, {'Y'}},
       {flight, 40, {kEscape}},
       {brief, 80, {kEscape}},
@@ -423,7 +360,7 @@ TEST_F(PagesFlight, LoadingPictureMessageHudAndPagesShowInTheKeptFrames) {
   const size_t steps = path.size();
   const int32_t code = play(std::move(path), 20000);
   EXPECT_FALSE(run_.gave_up) << run_.log.str();
-  EXPECT_EQ(run_.next, steps) << run_.log.str();
+  EXPECT_EQ(run_.path_next, steps) << run_.log.str();
   EXPECT_EQ(code, 0);
 
   // The wait text over the loading picture, in both halves of the level loading (the first flight's looked at).

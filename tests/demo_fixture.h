@@ -1,0 +1,27 @@
+// The demo installation for whole-program runs: written once a process by the content builder and
+// copied afresh for every run, with private runtime and configuration folders, and entered.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+// Copies the demo installation into a fresh folder of the given name under the temporary folder
+// (written on the first call of the process), points the runtime and configuration folders into
+// it and makes it current; the video driver is the dummy one unless the environment names one.
+// Answers the folder, or an empty path when the installation could not be written.
+std::filesystem::path demo_EnterFreshCopy(const std::string& name);
+
+// The folder left and removed again: the current folder goes back to the given one.
+void demo_Leave(const std::filesystem::path& folder, const std::filesystem::path& back_to);
+
+// A test in a fresh copy of the demo installation, left and removed at its end.
+class DemoCopy : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // A further fresh copy in place of the current one, for a test that starts the program again.
+  void fresh_copy();
+
+  std::filesystem::path old_, dir_;
+};
