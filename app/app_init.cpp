@@ -156,6 +156,7 @@ void app_InitAndRun() {
   if (!file_ExistsEx("finalkvf.txt")) {
     startup_box(nullptr, app_StringGet(16), MB_OK | MB_ICONERROR);
     app_SetFailureExit();
+    disp_Shutdown();
     edisp_Stop(0);
     return;
   }
@@ -185,6 +186,8 @@ void app_InitAndRun() {
 
     state_RunChain(&mnu_MainMenu);
 
+    // The menus' music closes with the menus: its program lives in the main pool that the next start makes anew.
+    mnu_MusicStop();
     mnu_ContextFree(mnu_Context);
     // The quick missions' list goes with the memory it was built in.
     mnu_QuickMissionListFree();
@@ -195,6 +198,8 @@ void app_InitAndRun() {
   } else {
     app_SetFailureExit();
   }
+  // The display made at the start goes with the run, so that nothing after it draws into a surface that is gone.
+  disp_Shutdown();
   edisp_Stop(0);
 }
 

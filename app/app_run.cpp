@@ -19,9 +19,11 @@
 #include "app/wnd.h"
 #include "combat/acft.h"
 #include "combat/ai.h"
+#include "flight/model/fm.h"
 #include "flight/model/plane.h"
 #include "graphics/disp.h"
 #include "graphics/frame.h"
+#include "graphics/sky.h"
 #include "platform/plat_instance.h"
 #include "platform/plat_msgbox.h"
 #include "platform/plat_window.h"
@@ -32,6 +34,10 @@
 #include "shell/emem.h"
 #include "shell/emouse.h"
 #include "shell/ereg.h"
+#include "shell/input_packet.h"
+#include "shell/rnd.h"
+#include "sound/snd_bank.h"
+#include "sound/snd_mix.h"
 #include "world/pak.h"
 
 _APP_DIRECTORIES app_Directories;
@@ -332,8 +338,15 @@ int32_t WinMain(void* instance, void* previous, const char* command_line, int32_
   g_start.previous = previous;
   g_start.command_line = command_line ? command_line : "";
   g_start.show_mode = show_mode;
-  // A start in a process that ran the game before begins with the window words of a new one.
+  // A start in a process that ran the game before begins as a new process would: the window words, the random
+  // draws, the sky's dither, the mixer's last frame, the flight's input and the engine sound's words.
   wnd_ResetState();
+  rnd_ResetSeeds();
+  snd_ResetRandomState();
+  sky_ResetDither();
+  snd_MixerForgetLastFrame();
+  input_ResetPackets();
+  fm_ResetRunState();
   app_SetShowMode(show_mode);
   plat_GetDesktopMode(&g_start.desktop_width, &g_start.desktop_height, nullptr);
   disp_SetDesktopSize(g_start.desktop_width, g_start.desktop_height);

@@ -44,6 +44,8 @@ uint8_t sky_CloudTexture[256 * 256];
 uint8_t sky_FadeTable[16][256];
 uint32_t sky_DitherState = SKY_DITHER_START;
 
+void sky_ResetDither() { sky_DitherState = SKY_DITHER_START; }
+
 int32_t sky_CloudProximity = 0;
 int32_t sky_NearCloud = 0;
 int32_t sky_FogWord = 0;

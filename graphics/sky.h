@@ -82,6 +82,8 @@ extern uint8_t sky_FadeTable[16][256];
 extern uint32_t sky_DitherState;
 constexpr uint32_t SKY_DITHER_START = 0x2B0749C1;
 uint32_t sky_DitherNext();
+// The dither generator at its start state (a start in a process that ran the game before).
+void sky_ResetDither();
 
 // The cloud proximity (0-0x2000000 world units), its flag, and the fog word of the terrain and
 // object shading (a quarter of the proximity).

@@ -3,3 +3,8 @@
 
 _INPUT_PACKET InputPacket;
 _INPUT_PACKET InputPacketPrevious;
+
+void input_ResetPackets() {
+  InputPacket = {};
+  InputPacketPrevious = {};
+}

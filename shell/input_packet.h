@@ -46,3 +46,6 @@ struct _INPUT_PACKET {
 // This tick's record and last tick's copy; zero at start.
 extern _INPUT_PACKET InputPacket;
 extern _INPUT_PACKET InputPacketPrevious;
+// Both records empty, as a new process has them: a start in a process that ran the game before takes
+// nothing of the last flight's input.
+void input_ResetPackets();

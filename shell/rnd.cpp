@@ -1,14 +1,15 @@
-// The program's random generators: a 16-bit one and two rotate-add ones, never reseeded.
+// The program's random generators: a 16-bit one and two rotate-add ones, reseeded only at a start.
 #include "shell/rnd.h"
 
 #include <bit>
 
 namespace {
 
-// Generator states: set at program start and never reset, so every run draws the same sequences.
+// Generator states: set at program start (and by rnd_ResetSeeds at a start), so every run draws the same sequences.
+constexpr uint32_t kRotateStart = 0x2B0749C1u;
 uint32_t rnd_Seed = 0;
-uint32_t rnd_RotateSeed = 0x2B0749C1u;
-uint32_t rnd_RotateSeedAlt = 0x2B0749C1u;
+uint32_t rnd_RotateSeed = kRotateStart;
+uint32_t rnd_RotateSeedAlt = kRotateStart;
 
 uint32_t rotate_add(uint32_t x) { return std::rotl(std::rotl(x, 11) + x, 3); }
 
@@ -33,4 +34,9 @@ uint32_t rnd_RotateNext() {
 uint32_t rnd_RotateNextAlt() {
   rnd_RotateSeedAlt = rotate_add(rnd_RotateSeedAlt);
   return rnd_RotateSeedAlt;
+}
+
+void rnd_ResetSeeds() {
+  rnd_Seed = 0;
+  rnd_RotateSeed = rnd_RotateSeedAlt = kRotateStart;
 }

@@ -1,4 +1,4 @@
-// The program's random generators: a 16-bit one and two rotate-add ones, never reseeded.
+// The program's random generators: a 16-bit one and two rotate-add ones, reseeded only at a start.
 #pragma once
 #include <cstdint>
 
@@ -10,3 +10,6 @@ int32_t rnd_Range(int32_t min, int32_t max);
 uint32_t rnd_RotateNext();
 // Next 32-bit value of the second, independent one (the star field's).
 uint32_t rnd_RotateNextAlt();
+// All three at their program-start states: a start in a process that ran the game before draws the
+// sequences of a new one.
+void rnd_ResetSeeds();

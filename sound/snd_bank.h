@@ -101,6 +101,8 @@ SND_SAMP* snd_GetSampleByName(const char* name, _SNDTRIG_BANK* bank);
 // sound (the bank file opened around it), and the token of a tracked play.
 int32_t snd_Random(int32_t range);
 void snd_SetRandomState(uint32_t state);
+// The random draw at its program-start state (a start in a process that ran the game before).
+void snd_ResetRandomState();
 extern const uint8_t snd_DistanceTable[256];
 // The volume at a distance; volume and max_volume above 255 count as 255.
 uint32_t snd_DistanceVolume(int32_t distance, uint32_t range, uint32_t volume, uint32_t max_volume);

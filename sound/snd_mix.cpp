@@ -362,6 +362,11 @@ void snd_MixerInit() {
   mix_InitLocked();
 }
 
+void snd_MixerForgetLastFrame() {
+  std::lock_guard<std::mutex> hold(g_lock);
+  g_kept = MixerKept{};
+}
+
 uint32_t mix_PlaySample(const SND_SAMP* sample, int32_t pan, int32_t volume, uint32_t pitch, uint32_t user_value) {
   if (!playable(sample)) return 0;
   int32_t found = -1;

@@ -51,6 +51,8 @@ void snd_Mix(uint8_t* output, uint32_t frames);
 // Every channel, loop and loop request silent, every flag 0, the stream voice silent and its
 // ring empty, the echo off; the handle counter, end routine and last frame are kept.
 void snd_MixerInit();
+// Forgets the last output frame that the mixer keeps across inits (a start in a process that ran the game before).
+void snd_MixerForgetLastFrame();
 // The same while the caller holds the lock.
 void mix_InitLocked();
 

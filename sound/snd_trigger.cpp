@@ -30,7 +30,9 @@ namespace {
 // The last request played; cleared by snd_ClearLastRequest.
 _SOUND_REQUEST last_request;
 
-uint32_t g_random_state = 0x2B0749C1u;
+// The random draw's state: set at program start and by snd_ResetRandomState.
+constexpr uint32_t kRandomStart = 0x2B0749C1u;
+uint32_t g_random_state = kRandomStart;
 
 // The voices of the last set played.
 using SetVoice = SND_SET_VOICE;
@@ -139,6 +141,7 @@ const SND_SET_VOICE* snd_SetVoices(int32_t* count) {
 }
 
 void snd_SetRandomState(uint32_t state) { g_random_state = state; }
+void snd_ResetRandomState() { g_random_state = kRandomStart; }
 
 uint32_t snd_DistanceVolume(int32_t distance, uint32_t range, uint32_t volume, uint32_t max_volume) {
   int64_t whole = int64_t{range} * 65536;

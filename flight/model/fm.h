@@ -149,6 +149,9 @@ void fm_EngineSound();
 extern int32_t fm_EngineVolume;
 extern int32_t fm_EnginePitch;
 extern int32_t fm_Afterburning;  // -1 before the first step, then 0 dry, 1 afterburner
+// The engine sound's words and the fast-move switch as a new process has them (a start in a process that ran
+// the game before).
+void fm_ResetRunState();
 
 // The status line: the autopilot mode's text (null in manual flight), the row of states and read-outs (each item
 // after a space, from the game texts; a missing text leaves its item out), and the class slot that draws both.

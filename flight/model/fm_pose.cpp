@@ -23,6 +23,12 @@ int32_t fm_EngineVolume;
 int32_t fm_EnginePitch;
 int32_t fm_Afterburning = -1;
 
+void fm_ResetRunState() {
+  fm_EngineVolume = fm_EnginePitch = 0;
+  fm_Afterburning = -1;
+  fm_FastMove = 0;
+}
+
 namespace {
 // World units within which the engine is heard (20,000 feet).
 constexpr int32_t kEngineRange = 20000 * 4096;
