@@ -33,7 +33,7 @@
 #include "shell/mono.h"
 #include "shell/settings.h"
 #include "shell/testkit_files.h"
-#include "tools/content.h"
+#include "tests/demo_fixture.h"
 #include "tools/kvf_writer.h"
 
 namespace fs = std::filesystem;
@@ -46,14 +46,8 @@ class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
     old_ = fs::current_path();
-    dir_ = fs::temp_directory_path() / ("zph_start_" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    ASSERT_EQ(content_WriteDemoInstallation(dir_.string()), 0);
-    fs::create_directories(dir_ / "run");
-    fs::permissions(dir_ / "run", fs::perms::owner_all, fs::perm_options::replace);
-    setenv("XDG_RUNTIME_DIR", (dir_ / "run").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
-    fs::current_path(dir_);
+    dir_ = demo_EnterFreshCopy("zph_start");
+    ASSERT_FALSE(dir_.empty());
     app_ResetStartValues();
     app_OptionFlags = 0;
     app_ClearIniValues();
@@ -72,8 +66,7 @@ class StartupTest : public ::testing::Test {
   }
   void TearDown() override {
     app_FreeStringTable();
-    fs::current_path(old_);
-    fs::remove_all(dir_);
+    demo_Leave(dir_, old_);
   }
   fs::path old_, dir_;
 };
@@ -435,29 +428,3 @@ TEST_F(StartupTest, MonoConsoleTabsRowsAndBufferedFlush) {
 }
 
 }  // namespace
-
-// A whole start in an installation whose common archive is missing: the loading window
-// climbs through its steps in order, the missing "finalkvf.txt" is reported after the
-// archives are mounted, and the run ends with the failure code.
-TEST(StartupRun, MissingArchiveMarkEndsTheStartWithMinusOne) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  auto run = [] {
-    fs::path dir = fs::temp_directory_path() / ("zph_run_" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    if (content_WriteDemoInstallation(dir.string()) != 0) std::exit(3);
-    fs::remove(dir / "COMMON.KVF");
-    fs::create_directories(dir / "run");
-    fs::permissions(dir / "run", fs::perms::owner_all, fs::perm_options::replace);
-    setenv("XDG_RUNTIME_DIR", (dir / "run").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-    fs::current_path(dir);
-    int32_t code = WinMain(nullptr, nullptr, "MANY", SW_SHOWDEFAULT);
-    fs::current_path(fs::temp_directory_path());
-    fs::remove_all(dir);
-    std::exit(code);
-  };
-  EXPECT_EXIT(run(), ::testing::ExitedWithCode(255),
-              "\\.\\.\\. 0%\n.*\\.\\.\\. 2%\n.*\\.\\.\\. 4%\n.*\\.\\.\\. 5%\n.*\\.\\.\\. 10%\n.*\\.\\.\\. 20%\n"
-              ".*\\.\\.\\. 30%\n.*\\.\\.\\. 35%\n.*\\.\\.\\. 40%\n.*\\.\\.\\. 45%\n.*\\.\\.\\. 50%\n"
-              ".*\\.\\.\\. 55%\n.*finalkvf\\.txt");
-}

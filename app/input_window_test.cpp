@@ -38,6 +38,7 @@ class InputWindow : public ::testing::Test {
   void SetUp() override {
     window_ = test_MainWindow();
     test_Pump();
+    wnd_ResetState();  // the window words of a new start, whatever an earlier test quit
     ekey_Reset();
     winput_ClearAll();
     app_FillProductProfile();

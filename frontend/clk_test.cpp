@@ -10,6 +10,7 @@
 #include "shell/clock.h"
 #include "shell/mem.h"
 #include "shell/testkit_files.h"
+#include "shell/winput.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ class ClickTest : public ::testing::Test {
     testkit_InitPools();
     mark_ = mem_Alloc(0, 4, 0, "click test");
     clk_PanelReset(&clk_Panel);
+    winput_ClearAll();  // the mouse words at (0, 0), wherever an earlier test left the pointer
     g_log.clear();
   }
   void TearDown() override {

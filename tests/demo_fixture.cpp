@@ -11,13 +11,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The installation as the content builder writes it, kept for the process; removed at its exit.
+// The installation as the content builder writes it, kept for the process; removed at the exit of the process
+// that wrote it (not of a death test's child, which shares it).
 struct Written {
   fs::path folder;
+  pid_t writer = 0;
   bool tried = false, ok = false;
   ~Written() {
     std::error_code ec;
-    if (!folder.empty()) fs::remove_all(folder, ec);
+    if (!folder.empty() && writer == getpid()) fs::remove_all(folder, ec);
   }
 };
 Written g_written;
@@ -25,6 +27,7 @@ Written g_written;
 const fs::path* written_installation() {
   if (!g_written.tried) {
     g_written.tried = true;
+    g_written.writer = getpid();
     g_written.folder = fs::temp_directory_path() / ("zph_demo_" + std::to_string(getpid()));
     fs::remove_all(g_written.folder);
     g_written.ok = content_WriteDemoInstallation(g_written.folder.string()) == 0;

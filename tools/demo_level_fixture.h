@@ -11,6 +11,7 @@
 
 #include "app/app.h"
 #include "app/app_run.h"
+#include "cockpit/overlay/ovl.h"
 #include "cockpit/pit_views.h"
 #include "cockpit/vcur.h"
 #include "combat/acft.h"
@@ -90,6 +91,7 @@ class DemoLevelFixture : public DemoInstallationFixture {
     level_Hooks.create_cursor = vcur_Create;
     level_Hooks.free_cursor = vcur_Free;
     pit_AssignViewSlots();
+    msg_Reset();  // the timed messages as a round's start leaves them, whatever an earlier flight posted
     tag_ = emem_NextTag();
     pak_SetInfoTag(tag_);
   }

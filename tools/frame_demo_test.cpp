@@ -37,6 +37,7 @@
 #include "shell/settings.h"
 #include "shell/testkit_files.h"
 #include "tools/content.h"
+#include "tools/demo_level_fixture.h"
 #include "tools/terrain_art.h"
 
 namespace {
@@ -54,54 +55,23 @@ std::vector<uint16_t> ramp_pixels(std::initializer_list<const _SKY_RAMP*> ramps)
   return out;
 }
 
-// Loads the demo's first quick mission in a folder of its own, renders one frame over the
-// airfield with the given window shown or not, checks the render surface and, with a window,
-// that the screen shows the same picture.
-void frame_over_the_airfield(bool window) {
-  testkit_InitPools();
-  if (!app_State.main_window) {
-    ASSERT_EQ(app_RegisterMainClass(), 0);
-    ASSERT_EQ(app_CreateGameWindow(), 0);
+// The demo's first quick mission loaded as host mode loads it, with the running game's hooks.
+class FrameDemo : public DemoLevelFixture {
+ protected:
+  void TearDown() override {
+    if (loaded_) release_level();
+    frame_Layers = _FRAME_LAYERS{};
+    DemoLevelFixture::TearDown();
   }
-  if (window && plat_IsHeadless()) GTEST_SKIP() << "needs a display (run under a virtual X server)";
-  TestFolder folder;
-  ASSERT_EQ(content_WriteDemoInstallation(folder.path() + "/demo"), 0);
-  ASSERT_EQ(efile_SetCurrentDirectory((folder.path() + "/demo").c_str()), 0);
-  file_ResetState();
-  char dir[1024];
-  ASSERT_EQ(efile_GetCurrentDirectory(dir, sizeof dir), 0);
-  for (const char* name : {"UPDATED.KVF", "ZEPHR.KVF", "COMMON.KVF"}) {
-    _KVF_STRUCT* archive = kvf_Open((std::string(dir) + "\\" + name).c_str());
-    ASSERT_NE(archive, nullptr) << name;
-    kvf_AddToSlot(archive);
-  }
-  file_SetDiskOnly(1);
-  app_FillProductProfile();
-  app_State.focus = 1;
-  hw3d_Unload();
-  disp_SetDesktopSize(1024, 768);
-  ASSERT_EQ(disp_Init(640, 480, 2, 1, 0), 0);
-  settings_SetDefaults();
-  settings_Current.screen_size = 0;
-  settings_Current.hardware_3d = 0;
-  session_IsServer = session_IsLocal = session_IsMission = session_HasLocalPlayer = 1;
-  level_ResetGlobals();
-  Level.quick_mission = 1;
-  std::snprintf(level_StartupMission, sizeof level_StartupMission, "z29m1.orf");
-  acft_InstallBuiltIns();
-  plane_RegistryInit();
-  acft_ZephrDescribeChoice(&PlayerDescription, 1);
-  level_Hooks = {};
-  level_Hooks.create_cursor = vcur_Create;
-  level_Hooks.free_cursor = vcur_Free;
-  pit_AssignViewSlots();
-  level_LoadServer();
-  std::vector<uint8_t> packed;
-  for (int32_t i = 0; i < Level.mission.model_name_count; ++i) {
-    const char* name = Level.model_names[Level.first_mission_slot + i];
-    packed.insert(packed.end(), name, name + std::strlen(name) + 1);
-  }
-  level_LoadTerrain(packed.data(), static_cast<int32_t>(packed.size()), Level.mission.model_name_count);
+  // Renders one frame over the airfield with the given window shown or not, checks the render
+  // surface and, with a window, that the screen shows the same picture.
+  void frame_over_the_airfield(bool window);
+  bool loaded_ = false;
+};
+
+void FrameDemo::frame_over_the_airfield(bool window) {
+  load_both_halves();
+  loaded_ = true;
   app_InstallHooks();
   frame_ResetState();
   sky_CloudDeck = 2000;
@@ -182,18 +152,14 @@ void frame_over_the_airfield(bool window) {
   EXPECT_GT(below, 0);
   EXPECT_EQ(sky_below, 0);
   EXPECT_EQ(empty_below, 0);  // the terrain covers the ground below the horizon
-
-  plane_RegistryShutdown();
-  level_Hooks = {};
-  disp_Shutdown();
-  session_IsServer = session_IsLocal = session_IsMission = session_HasLocalPlayer = 0;
-  level_StartupMission[0] = 0;
-  frame_Layers = _FRAME_LAYERS{};
 }
 
-TEST(FrameDemo, TheSoftwareFrameOverTheAirfieldShowsSkyAboveAndTerrainBelow) { frame_over_the_airfield(false); }
+TEST_F(FrameDemo, TheSoftwareFrameOverTheAirfieldShowsSkyAboveAndTerrainBelow) { frame_over_the_airfield(false); }
 
 // Under the virtual X server (ctest's frame_demo_real_window).
-TEST(FrameDemo, TheRealWindowShowsTheFrameOverTheAirfield) { frame_over_the_airfield(true); }
+TEST_F(FrameDemo, TheRealWindowShowsTheFrameOverTheAirfield) {
+  if (plat_IsHeadless()) GTEST_SKIP() << "needs a display (run under a virtual X server)";
+  frame_over_the_airfield(true);
+}
 
 }  // namespace

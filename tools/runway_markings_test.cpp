@@ -31,6 +31,7 @@
 #include "shell/settings.h"
 #include "shell/testkit_files.h"
 #include "tools/content.h"
+#include "tools/demo_level_fixture.h"
 #include "tools/terrain_art.h"
 
 namespace {
@@ -38,64 +39,26 @@ namespace {
 constexpr int32_t kFoot = 4096;
 constexpr int32_t kBlock = 1 << 25;
 
-// Loads the demo installation's first quick mission for software frames at 640 x 480.
-void load_first_mission(const std::string& folder) {
-  testkit_InitPools();
-  if (!app_State.main_window) {
-    ASSERT_EQ(app_RegisterMainClass(), 0);
-    ASSERT_EQ(app_CreateGameWindow(), 0);
+// The demo installation's first quick mission loaded for software frames at 640 x 480, with the running game's
+// hooks; released at the end.
+class RunwayMarkings : public DemoLevelFixture {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(DemoLevelFixture::SetUp());
+    load_both_halves();
+    loaded_ = true;
+    app_InstallHooks();
+    frame_ResetState();
+    sky_CloudDeck = 2000;
+    sky_InsideCloud = sky_AboveCloud = 0;
   }
-  ASSERT_EQ(content_WriteDemoInstallation(folder), 0);
-  ASSERT_EQ(efile_SetCurrentDirectory(folder.c_str()), 0);
-  file_ResetState();
-  char dir[1024];
-  ASSERT_EQ(efile_GetCurrentDirectory(dir, sizeof dir), 0);
-  for (const char* name : {"UPDATED.KVF", "ZEPHR.KVF", "COMMON.KVF"}) {
-    _KVF_STRUCT* archive = kvf_Open((std::string(dir) + "\\" + name).c_str());
-    ASSERT_NE(archive, nullptr) << name;
-    kvf_AddToSlot(archive);
+  void TearDown() override {
+    if (loaded_) release_level();
+    frame_Layers = _FRAME_LAYERS{};
+    DemoLevelFixture::TearDown();
   }
-  file_SetDiskOnly(1);
-  app_FillProductProfile();
-  app_State.focus = 1;
-  hw3d_Unload();
-  disp_SetDesktopSize(1024, 768);
-  ASSERT_EQ(disp_Init(640, 480, 2, 1, 0), 0);
-  settings_SetDefaults();
-  settings_Current.screen_size = 0;
-  settings_Current.hardware_3d = 0;
-  session_IsServer = session_IsLocal = session_IsMission = session_HasLocalPlayer = 1;
-  level_ResetGlobals();
-  Level.quick_mission = 1;
-  std::snprintf(level_StartupMission, sizeof level_StartupMission, "z29m1.orf");
-  acft_InstallBuiltIns();
-  plane_RegistryInit();
-  acft_ZephrDescribeChoice(&PlayerDescription, 1);
-  level_Hooks = {};
-  level_Hooks.create_cursor = vcur_Create;
-  level_Hooks.free_cursor = vcur_Free;
-  pit_AssignViewSlots();
-  level_LoadServer();
-  std::vector<uint8_t> packed;
-  for (int32_t i = 0; i < Level.mission.model_name_count; ++i) {
-    const char* name = Level.model_names[Level.first_mission_slot + i];
-    packed.insert(packed.end(), name, name + std::strlen(name) + 1);
-  }
-  level_LoadTerrain(packed.data(), static_cast<int32_t>(packed.size()), Level.mission.model_name_count);
-  app_InstallHooks();
-  frame_ResetState();
-  sky_CloudDeck = 2000;
-  sky_InsideCloud = sky_AboveCloud = 0;
-}
-
-void unload() {
-  plane_RegistryShutdown();
-  level_Hooks = {};
-  disp_Shutdown();
-  session_IsServer = session_IsLocal = session_IsMission = session_HasLocalPlayer = 0;
-  level_StartupMission[0] = 0;
-  frame_Layers = _FRAME_LAYERS{};
-}
+  bool loaded_ = false;
+};
 
 // One frame from `feet` over the runway, `north` feet past its threshold and `east` feet off its
 // centre line, level and looking north along it; answers which pixels are paint (the bright marking colour).
@@ -129,9 +92,7 @@ std::vector<uint8_t> paint_seen_from(const TARTW_REGION& region, int32_t feet, i
 // view shows lies mostly inside solid patches: a paint pixel counts as solid when its 3 x 3
 // neighbourhood is all paint. Single-texel markings, jittered over a whole texel as the terrain
 // samples them, show instead as a spray of single pixels with hardly any solid patch.
-TEST(RunwayMarkings, CloseToTheGroundTheMarkingsDrawAsSolidPaint) {
-  TestFolder folder;
-  load_first_mission(folder.path() + "/demo");
+TEST_F(RunwayMarkings, CloseToTheGroundTheMarkingsDrawAsSolidPaint) {
   TARTW_REGION region;
   tartw_MakeRegion(1, &region);
   struct Case {
@@ -160,7 +121,6 @@ TEST(RunwayMarkings, CloseToTheGroundTheMarkingsDrawAsSolidPaint) {
       EXPECT_GE(solid * 2, total) << c.feet << " ft, " << c.north << " ft in: " << solid << " of " << total;
     }
   }
-  unload();
 }
 
 }  // namespace

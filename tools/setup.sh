@@ -2,7 +2,8 @@
 # Installs what the build needs, builds, and then plays the demo or runs every test.
 #   tools/setup.sh play   - build, write the demo installation into demo/, start zph in it
 #   tools/setup.sh test   - build with warnings as errors, run the check script, then every
-#                           test headless
+#                           test headless, and every unit-test program whole with its tests
+#                           shuffled
 #   tools/setup.sh sanitize - the same tests in a separate build with the address and
 #                             undefined-behaviour checkers (build-asan/)
 set -euo pipefail
@@ -59,7 +60,9 @@ case "$what" in
     echo "== the check script"
     tools/check.sh build
     echo "== running the tests"
-    cd build && ctest --output-on-failure -j"$(nproc)" --timeout 300
+    (cd build && ctest --output-on-failure -j"$(nproc)" --timeout 300)
+    echo "== every unit-test program whole, its tests shuffled"
+    tools/shuffled_tests.sh build
     ;;
   *)
     echo "usage: tools/setup.sh play|test|sanitize" >&2
