@@ -31,6 +31,7 @@
 #include "world/orf.h"
 #include "world/pak.h"
 #include "world/pib.h"
+#include "world/terrain_blocks.h"
 
 namespace {
 
