@@ -41,7 +41,7 @@ TEST_F(HostMode, RunsFourHundredTicksUnderTheStateLoopAndGoesBack) {
   test_MainWindow();
   test_Pump();
   wnd_ResetState();
-  frame_TimeCompression = 1;
+  app_SetTimeCompression(1);
   app_TickCount = 5000;
   g_front_end_entries = 0;
   t.end_after = 400;
