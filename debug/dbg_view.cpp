@@ -1,5 +1,5 @@
 // Stand-in: the debug overlays' point projection, wire box and 3-D line for the camera bridge; the developer
-// console's debug overlays (a later issue) replace the box and the line with their drawing.
+// console's debug overlays, still to come, will replace the box and the line with their drawing.
 #include "debug/dbg_view.h"
 
 #include "graphics/fcam.h"
