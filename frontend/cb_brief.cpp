@@ -18,6 +18,7 @@
 #include "session/net/gamemode.h"
 #include "session/server.h"
 #include "shell/bin.h"
+#include "shell/bytes.h"
 #include "shell/clock.h"
 #include "shell/emem.h"
 #include "shell/mem.h"
@@ -61,11 +62,6 @@ bool user_mission() { return mnu_UserMissionFile[0] != 0; }
 const _QUICK_MISSION* briefing_record() { return user_mission() ? &mnu_UserMission : mnu_QuickMissionSelected(); }
 
 void map_click(_CLICK_REGION*, intptr_t) { cbMisMap(0); }
-
-int32_t header_word(const uint8_t* header, int32_t at) {
-  return int32_t(uint32_t(header[at]) | uint32_t(header[at + 1]) << 8 | uint32_t(header[at + 2]) << 16 |
-                 uint32_t(header[at + 3]) << 24);
-}
 
 void format_header(const _QUICK_MISSION& m) {
   char tod[32], region[32];
@@ -111,7 +107,7 @@ void mnu_BriefingTextBuild() {
     return;
   }
   char group[32];
-  std::snprintf(group, sizeof group, "MISS %d BRIEF", user_mission() ? 1 : header_word(record->header, 12) + 1);
+  std::snprintf(group, sizeof group, "MISS %d BRIEF", user_mission() ? 1 : bytes_S32(record->header + 12) + 1);
   std::string text;
   for (int32_t k = 1; k <= kBriefLines; ++k) {
     char item[16];
@@ -162,7 +158,7 @@ void mnu_DefaultLoadout() {
     pak_FlushCache();
     for (int32_t k = 0; k < Level.mission.lists_a_count; ++k) {
       const uint8_t* p = Level.mission.lists_a + k * 8;
-      ord_AutoLoad(p[0] | p[1] << 8, p[2] | p[3] << 8);
+      ord_AutoLoad(bytes_U16(p), bytes_U16(p + 2));
     }
     orf_Free();
   }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "shell/bytes.h"
 #include "shell/file.h"
 #include "shell/mem.h"
 #include "shell/session_flags.h"
@@ -40,15 +41,6 @@ enum : int32_t {
   kWon = 5356,
   kRulesWords = 5436,
 };
-
-void put16(uint8_t* p, uint16_t v) { p[0] = uint8_t(v), p[1] = uint8_t(v >> 8); }
-void put32(uint8_t* p, uint32_t v) {
-  for (int32_t i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
-uint16_t get16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t get32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 void slot_file(char* out, size_t size, int32_t slot, const char* extension) {
   std::snprintf(out, size, "zslot%02d.%s", slot, extension);
@@ -87,44 +79,44 @@ _STOCK_ITEM* append_item(int32_t index, const _STOCK_ITEM& item) {
 
 void mnu_PilotSlotEncode(const _PILOT_SLOT& s, uint8_t out[MNU_PILOT_FILE_SIZE]) {
   std::memset(out, 0, MNU_PILOT_FILE_SIZE);
-  put16(out + kSlot, s.slot);
+  bytes_PutU16(out + kSlot, s.slot);
   std::memcpy(out + kCareer, s.career, MNU_PILOT_CAREER);
   std::memcpy(out + kCallsign, s.callsign, MNU_PILOT_CALLSIGN);
   out[kCallsign + MNU_PILOT_CALLSIGN_LENGTH] = 0;
   for (int32_t i = MNU_PILOT_CALLSIGN_LENGTH; i < MNU_PILOT_CALLSIGN; ++i) out[kCallsign + i] = 0;
   std::memcpy(out + kVars, s.campaign_vars, MNU_PILOT_VARS);
-  put16(out + kCampaign, s.campaign);
-  put16(out + kMission, s.mission);
-  put16(out + kState, s.campaign_state);
-  put16(out + kNewCampaign, s.new_campaign);
+  bytes_PutU16(out + kCampaign, s.campaign);
+  bytes_PutU16(out + kMission, s.mission);
+  bytes_PutU16(out + kState, s.campaign_state);
+  bytes_PutU16(out + kNewCampaign, s.new_campaign);
   out[kRetired] = s.retired;
-  put32(out + kFlight, s.flight_minutes);
-  put32(out + kRouteLength, s.route_length <= MNU_ROUTE_MAX ? s.route_length : MNU_ROUTE_MAX);
+  bytes_PutU32(out + kFlight, s.flight_minutes);
+  bytes_PutU32(out + kRouteLength, s.route_length <= MNU_ROUTE_MAX ? s.route_length : MNU_ROUTE_MAX);
   std::memcpy(out + kRoute, s.route, sizeof s.route);
-  put32(out + kMedals, s.medals);
+  bytes_PutU32(out + kMedals, s.medals);
   std::memcpy(out + kWon, s.campaign_won, sizeof s.campaign_won);
-  for (int32_t i = 0; i < 3; ++i) put32(out + kRulesWords + 4 * i, s.rules_words[i]);
+  for (int32_t i = 0; i < 3; ++i) bytes_PutU32(out + kRulesWords + 4 * i, s.rules_words[i]);
 }
 
 void mnu_PilotSlotDecode(const uint8_t in[MNU_PILOT_FILE_SIZE], _PILOT_SLOT* s) {
   *s = _PILOT_SLOT{};
-  s->slot = get16(in + kSlot);
+  s->slot = bytes_U16(in + kSlot);
   std::memcpy(s->career, in + kCareer, MNU_PILOT_CAREER);
   std::memcpy(s->callsign, in + kCallsign, MNU_PILOT_CALLSIGN_LENGTH);
   s->callsign[MNU_PILOT_CALLSIGN_LENGTH] = 0;
   std::memcpy(s->campaign_vars, in + kVars, MNU_PILOT_VARS);
-  s->campaign = get16(in + kCampaign);
-  s->mission = get16(in + kMission);
-  s->campaign_state = get16(in + kState);
-  s->new_campaign = get16(in + kNewCampaign);
+  s->campaign = bytes_U16(in + kCampaign);
+  s->mission = bytes_U16(in + kMission);
+  s->campaign_state = bytes_U16(in + kState);
+  s->new_campaign = bytes_U16(in + kNewCampaign);
   s->retired = in[kRetired];
-  s->flight_minutes = get32(in + kFlight);
-  s->route_length = get32(in + kRouteLength);
+  s->flight_minutes = bytes_U32(in + kFlight);
+  s->route_length = bytes_U32(in + kRouteLength);
   if (s->route_length > MNU_ROUTE_MAX) s->route_length = MNU_ROUTE_MAX;
   std::memcpy(s->route, in + kRoute, sizeof s->route);
-  s->medals = get32(in + kMedals);
+  s->medals = bytes_U32(in + kMedals);
   std::memcpy(s->campaign_won, in + kWon, sizeof s->campaign_won);
-  for (int32_t i = 0; i < 3; ++i) s->rules_words[i] = get32(in + kRulesWords + 4 * i);
+  for (int32_t i = 0; i < 3; ++i) s->rules_words[i] = bytes_U32(in + kRulesWords + 4 * i);
 }
 
 void mnu_PilotSlotLoad() {
@@ -212,14 +204,14 @@ int32_t mnu_CampStockLoad(int32_t slot) {
   int32_t size = file_FileSize(name);
   if (size < 4) return 0;
   std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  if (file_RawLoader(name, bytes.data(), size) != size || get32(bytes.data()) != kStockMagic) return 0;
+  if (file_RawLoader(name, bytes.data(), size) != size || bytes_U32(bytes.data()) != kStockMagic) return 0;
   size_t at = 4;
   for (int32_t i = 0; i < MNU_STOCK_CAMPAIGNS; ++i) {
     if (at + 4 > bytes.size()) {
       mnu_CampStockClear();
       return 0;
     }
-    uint32_t count = get32(&bytes[at]);
+    uint32_t count = bytes_U32(&bytes[at]);
     at += 4;
     // The count is checked against the bytes the file still holds before any record is added.
     if (count > (bytes.size() - at) / kItemSize) {
@@ -227,7 +219,7 @@ int32_t mnu_CampStockLoad(int32_t slot) {
       return 0;
     }
     for (uint32_t k = 0; k < count; ++k, at += kItemSize) {
-      _STOCK_ITEM* item = mnu_CampStockSet(i, get16(&bytes[at]), get16(&bytes[at + 2]));
+      _STOCK_ITEM* item = mnu_CampStockSet(i, bytes_U16(&bytes[at]), bytes_U16(&bytes[at + 2]));
       if (item) std::memcpy(item->reserved, &bytes[at + 4], 4);
     }
   }
@@ -239,15 +231,15 @@ int32_t mnu_CampStockSave(int32_t slot) {
   char name[32];
   slot_file(name, sizeof name, slot, "cmp");
   std::vector<uint8_t> bytes(4);
-  put32(bytes.data(), kStockMagic);
+  bytes_PutU32(bytes.data(), kStockMagic);
   for (const _CAMP_WEAPON_STOCK_ENTRY& e : mnu_CampStock.entries) {
     size_t at = bytes.size();
     bytes.resize(at + 4 + size_t(e.count) * kItemSize);
-    put32(&bytes[at], e.count);
+    bytes_PutU32(&bytes[at], e.count);
     for (uint32_t k = 0; k < e.count; ++k) {
       uint8_t* p = &bytes[at + 4 + size_t(k) * kItemSize];
-      put16(p, e.items[k].type);
-      put16(p + 2, e.items[k].count);
+      bytes_PutU16(p, e.items[k].type);
+      bytes_PutU16(p + 2, e.items[k].count);
       std::memcpy(p + 4, e.items[k].reserved, 4);
     }
   }
@@ -279,7 +271,7 @@ void mnu_CampStockFromMission(int32_t index, const char* mission_file) {
     if (e.items) {
       for (int32_t k = 0; k < count; ++k) {
         const uint8_t* p = Level.mission.lists_b + k * kItemSize;
-        e.items[k] = {get16(p), get16(p + 2), {p[4], p[5], p[6], p[7]}};
+        e.items[k] = {bytes_U16(p), bytes_U16(p + 2), {p[4], p[5], p[6], p[7]}};
       }
       e.count = uint32_t(count);
     }

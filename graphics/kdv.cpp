@@ -9,6 +9,7 @@
 #include "graphics/frame_hooks.h"
 #include "graphics/kdv_decode.h"
 #include "shell/app_state.h"
+#include "shell/bytes.h"
 #include "shell/clock.h"
 #include "shell/file.h"
 #include "shell/mem.h"
@@ -41,11 +42,6 @@ const char kShortChunk[] = "ANIMMGR: [BRE] Invalid KDV File";
 const char kMismatched[] = "ANIMMGR: Mismatched Player and KDV file";
 const char kNoMemory[] = "ANIMMGR: Out of memory";
 const char kNoSurface[] = "ANIMMGR: No video surface";
-
-uint32_t read32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
 
 // The file and the chunk buffer: cleared by kdv_Open, released by kdv_Close.
 struct ChunkStream {
@@ -157,8 +153,8 @@ void peek_next() {
   uint32_t at = g_stream.chunk;
   g_stream.next_known = g_stream.buffered >= at + 8;
   if (!g_stream.next_known) return;
-  g_stream.next_token = read32(g_stream.buffer + at);
-  g_stream.next_size = read32(g_stream.buffer + at + 4);
+  g_stream.next_token = bytes_U32(g_stream.buffer + at);
+  g_stream.next_size = bytes_U32(g_stream.buffer + at + 4);
 }
 
 // Drops the consumed chunk, then makes the next one current with all its bytes buffered.
@@ -212,12 +208,12 @@ bool frame_fits() {
 
 bool handle_header(const uint8_t* data, uint32_t size) {
   if (size < 20) return fail(kInvalidFile);
-  uint32_t version = read32(data + 16);
+  uint32_t version = bytes_U32(data + 16);
   g_picture.depth = version & 0x80000000u ? 24 : 8;
   if ((version & 0x7FFFFFFFu) != 0x22) return fail(kMismatched);
-  uint32_t width = read32(data), height = read32(data + 4);
+  uint32_t width = bytes_U32(data), height = bytes_U32(data + 4);
   if (width > 4096 || height > 4096) return fail(kInvalidFile);
-  g_picture.period = read32(data + 12);
+  g_picture.period = bytes_U32(data + 12);
   if (static_cast<int32_t>(width) != g_picture.width || static_cast<int32_t>(height) != g_picture.height) {
     g_picture.width = static_cast<int32_t>(width);
     g_picture.height = static_cast<int32_t>(height);
@@ -229,7 +225,7 @@ bool handle_header(const uint8_t* data, uint32_t size) {
 // Checks a sample block at offset at of the chunk's data: its samples lie inside the data.
 bool sample_block(const uint8_t* data, uint32_t size, uint32_t at, uint32_t* samples, int32_t* level) {
   if (size < at || size - at < 16) return fail(kShortChunk);
-  *samples = read32(data + at + 4);
+  *samples = bytes_U32(data + at + 4);
   *level = data[at + 12];
   if (*samples > size - at - 16) return fail(kShortChunk);
   return true;
@@ -284,7 +280,7 @@ bool handle_frame(uint32_t kind, const uint8_t* data, uint32_t size, uint8_t* su
 
 // Handles the current chunk: 1 a frame was decoded, 0 another chunk, -1 an error.
 int32_t handle_chunk(uint8_t* surface, int32_t pitch) {
-  uint32_t kind = read32(g_stream.buffer);
+  uint32_t kind = bytes_U32(g_stream.buffer);
   const uint8_t* data = g_stream.buffer + 8;
   uint32_t size = g_stream.chunk - 8;
   bool ok = true;

@@ -5,6 +5,8 @@
 #include <bit>
 #include <cstring>
 
+#include "shell/bytes.h"
+
 namespace {
 
 // The frame data being read; every read is checked against its end.
@@ -14,13 +16,12 @@ struct Reader {
   bool take(uint32_t n) { return static_cast<uint32_t>(end - p) >= n; }
   uint8_t byte() { return *p++; }
   uint16_t word16() {
-    uint16_t v = static_cast<uint16_t>(p[0] | p[1] << 8);
+    uint16_t v = bytes_U16(p);
     p += 2;
     return v;
   }
   uint32_t word32() {
-    uint32_t v = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-                 static_cast<uint32_t>(p[3]) << 24;
+    uint32_t v = bytes_U32(p);
     p += 4;
     return v;
   }

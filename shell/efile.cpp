@@ -7,6 +7,7 @@
 
 #include "platform/plat_file.h"
 #include "platform/plat_filesave.h"
+#include "shell/bytes.h"
 #include "shell/emem.h"
 #include "shell/file.h"
 
@@ -77,8 +78,7 @@ int32_t efile_Read(_EFILE* file, void* buffer, int32_t count) {
 int32_t efile_ReadU32(_EFILE* file, uint32_t* out) {
   uint8_t b[4];
   if (!out || efile_Read(file, b, 4) != 4) return -1;
-  *out = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
-         static_cast<uint32_t>(b[3]) << 24;
+  *out = bytes_U32(b);
   return 4;
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "shell/bytes.h"
 #include "sound/snd.h"
 
 namespace {
@@ -193,11 +194,7 @@ void end_channel(int32_t ch) {
   publish(ch);
 }
 
-void store16(uint8_t* out, int32_t value) {
-  uint16_t v = static_cast<uint16_t>(static_cast<int16_t>(value));
-  out[0] = static_cast<uint8_t>(v & 0xFF);
-  out[1] = static_cast<uint8_t>(v >> 8);
-}
+void store16(uint8_t* out, int32_t value) { bytes_PutU16(out, static_cast<uint16_t>(static_cast<int16_t>(value))); }
 
 int32_t limit(int32_t sum) { return sum > 32767 ? 32767 : (sum < -32767 ? -32767 : sum); }
 

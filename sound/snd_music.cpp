@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "shell/bytes.h"
 #include "shell/efile.h"
 #include "sound/snd.h"
 #include "sound/snd_musprog.h"
@@ -22,25 +23,20 @@ uint8_t g_buffers[MUSIC_READ_BUFFERS][MUSIC_BUFFER_BYTES];
 
 constexpr int32_t kFull = 255 << 16;
 
-uint32_t read32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-
 int32_t clamp_volume(int32_t v) { return v < 0 ? 0 : (v > kFull ? kFull : v); }
 
 // Reads the header and the entry table; false refuses the bank.
 bool read_table(uint32_t file_size) {
   uint8_t header[24];
   if (efile_Read(g_file, header, 24) != 24) return false;
-  uint32_t table = read32(header + 16), count = read32(header + 20);
+  uint32_t table = bytes_U32(header + 16), count = bytes_U32(header + 20);
   if (count > MUSIC_MAX_ENTRIES || table > file_size || uint64_t{count} * 32 > file_size - table) return false;
   if (efile_Seek(g_file, static_cast<int32_t>(table), 0) < 0) return false;
   for (uint32_t i = 0; i < count; ++i) {
     uint8_t e[32];
     if (efile_Read(g_file, e, 32) != 32) return false;
     _MUSIC_ENTRY& entry = snd_MusicBank.entries[i];
-    entry = {read32(e + 16), read32(e + 20), read32(e + 24)};
+    entry = {bytes_U32(e + 16), bytes_U32(e + 20), bytes_U32(e + 24)};
     // An entry whose chunks do not fit the read buffers, that is shorter than one chunk or that
     // ends past the file is skipped when selected.
     bool usable = entry.chunk_size >= MUSIC_CHUNK_HEAD && entry.chunk_size <= MUSIC_BUFFER_BYTES &&
@@ -135,7 +131,7 @@ void snd_MusicTick() {
     return;
   b.position += b.chunk_size;
   snd_SetMusicVolume(((b.volume >> 16) * b.level) >> 8);
-  uint32_t count = read32(buffer), shifts = read32(buffer + 4);
+  uint32_t count = bytes_U32(buffer), shifts = bytes_U32(buffer + 4);
   if (count > b.chunk_size - MUSIC_CHUNK_HEAD) count = b.chunk_size - MUSIC_CHUNK_HEAD;
   snd_QueueStreamBuffer(buffer + MUSIC_CHUNK_HEAD, count, shifts & 0xFF, (shifts >> 8) & 0xFF);
   b.bytes_left -= static_cast<int32_t>(b.chunk_size);

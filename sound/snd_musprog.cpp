@@ -5,6 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "shell/bytes.h"
 #include "shell/file.h"
 #include "shell/mem.h"
 #include "sound/snd_music.h"
@@ -20,11 +21,6 @@ const _MUSIC_PROGRAM* g_loaded = nullptr;
 const MUSPROG_BANK_HOOKS kBankHooks = {snd_MusicSelectEntry, snd_MusicSetVolumeNow, snd_MusicSetVolumeTarget};
 MUSPROG_BANK_HOOKS g_hooks = kBankHooks;
 
-uint32_t read32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-
 uint32_t rotl(uint32_t v, int n) { return (v << n) | (v >> (32 - n)); }
 
 // [offset, offset + length) lies inside a block of size bytes.
@@ -37,15 +33,15 @@ bool read_module(const uint8_t* image, uint32_t size, uint32_t start, _MUSIC_MOD
   std::memcpy(m->name, h + 8, 16);
   if (!std::memchr(m->name, 0, 16)) return false;
   m->start = start;
-  m->globals_size = read32(h + 24);
-  m->locals_size = read32(h + 28);
+  m->globals_size = bytes_U32(h + 24);
+  m->locals_size = bytes_U32(h + 28);
   // Variables beyond 64 KB are not a music program's.
   if (m->globals_size > 0x10000 || m->locals_size > 0x10000) return false;
-  uint32_t code = read32(h + 32), states = read32(h + 36), constants = read32(h + 48);
-  m->state_count = read32(h + 40);
-  m->start_state = read32(h + 44);
-  m->constant_count = read32(h + 52);
-  m->argument_area = read32(h + 60);
+  uint32_t code = bytes_U32(h + 32), states = bytes_U32(h + 36), constants = bytes_U32(h + 48);
+  m->state_count = bytes_U32(h + 40);
+  m->start_state = bytes_U32(h + 44);
+  m->constant_count = bytes_U32(h + 52);
+  m->argument_area = bytes_U32(h + 60);
   // Offsets count from the module's start and must land inside the file.
   m->code = start + code;
   m->states = start + states;
@@ -55,15 +51,15 @@ bool read_module(const uint8_t* image, uint32_t size, uint32_t start, _MUSIC_MOD
   if (constants > size || !inside(m->constants, uint64_t{m->constant_count} * 4, size)) return false;
   if (m->state_count && m->start_state >= m->state_count) return false;
   for (uint32_t i = 0; i < m->state_count; ++i) {
-    uint32_t entry = read32(image + m->states + 4 * i);
+    uint32_t entry = bytes_U32(image + m->states + 4 * i);
     if (entry >= size || start + uint64_t{entry} >= size) return false;
   }
   for (uint32_t i = 0; i < m->constant_count; ++i) {
-    uint32_t entry = read32(image + m->constants + 4 * i);
+    uint32_t entry = bytes_U32(image + m->constants + 4 * i);
     if (entry > size || start + uint64_t{entry} > size) return false;
   }
   for (uint32_t field : {56u, 64u, 68u}) {
-    uint32_t v = read32(h + field);
+    uint32_t v = bytes_U32(h + field);
     if (v && start + uint64_t{v} > size) return false;
   }
   return true;
@@ -90,7 +86,7 @@ bool fetch8(Slice* s, uint32_t* v) {
 
 bool fetch32(Slice* s, uint32_t* v) {
   if (!inside(s->pc, 4, s->program->size)) return s->error = true, false;
-  *v = read32(s->program->image + s->pc);
+  *v = bytes_U32(s->program->image + s->pc);
   s->pc += 4;
   return true;
 }
@@ -172,7 +168,7 @@ void go_state(Slice* s, uint32_t n) {
     return;
   }
   snd_MusicTrack.state = n;
-  s->pc = s->module->start + read32(s->program->image + s->module->states + 4 * n);
+  s->pc = s->module->start + bytes_U32(s->program->image + s->module->states + 4 * n);
   s->ended = true;
 }
 
@@ -287,7 +283,7 @@ void step(Slice* s) {
         return;
       }
       push(s, static_cast<int32_t>(MUSPROG_PROGRAM_BASE + s->module->start +
-                                   read32(s->program->image + s->module->constants + 4 * x)));
+                                   bytes_U32(s->program->image + s->module->constants + 4 * x)));
       return;
     case 0x08:
     case 0x09:
@@ -423,7 +419,7 @@ _MUSIC_PROGRAM* snd_LoadMusicProgram(const char* name) {
     return nullptr;
   };
   if (size < MUSPROG_HEADER_BYTES || std::memcmp(image, "SCR0", 4) != 0) return refuse(nullptr);
-  uint32_t count = read32(image + 8), table = read32(image + 12);
+  uint32_t count = bytes_U32(image + 8), table = bytes_U32(image + 12);
   if (count > MUSPROG_MAX_MODULES || !inside(table, uint64_t{count} * 4, size)) return refuse(nullptr);
   auto* p = static_cast<_MUSIC_PROGRAM*>(mem_Alloc(sizeof(_MUSIC_PROGRAM), 8, 0, "MU Program"));
   if (!p) return refuse(nullptr);
@@ -432,7 +428,7 @@ _MUSIC_PROGRAM* snd_LoadMusicProgram(const char* name) {
     p->modules = static_cast<_MUSIC_MODULE*>(mem_Alloc(count * sizeof(_MUSIC_MODULE), 8, 0, "MU Modules"));
     if (!p->modules) return refuse(p);
     for (uint32_t i = 0; i < count; ++i)
-      if (!read_module(image, size, read32(image + table + 4 * i), &p->modules[i])) return refuse(p);
+      if (!read_module(image, size, bytes_U32(image + table + 4 * i), &p->modules[i])) return refuse(p);
   }
   g_loaded = p;
   return p;
@@ -464,7 +460,7 @@ void snd_StartMusicTrack(const _MUSIC_PROGRAM* program, const char* entry) {
   snd_MusicTrack = {program, module, block, 0, 0};
   if (module->state_count) {
     snd_MusicTrack.state = module->start_state;
-    snd_MusicTrack.pc = module->start + read32(program->image + module->states + 4 * module->start_state);
+    snd_MusicTrack.pc = module->start + bytes_U32(program->image + module->states + 4 * module->start_state);
   } else {
     snd_MusicTrack.pc = module->code;
   }

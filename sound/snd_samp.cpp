@@ -6,6 +6,7 @@
 
 #include "platform/plat_window.h"
 #include "shell/app_state.h"
+#include "shell/bytes.h"
 #include "shell/file.h"
 #include "shell/mem.h"
 #include "sound/snd.h"
@@ -15,24 +16,13 @@ namespace {
 
 constexpr uint32_t kWavHeader = 44;
 
-uint32_t read32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-
-int32_t read16s(const uint8_t* p) { return static_cast<int16_t>(static_cast<uint16_t>(p[0] | p[1] << 8)); }
-
-void write32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
 // 16-bit signed samples normalised to the full 8-bit range; all zeros stay silent.
 void convert16(uint8_t* block, uint32_t count) {
   const uint8_t* in = block + kWavHeader;
   uint8_t* out = block + sizeof(SND_SAMP);
   uint32_t peak = 0;
   for (uint32_t i = 0; i < count; ++i) {
-    int32_t s = read16s(in + 2 * i);
+    int32_t s = bytes_S16(in + 2 * i);
     uint32_t magnitude = static_cast<uint32_t>(s < 0 ? -s : s);
     if (magnitude > peak) peak = magnitude;
   }
@@ -42,7 +32,7 @@ void convert16(uint8_t* block, uint32_t count) {
   }
   int64_t scale = 0x7EFF0000 / peak;
   for (uint32_t i = 0; i < count; ++i) {
-    uint32_t v = static_cast<uint32_t>(read16s(in + 2 * i) * scale + 0x800000);
+    uint32_t v = static_cast<uint32_t>(bytes_S16(in + 2 * i) * scale + 0x800000);
     out[i] = static_cast<uint8_t>((v >> 24) ^ 0x80);
   }
 }
@@ -52,21 +42,21 @@ void convert16(uint8_t* block, uint32_t count) {
 SND_SAMP* snd_ConvertSample(void* image, uint32_t size) {
   uint8_t* block = static_cast<uint8_t*>(image);
   if (!block || size < sizeof(SND_SAMP)) return nullptr;
-  if (read32(block) == SND_SAMP_STAMP) {
+  if (bytes_U32(block) == SND_SAMP_STAMP) {
     // Converted before: its samples must lie within the block.
-    uint32_t length = read32(block + 4);
+    uint32_t length = bytes_U32(block + 4);
     if (length > size - sizeof(SND_SAMP) || length > SND_SAMP_MAX_LENGTH) return nullptr;
     return reinterpret_cast<SND_SAMP*>(block);
   }
   if (size < kWavHeader) return nullptr;
-  uint32_t rate = read32(block + 24);
+  uint32_t rate = bytes_U32(block + 24);
   // The step's whole part counts sixteenths of 22050 Hz in the 4 bits above its 28-bit
   // fraction: a rate below one sixteenth would never advance a voice, one of 16 x 22050 or
   // more does not fit the word. Such a file is refused, untouched.
   const uint64_t sixteenths = (16ull * rate) / 22050u;
   if (sixteenths == 0 || sixteenths > 0xFF) return nullptr;
-  uint32_t bits = static_cast<uint32_t>(block[34] | block[35] << 8);
-  uint32_t data_bytes = read32(block + 40);
+  uint32_t bits = bytes_U16(block + 34);
+  uint32_t data_bytes = bytes_U32(block + 40);
   if (data_bytes > size - kWavHeader) data_bytes = size - kWavHeader;
   uint32_t length = bits == 16 ? data_bytes / 2 : data_bytes;
   if (length > SND_SAMP_MAX_LENGTH) length = SND_SAMP_MAX_LENGTH;
@@ -75,9 +65,9 @@ SND_SAMP* snd_ConvertSample(void* image, uint32_t size) {
     convert16(block, length);
   else
     std::memmove(block + sizeof(SND_SAMP), block + kWavHeader, length);
-  write32(block, SND_SAMP_STAMP);
-  write32(block + 4, length);
-  write32(block + 8, step);
+  bytes_PutU32(block, SND_SAMP_STAMP);
+  bytes_PutU32(block + 4, length);
+  bytes_PutU32(block + 8, step);
   block[12] = 0;
   block[13] = 1;
   block[14] = block[15] = 0;

@@ -14,6 +14,7 @@
 #include "graphics/gfx_colour.h"
 #include "graphics/stroke.h"
 #include "shell/app_profile.h"
+#include "shell/bytes.h"
 #include "shell/settings.h"
 #include "world/dcb.h"
 #include "world/objq.h"
@@ -149,11 +150,7 @@ bool hud_ReadAircraft() {
   hud_Input.has_waypoint = c->waypoints.current ? 1 : 0;
   if (c->waypoints.current) {
     const uint8_t* w = c->waypoints.current;
-    auto word = [w](int32_t at) {
-      return static_cast<int32_t>(static_cast<uint32_t>(w[at]) | static_cast<uint32_t>(w[at + 1]) << 8 |
-                                  static_cast<uint32_t>(w[at + 2]) << 16 | static_cast<uint32_t>(w[at + 3]) << 24);
-    };
-    const _FIX_VECTOR target = {word(0), word(4), word(8)};
+    const _FIX_VECTOR target = {bytes_S32(w), bytes_S32(w + 4), bytes_S32(w + 8)};
     hud_Input.waypoint_bearing = objq_Bearing(&player->position, &target);
   }
   if (const _PLANE* p = Plane.instance) {

@@ -8,6 +8,7 @@
 #include "flight/model/plane.h"
 #include "flight/model/player.h"
 #include "graphics/fcam.h"
+#include "shell/bytes.h"
 #include "shell/fmat.h"
 #include "world/dcb.h"
 
@@ -169,11 +170,7 @@ bool ap_Fly() {
   } else if (o->autopilot_mode == 2) {
     // The current waypoint, which becomes the home point too; without one the aircraft flies home.
     if (const uint8_t* w = o->waypoints.count ? o->waypoints.current : nullptr) {
-      auto word = [w](int32_t at) {
-        return static_cast<int32_t>(static_cast<uint32_t>(w[at]) | static_cast<uint32_t>(w[at + 1]) << 8 |
-                                    static_cast<uint32_t>(w[at + 2]) << 16 | static_cast<uint32_t>(w[at + 3]) << 24);
-      };
-      const _FIX_VECTOR at = {word(0), word(4), word(8)};
+      const _FIX_VECTOR at = {bytes_S32(w), bytes_S32(w + 4), bytes_S32(w + 8)};
       fcam_PositionToMetres3(&at, &fm_State.home_point);
     }
     ap_FlyToPoint(&fm_State.home_point);

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "flight/model/plane.h"
+#include "shell/bytes.h"
 
 namespace {
 
@@ -24,8 +25,7 @@ void put_name(uint8_t*& p, const char* name) {
 }
 
 uint32_t get32(const uint8_t*& p) {
-  uint32_t v =
-      p[0] | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+  uint32_t v = bytes_U32(p);
   p += 4;
   return v;
 }

@@ -11,6 +11,7 @@
 #include "graphics/frame.h"
 #include "graphics/terrain.h"
 #include "shell/app_profile.h"
+#include "shell/bytes.h"
 #include "shell/clock.h"
 #include "shell/input_packet.h"
 #include "shell/session_flags.h"
@@ -251,11 +252,6 @@ constexpr uint32_t kTargetSightRange = 0x4740000;
 constexpr double kWaypointRadius = 0x4c0000;
 constexpr uint32_t kDecoyRange = 0x2f80000;
 
-int32_t word_at(const uint8_t* p) {
-  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                              static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
-
 // The nearest missile of a list that is after the aircraft, within the range.
 void nearest_threat(_CLIENT_DCB* first, const DCB* aircraft, DCB** best, uint32_t* best_distance) {
   for (_CLIENT_DCB* m = first; m; m = m->active_next) {
@@ -284,7 +280,7 @@ void player_TargetUpkeep(_PLAYER_DCB* o) {
 void player_WaypointCheck(_PLAYER_DCB* o) {
   const uint8_t* w = o ? o->waypoints.current : nullptr;
   if (!w || o->waypoints.count == 0) return;
-  _FIX_VECTOR at = {word_at(w), word_at(w + 4), word_at(w + 8)}, d;
+  _FIX_VECTOR at = {bytes_S32(w), bytes_S32(w + 4), bytes_S32(w + 8)}, d;
   fix_VecWrapSub(&at, &o->position, &d);
   if (std::hypot(static_cast<double>(d.x), static_cast<double>(d.z)) >= kWaypointRadius) return;
   // The player flies path 0: the notice names the cursor.

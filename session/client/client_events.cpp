@@ -11,6 +11,7 @@
 #include "session/client.h"
 #include "session/client/client_update.h"
 #include "session/net/msgtypes.h"
+#include "shell/bytes.h"
 #include "shell/rnd.h"
 #include "shell/session_flags.h"
 #include "sound/snd_bank.h"
@@ -41,12 +42,11 @@ General general(const _CLIENT_EVENT* e) {
 // A value of the event at an offset within its record (0 past its end).
 uint16_t u16_at(const _CLIENT_EVENT* e, uint32_t offset) {
   if (offset + 2 > e->length) return 0;
-  return static_cast<uint16_t>(e->body.data[offset] | e->body.data[offset + 1] << 8);
+  return bytes_U16(e->body.data + offset);
 }
 uint32_t u32_at(const _CLIENT_EVENT* e, uint32_t offset) {
   if (offset + 4 > e->length) return 0;
-  const uint8_t* p = e->body.data + offset;
-  return static_cast<uint32_t>(p[0] | p[1] << 8 | p[2] << 16) | static_cast<uint32_t>(p[3]) << 24;
+  return bytes_U32(e->body.data + offset);
 }
 // A text at an offset that must end within the record; null otherwise.
 const char* text_at(const _CLIENT_EVENT* e, uint32_t offset, uint32_t field) {

@@ -15,6 +15,7 @@
 #include "session/net/msgtypes.h"
 #include "session/rules/client_round.h"
 #include "shell/app_profile.h"
+#include "shell/bytes.h"
 #include "shell/clock.h"
 #include "shell/mem.h"
 #include "shell/screen_chain.h"
@@ -55,10 +56,8 @@ void copy_field(char* field, const char* text) {
 
 int32_t startup_Parse(const uint8_t* message, uint32_t length) {
   if (!message || length < STARTUP_HEADER_SIZE) return -1;
-  uint32_t id = static_cast<uint32_t>(message[46] | message[47] << 8 | message[48] << 16) |
-                static_cast<uint32_t>(message[49]) << 24;
-  uint32_t version =
-      static_cast<uint32_t>(message[4] | message[5] << 8 | message[6] << 16) | static_cast<uint32_t>(message[7]) << 24;
+  uint32_t id = bytes_U32(message + 46);
+  uint32_t version = bytes_U32(message + 4);
   if (client_State.startup_accepted && id == Client.startup_id) return -1;
   if (version != STARTUP_VERSION) {
     Client.startup_id = id;
@@ -252,8 +251,8 @@ void client_OnEventData(const _MSG_RECORD* record) {
     // An event shorter than its header or past the block ends the block.
     if (wire_Left(&r) < EVT_HEADER_SIZE) break;
     const uint8_t* at = r.data + r.at;
-    uint16_t type = static_cast<uint16_t>(at[0] | at[1] << 8);
-    uint16_t length = static_cast<uint16_t>(at[2] | at[3] << 8);
+    uint16_t type = bytes_U16(at);
+    uint16_t length = bytes_U16(at + 2);
     if (length < EVT_HEADER_SIZE || length > wire_Left(&r)) break;
     _CLIENT_EVENT e;
     e.type = type;

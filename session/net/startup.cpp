@@ -7,6 +7,7 @@
 #include "flight/model/level_load.h"
 #include "flight/model/plane.h"
 #include "session/net/msgtypes.h"
+#include "shell/bytes.h"
 
 namespace {
 
@@ -232,8 +233,8 @@ uint32_t startup_Build(uint8_t* buffer, uint32_t capacity, _STARTUP_SOURCE* s) {
     put_string(&w, reinterpret_cast<const char*>(entry), STARTUP_PLAYER_NAME);
     put_string(&w, reinterpret_cast<const char*>(entry + STARTUP_PLAYER_NAME), STARTUP_NAME);
     put_align(&w, 2);
-    wire_PutU16(&w, static_cast<uint16_t>(entry[38] | entry[39] << 8));
-    wire_PutU16(&w, static_cast<uint16_t>(entry[40] | entry[41] << 8));
+    wire_PutU16(&w, bytes_U16(entry + 38));
+    wire_PutU16(&w, bytes_U16(entry + 40));
   }
   put_align(&w, 4);
   if (s->dynamic_models)
@@ -262,8 +263,8 @@ uint32_t startup_Build(uint8_t* buffer, uint32_t capacity, _STARTUP_SOURCE* s) {
 
 int32_t startup_Read(const uint8_t* message, uint32_t length, int32_t model_slots, _STARTUP_VIEW* v) {
   if (!message || !v || length < STARTUP_HEADER_SIZE) return -1;
-  uint16_t type = static_cast<uint16_t>(message[0] | message[1] << 8);
-  uint32_t size = static_cast<uint32_t>(message[2] | message[3] << 8);
+  uint16_t type = bytes_U16(message);
+  uint32_t size = bytes_U16(message + 2);
   if (type != MSG_STARTUPDATA || size < STARTUP_HEADER_SIZE || size > length) return -1;
   *v = {};
   v->message = message;

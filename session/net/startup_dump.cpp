@@ -4,6 +4,7 @@
 #include "flight/model/level_load.h"
 #include "flight/model/plane.h"
 #include "session/net/startup.h"
+#include "shell/bytes.h"
 #include "shell/efile.h"
 #include "shell/print.h"
 
@@ -92,18 +93,12 @@ void dump_models(const _STARTUP_VIEW* v) {
   line("");
 }
 
-int32_t read_i32(const uint8_t* p) {
-  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                              static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
-int32_t read_u16(const uint8_t* p) { return p[0] | p[1] << 8; }
-
 void dump_waypoints(const _STARTUP_VIEW* v) {
   line("WAY POINTS:");
   for (int32_t i = 0; i < v->header.num_waypoints; ++i) {
     const uint8_t* w = v->message + v->waypoints_at + i * STARTUP_WAYPOINT_SIZE;
-    line("24  #%ld = (%ld,%ld,%ld) cmd=%ld, param=%ld, p=%d, ar=%d, cvc=%d, cvn=%d", i, read_i32(w), read_i32(w + 4),
-         read_i32(w + 8), read_u16(w + 12), read_u16(w + 14), w[16], w[17], w[18], read_u16(w + 20));
+    line("24  #%ld = (%ld,%ld,%ld) cmd=%ld, param=%ld, p=%d, ar=%d, cvc=%d, cvn=%d", i, bytes_S32(w), bytes_S32(w + 4),
+         bytes_S32(w + 8), bytes_U16(w + 12), bytes_U16(w + 14), w[16], w[17], w[18], bytes_U16(w + 20));
   }
   line("pad %ld bytes", pad_to(v->waypoints_at + v->header.num_waypoints * STARTUP_WAYPOINT_SIZE, 4));
   line("");
@@ -184,5 +179,5 @@ void startup_DumpToFile(const uint8_t* message, uint32_t length, const char* fil
 
 void startup_DumpToFile(const uint8_t* message, const char* file_name) {
   if (!message) return;
-  startup_DumpToFile(message, static_cast<uint32_t>(message[2] | message[3] << 8), file_name);
+  startup_DumpToFile(message, bytes_U16(message + 2), file_name);
 }

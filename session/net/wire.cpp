@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "session/net/msgtypes.h"
+#include "shell/bytes.h"
 
 void wire_ReaderInit(_WIRE_READER* reader, const void* data, uint32_t size) {
   *reader = {static_cast<const uint8_t*>(data), data ? size : 0, 0, 0};
@@ -43,14 +44,12 @@ uint8_t wire_ReadU8(_WIRE_READER* reader) {
 
 uint16_t wire_ReadU16(_WIRE_READER* reader) {
   const uint8_t* p = take(reader, 2);
-  return p ? static_cast<uint16_t>(p[0] | (p[1] << 8)) : 0;
+  return p ? bytes_U16(p) : 0;
 }
 
 uint32_t wire_ReadU32(_WIRE_READER* reader) {
   const uint8_t* p = take(reader, 4);
-  if (!p) return 0;
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
+  return p ? bytes_U32(p) : 0;
 }
 
 int16_t wire_ReadI16(_WIRE_READER* reader) { return static_cast<int16_t>(wire_ReadU16(reader)); }
@@ -76,15 +75,11 @@ void wire_PutU8(_WIRE_WRITER* writer, uint8_t value) {
 }
 
 void wire_PutU16(_WIRE_WRITER* writer, uint16_t value) {
-  if (uint8_t* p = place(writer, 2)) {
-    p[0] = static_cast<uint8_t>(value);
-    p[1] = static_cast<uint8_t>(value >> 8);
-  }
+  if (uint8_t* p = place(writer, 2)) bytes_PutU16(p, value);
 }
 
 void wire_PutU32(_WIRE_WRITER* writer, uint32_t value) {
-  if (uint8_t* p = place(writer, 4))
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
+  if (uint8_t* p = place(writer, 4)) bytes_PutU32(p, value);
 }
 
 void wire_PutI16(_WIRE_WRITER* writer, int16_t value) { wire_PutU16(writer, static_cast<uint16_t>(value)); }
@@ -105,8 +100,7 @@ uint32_t wire_Room(const _WIRE_WRITER* writer) { return writer->capacity - write
 
 void wire_PatchU16(_WIRE_WRITER* writer, uint32_t offset, uint16_t value) {
   if (offset > writer->at || writer->at - offset < 2) return;
-  writer->data[offset] = static_cast<uint8_t>(value);
-  writer->data[offset + 1] = static_cast<uint8_t>(value >> 8);
+  bytes_PutU16(writer->data + offset, value);
 }
 
 void wire_WalkInit(_MSG_WALK* walk, const void* packet, uint32_t length) {

@@ -17,6 +17,7 @@
 #include "session/server/server_hits.h"
 #include "shell/app_fatal.h"
 #include "shell/bin.h"
+#include "shell/bytes.h"
 #include "shell/mem.h"
 #include "shell/session_flags.h"
 #include "world/dcb.h"
@@ -42,27 +43,23 @@ struct Creation {
 };
 Creation g_creation;
 
-uint32_t u32_at(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
-uint16_t u16_at(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-int32_t i32_at(const uint8_t* p) { return static_cast<int32_t>(u32_at(p)); }
-
 // A world-state byte by campaign variable index; an index outside the table reads as clear.
 bool variable_set(uint32_t index) { return index < LEVEL_WORLD_STATE && Level.world_state[index] != 0; }
 
 bool condition_met(const uint8_t* record) {
   if (!record[LOBJ_CONDITION]) return true;
-  bool set = variable_set(u16_at(record + LOBJ_CONDITION_VARIABLE));
+  bool set = variable_set(bytes_U16(record + LOBJ_CONDITION_VARIABLE));
   return record[LOBJ_CONDITION_SENSE] ? !set : set;
 }
 
 bool destroyed_flag(const uint8_t* record) {
-  uint32_t index = u32_at(record + LOBJ_STATIC_INDEX);
+  uint32_t index = bytes_U32(record + LOBJ_STATIC_INDEX);
   return index < LEVEL_WORLD_STATE - LEVEL_DESTROYED_STATE && variable_set(LEVEL_DESTROYED_STATE + index);
 }
 
 // The model slot of the record, or -1 when its index is outside the level's slot table.
 int32_t model_slot_of(const uint8_t* record) {
-  int32_t slot = Level.first_mission_slot + u16_at(record + LOBJ_MODEL_INDEX);
+  int32_t slot = Level.first_mission_slot + bytes_U16(record + LOBJ_MODEL_INDEX);
   return slot >= 0 && slot < LEVEL_MODEL_SLOTS ? slot : -1;
 }
 
@@ -72,9 +69,9 @@ DCB* place_static(const uint8_t* record, int32_t index, bool destroyed) {
   if (slot < 0) return nullptr;
   _OBJQ_ID_ENTRY& entry = objq_ObjectIdTable[index];
   entry.model = Level.model_slots[slot];
-  DCB* o = dcb_SpawnStatic(i32_at(record + LOBJ_X), i32_at(record + LOBJ_Z), Level.model_slots[slot],
+  DCB* o = dcb_SpawnStatic(bytes_S32(record + LOBJ_X), bytes_S32(record + LOBJ_Z), Level.model_slots[slot],
                            static_cast<uint8_t>(record[LOBJ_RENDER_FLAGS] >> 1), record[LOBJ_SIDE_FLAGS],
-                           static_cast<_BINANGLE>(record[LOBJ_HEADING]) << 17, i32_at(record + LOBJ_ALTITUDE),
+                           static_cast<_BINANGLE>(record[LOBJ_HEADING]) << 17, bytes_S32(record + LOBJ_ALTITUDE),
                            static_cast<uint16_t>(slot));
   if (!o) return nullptr;
   if (destroyed) dcb_ShowWreck(o);
@@ -103,13 +100,13 @@ void create_unit(const uint8_t* record, int32_t index, uint8_t type) {
   if (slot < 0) return;
   _CLIENT_DCB* o = dcb_Long(dcb_TakeServerId(dcb_Pool(&dcb_ServerWorld, DCB_POOL_UNITS)));
   if (!o) return;
-  o->position = {i32_at(record + LOBJ_X), 0, i32_at(record + LOBJ_Z)};
+  o->position = {bytes_S32(record + LOBJ_X), 0, bytes_S32(record + LOBJ_Z)};
   o->attitude = {static_cast<_BINANGLE>(record[LOBJ_HEADING]) << 17, 0, 0};
   o->model = Level.model_slots[slot];
   o->model_slot = static_cast<uint16_t>(slot);
   objq_ObjectIdTable[index].model = o->model;
   objq_ObjectIdTable[index].flags = type;
-  dcb_PlaceOnGround(o, i32_at(record + LOBJ_ALTITUDE));
+  dcb_PlaceOnGround(o, bytes_S32(record + LOBJ_ALTITUDE));
   o->draw = dcb_Draw;
   o->second_step = nullptr;
   o->age = 0;
@@ -136,7 +133,7 @@ void add_start_slot(const uint8_t* record, int32_t index) {
   if (s >= START_SLOTS) return;
   if (record[LOBJ_WAYPOINT_SET] != 0 && record[LOBJ_WAYPOINT_SET] >= Level.mission.waypoint_list_count) return;
   ++level_StartSlots.count;
-  level_StartSlots.position[s] = {i32_at(record + LOBJ_X), 0, i32_at(record + LOBJ_Z)};
+  level_StartSlots.position[s] = {bytes_S32(record + LOBJ_X), 0, bytes_S32(record + LOBJ_Z)};
   level_StartSlots.heading[s] = static_cast<int32_t>(record[LOBJ_HEADING]) << 17;
   level_StartSlots.record_index[s] = index;
   int32_t slot = model_slot_of(record);

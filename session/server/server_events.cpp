@@ -7,6 +7,7 @@
 #include "session/net/msgtypes.h"
 #include "session/server/server_local.h"
 #include "shell/bin.h"
+#include "shell/bytes.h"
 #include "shell/print.h"
 #include "world/objq.h"
 
@@ -48,7 +49,7 @@ void put_position(_WIRE_WRITER* w, const int32_t* position) {
   for (int32_t i = 0; i < 3; ++i) wire_PutI32(w, position ? position[i] : 0);
 }
 
-uint16_t record_size(const uint8_t* record) { return static_cast<uint16_t>(record[2] | record[3] << 8); }
+uint16_t record_size(const uint8_t* record) { return bytes_U16(record + 2); }
 
 // The position that a range-limited event is measured from (offset 12 of every such body).
 _FIX_VECTOR record_position(const uint8_t* record) {
