@@ -112,6 +112,7 @@ function(zph_add_tests dir)
     separate_arguments(test_code_flags UNIX_COMMAND "${ZPH_TEST_CODE_FLAGS}")
     target_compile_options(${name} PRIVATE ${test_code_flags})
   endif()
+  zph_speed_up(${name})
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     DISCOVERY_TIMEOUT 60

@@ -146,7 +146,7 @@ TEST_F(FrameTest, SixteenBitScreenshotsAreRawRgbOfTheNextFreeName) {
     frame_SaveScreenshot();
     EXPECT_EQ(frame_ScreenshotCount(), count + 1);
     const char* name = windowed ? "SNAP0000.RAW" : "SNAP0001.RAW";
-    ASSERT_EQ(g_messages.back(), std::string("Saved '") + name + "'");
+    ASSERT_EQ(g_messages.back(), "Saved '" + std::string(name) + "'");
     std::vector<uint8_t> raw = read_file(name);
     ASSERT_EQ(raw.size(), 640u * 480 * 3);
     for (int32_t x : {0, 1, 77, 639}) {

@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 what=${1:-play}
 
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev ccache xvfb xauth
-  imagemagick libfreetype-dev fonts-dejavu-core clang-format)
+  imagemagick libfreetype-dev fonts-dejavu-core clang-format lld)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
@@ -27,9 +27,10 @@ fi
 if [ "$what" = sanitize ]; then
   echo "== configuring and building with the memory checkers in build-asan/"
   # Light optimisation and line tables only: the checks stay whole, the tests run several times
-  # faster than unoptimised, and the build is smaller.
+  # faster than unoptimised, and the build is smaller. The test programs' own code, whose checked
+  # compile at -O1 takes twice as long as at -O0 and which does little of the tests' work, is not optimised.
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DZPH_SANITIZE=ON \
-    -DZPH_BENCH=OFF -DZPH_LINK_CHECKS=OFF >/dev/null
+    -DZPH_TEST_CODE_FLAGS=-O0 -DZPH_BENCH=OFF -DZPH_LINK_CHECKS=OFF >/dev/null
   ninja -C build-asan
   echo "== running the tests under the memory checkers"
   cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
