@@ -190,7 +190,7 @@ void read_material(const uint8_t* s, _PAK_MESH_MATERIAL* m) {
   m->texture = nullptr;
   m->specular_shift = s[20];
   m->specular_power = s[21];
-  m->flags = static_cast<uint16_t>(s[22] | (s[23] << 8));
+  m->flags = bytes_U16(s + 22);
   m->unused24 = s[24];
   m->frames = s[25];
   m->channel = s[26];
@@ -323,8 +323,8 @@ _PAK_HEADER* build_model(const Plan& plan, const char* file_name) {
   model->unused56 = bytes_U32(d + 56);
   model->data_end = bytes_U32(d + 60);
   model->pictures_end = bytes_U32(d + 64);
-  model->animation_type = static_cast<uint16_t>(d[68] | (d[69] << 8));
-  model->unused70 = static_cast<uint16_t>(d[70] | (d[71] << 8));
+  model->animation_type = bytes_U16(d + 68);
+  model->unused70 = bytes_U16(d + 70);
   model->lods = carver.take<_PAK_LOD>(plan.lod_count);
   _PAK_PART_LIST* lists = carver.take<_PAK_PART_LIST>(plan.lists.size());
   _PAK_PART* parts = carver.take<_PAK_PART>(plan.parts);

@@ -7,6 +7,7 @@
 #include "flight/model/plane.h"
 #include "flight/model/player.h"
 #include "session/client.h"
+#include "shell/bytes.h"
 #include "shell/mem.h"
 #include "shell/settings.h"
 #include "world/dcb.h"
@@ -64,7 +65,7 @@ void put_high16(_WIRE_WRITER* w, const _FIX_VECTOR& v) {
 
 uint16_t frame16() { return static_cast<uint16_t>(Client.frame); }
 
-uint16_t record_size(const _CLIENT_MSG* msg) { return static_cast<uint16_t>(msg->record[2] | (msg->record[3] << 8)); }
+uint16_t record_size(const _CLIENT_MSG* msg) { return bytes_U16(msg->record + 2); }
 
 // The player's aircraft position, or zeros without an aircraft.
 _FIX_VECTOR player_position() { return Player.object ? Player.object->position : _FIX_VECTOR{}; }
