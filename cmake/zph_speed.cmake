@@ -1,4 +1,4 @@
-# Build time: precompiled headers for the test programs and the platform layer, and the faster linker.
+# Build time: precompiled headers for the test programs and the platform layer.
 
 option(ZPH_PCH "Precompile the headers the test programs and the platform layer include most" ON)
 
@@ -11,18 +11,6 @@ set(ZPH_TEST_PCH_HEADERS <gtest/gtest.h> <algorithm> <cmath> <cstdio> <cstdlib> 
 # macros and time stamps do not matter.
 if(ZPH_PCH AND CCACHE_PROGRAM)
   set(CMAKE_CXX_COMPILER_LAUNCHER env CCACHE_SLOPPINESS=pch_defines,time_macros ${CCACHE_PROGRAM})
-endif()
-
-# The linker: lld, else gold, else the default; the test programs' links are a good part of a build.
-include(CheckLinkerFlag)
-check_linker_flag(CXX -fuse-ld=lld ZPH_HAVE_LLD)
-if(ZPH_HAVE_LLD)
-  add_link_options(-fuse-ld=lld)
-else()
-  check_linker_flag(CXX -fuse-ld=gold ZPH_HAVE_GOLD)
-  if(ZPH_HAVE_GOLD)
-    add_link_options(-fuse-ld=gold)
-  endif()
 endif()
 
 # A test program compiled faster: every test program takes its precompiled header from one empty
