@@ -174,7 +174,12 @@ void objq_ListAppend(DCB* object) {
 }
 
 void objq_ListUnlink(DCB* object) {
-  if ((object->side_flags & DCB_NOAI) || object->registered_prev == OBJQ_UNLINKED) return;
+  if (object->side_flags & DCB_NOAI) return;
+  objq_ListRemove(object);
+}
+
+void objq_ListRemove(DCB* object) {
+  if (object->registered_prev == OBJQ_UNLINKED) return;
   _DCB_WORLD* world = world_of(object);
   DCB* next = object->registered_next;
   if (world && world->registered_head == object) {

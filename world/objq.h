@@ -81,6 +81,9 @@ uint32_t objq_DistanceExact(const DCB* a, const DCB* b);
 void objq_ListPushFront(DCB* object);
 void objq_ListAppend(DCB* object);
 void objq_ListUnlink(DCB* object);
+// Unlinks an object that is in its world's list whatever its side flags (the client's replicas, whose side byte
+// a later packet may change); nothing when its previous link is -1.
+void objq_ListRemove(DCB* object);
 DCB* objq_ListTail(const DCB* object);
 int32_t objq_CountList(const DCB* object);
 

@@ -85,7 +85,8 @@ void release(_CLIENT_DCB* r, DCB* replacement) {
     if (x->emitter) snd_RemoveEmitter(x->emitter);
     *x = {};
   }
-  if (r->registered_prev != OBJQ_UNLINKED) objq_ListUnlink(r);
+  // Its membership is the link itself: the side byte may have changed since it was linked.
+  objq_ListRemove(r);
   remove_from_targets(r);
   _CLIENT_DCB* player = Player.object ? dcb_Long(Player.object) : nullptr;
   if (player && player->target == r) player->target = nullptr;

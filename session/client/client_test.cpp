@@ -32,6 +32,7 @@ struct Obj {
   uint8_t kinds = 0;  // bit 0: an aircraft
   uint8_t net = 0;
   uint8_t alive = 1;
+  uint8_t sides = DCB_ENEMY;
 };
 
 TestBytes& player_info(TestBytes& p, uint32_t frame, uint32_t round) {
@@ -44,7 +45,7 @@ TestBytes& object_data(TestBytes& p, const std::vector<Obj>& objects) {
   for (const Obj& o : objects) {
     p.u32(o.id).u16(static_cast<uint16_t>(o.x)).u16(static_cast<uint16_t>(o.y)).u16(static_cast<uint16_t>(o.z));
     p.u16(static_cast<uint16_t>(o.yaw)).u16(0).u16(0).u16(static_cast<uint16_t>(o.speed));
-    p.u8(0).u8(3).u8(0).u8(o.net).u8(o.kinds).u8(DCB_ENEMY).u8(0).u8(0).u8(o.alive).u8(0);
+    p.u8(0).u8(3).u8(0).u8(o.net).u8(o.kinds).u8(o.sides).u8(0).u8(0).u8(o.alive).u8(0);
   }
   return p;
 }
@@ -237,6 +238,59 @@ TEST_F(ClientTick, AnAbsentAircraftWaitsOneHundredPacketsABulletGoesAtOnce) {
   EXPECT_EQ(client_ReplicaCount(), 0);
   EXPECT_EQ(dcb_CountFree(&dcb_ClientWorld.replicas), 200);
   EXPECT_EQ(snd_EmitterCount(), emitters);
+}
+
+// The registered list from its head, bounded: false when it runs longer than the replica pool (a cycle).
+bool registered_list(std::vector<const DCB*>* out) {
+  out->clear();
+  for (const DCB* o = dcb_ClientWorld.registered_head; o; o = o->registered_next) {
+    if (out->size() > 200) return false;
+    out->push_back(o);
+  }
+  return true;
+}
+
+TEST_F(ClientTick, ReplicasWithAndWithoutTheNoAiBitLeaveTheRegisteredListWhenReleasedAndReused) {
+  // Aircraft with and without the 0x80 side bit, a side byte that gains or loses the bit in the second packet,
+  // and a ground object that is never listed; each round's ids are new, so the pool's elements are reused.
+  struct Case {
+    uint8_t first_sides, later_sides, kinds;
+  };
+  const Case cases[] = {
+      {DCB_ENEMY, DCB_ENEMY, 1},
+      {DCB_ENEMY | DCB_NOAI, DCB_ENEMY | DCB_NOAI, 1},
+      {DCB_ENEMY, DCB_ENEMY | DCB_NOAI, 1},
+      {DCB_ENEMY | DCB_NOAI, DCB_ENEMY, 1},
+      {DCB_NOAI, DCB_NOAI, 4},
+  };
+  const int32_t n = static_cast<int32_t>(sizeof cases / sizeof cases[0]);
+  std::vector<const DCB*> listed;
+  for (int32_t round = 0; round < 6; ++round) {
+    std::vector<Obj> first, later;
+    for (int32_t i = 0; i < n; ++i) {
+      uint32_t id = static_cast<uint32_t>(100 * round + i + 1);
+      Obj o{id, static_cast<int16_t>(i), 0, 0};
+      o.kinds = cases[i].kinds;
+      o.sides = cases[i].first_sides;
+      first.push_back(o);
+      o.sides = cases[i].later_sides;
+      later.push_back(o);
+    }
+    tick_objects(first);
+    tick_objects(later);
+    ASSERT_TRUE(registered_list(&listed)) << "round " << round;
+    EXPECT_EQ(listed.size(), 4u) << "round " << round << ": the four aircraft";
+    // Absent: the ground object goes at once, the aircraft after their hundred packets.
+    for (int32_t k = 0; k <= 100; ++k) {
+      tick_objects({});
+      ASSERT_TRUE(registered_list(&listed)) << "round " << round << " packet " << k;
+      for (const DCB* o : listed)
+        ASSERT_EQ(client_FindReplica(o->serial), o) << "round " << round << ": a released replica is still listed";
+    }
+    EXPECT_EQ(client_ReplicaCount(), 0);
+    EXPECT_TRUE(listed.empty()) << "round " << round;
+    EXPECT_EQ(dcb_CountFree(&dcb_ClientWorld.replicas), 200);
+  }
 }
 
 TEST_F(ClientTick, AnglesTakeTheShortWayRound) {
