@@ -39,6 +39,7 @@
 #include "session/rules/mission_start.h"
 #include "session/rules/rules_rounds.h"
 #include "session/server.h"
+#include "shell/clock.h"
 #include "world/dcb_hooks.h"
 #include "world/level.h"
 #include "world/pak.h"
@@ -87,6 +88,19 @@ const char* cd_root() { return app_Directories.cd_found ? app_Directories.cd_roo
 bool pump_frame() {
   wnd_PumpFrame();
   return !wnd_QuitFlag.load();
+}
+
+// Until the game clock's next tick, pumping the frame's messages. A clock that no timer moves (one moved by hand
+// between the program's steps) brings no tick while this waits: it answers at once.
+bool wait_tick() {
+  const uint32_t tick = app_TickCount.load();
+  for (;;) {
+    wnd_PumpFrame();
+    if (wnd_QuitFlag) return false;
+    if (app_TickCount.load() != tick || !app_TimerRunning()) return true;
+    const uint32_t wakes = wnd_WakeCount();
+    if (app_TickCount.load() == tick) wnd_WaitForMessageOrTick(wakes);
+  }
 }
 
 void count_career_ejection() { ++goal_CareerEjections; }
@@ -159,6 +173,7 @@ void app_InstallHooks() {
   level_Hooks.cockpit_palette = cockpit_palette;
   level_Hooks.clear_console_toggles = clear_console_toggles;
   level_Hooks.pump_frame = pump_frame;
+  level_Hooks.wait_tick = wait_tick;
   level_Hooks.wait_text = ovl_WaitTextDraw;
   // The flight model reaches the ordnance manager and the stores, the client's notices and the cockpit.
   acft_InstallFlightHooks();

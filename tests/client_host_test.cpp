@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -19,7 +20,9 @@
 #include "flight/model/player.h"
 #include "graphics/disp.h"
 #include "graphics/hw3d.h"
+#include "graphics/pal.h"
 #include "graphics/terrain.h"
+#include "platform/plat_video.h"
 #include "session/client.h"
 #include "session/client/client_update.h"
 #include "session/net/gamemode.h"
@@ -141,6 +144,57 @@ TEST_F(HostFlight, TheFirstQuickMissionConnectsFliesShowsItsUnitsAndGoesBack) {
   terrain_Reset();
   session_SetExitRequest(0);
   state_ClearChain();
+}
+
+TEST_F(HostFlight, AnEightBitFlightFadesInAndOutOnTheHandDrivenClock) {
+  const _APP_DESCRIPTOR descriptor = app_Descriptor;
+  const _APP_START_WORDS words = app_StartWords;
+  app_StartWords.resolution_given = 1;
+  app_Descriptor.screen_width = 640, app_Descriptor.screen_height = 480, app_Descriptor.bytes_per_pixel = 1;
+  accept_mission();
+  const _SCREEN_DESC* mode = state_Chain.next;
+  mode->init();
+  ASSERT_EQ(disp_ScreenView.bytes, 1) << "the flight's display has 8 bits";
+  // The first connected frame fades in: the palette it leaves is the level's, lit.
+  int32_t faded_in_at = -1, lit = 0;
+  for (int32_t tick = 1; tick <= 60; ++tick) {
+    ASSERT_EQ(mode->update(), 0) << tick;
+    const bool fade = client_State.connected && client_State.fade_pending;
+    mode->draw();
+    app_TickCount += 1;
+    if (fade) {
+      faded_in_at = tick;
+      for (uint8_t c : pal_CurrentPalette) lit += c != 0;
+    }
+  }
+  ASSERT_GE(faded_in_at, 1) << "the first connected frame fades in";
+  EXPECT_GT(lit, 300) << "the fade ends at the level's palette, not a dark one";
+  // The frame the flight shows uses the level's colours.
+  std::vector<uint32_t> frame(640 * 480);
+  int32_t w = 0, h = 0;
+  ASSERT_TRUE(plat_VideoLastFrame(frame.data(), static_cast<int32_t>(frame.size()), &w, &h));
+  std::set<uint32_t> colours(frame.begin(), frame.begin() + w * h);
+  EXPECT_GT(colours.size(), 4u) << "the aircraft and the status line drawn in 8 bits";
+  ASSERT_NE(Player.object, nullptr);
+  EXPECT_EQ(disp_ScreenView.bytes, 1);
+
+  session_ExitRequest = 1;
+  EXPECT_EQ(mode->update(), 1);
+  mode->exit();
+  EXPECT_EQ(state_Chain.next, &kBriefing);
+  int32_t dark = 0;
+  for (int32_t i = 0; i < 768; ++i) dark += pal_CurrentPalette[i] == 0;
+  EXPECT_EQ(dark, 768) << "the flight fades out to black";
+  level_FreeFonts();
+  if (bin_GameStrings) bin_Free(bin_GameStrings);
+  bin_GameStrings = nullptr;
+  emem_FreeTagged(tag_);
+  mem_TempReset();
+  terrain_Reset();
+  session_ExitRequest = 0;
+  state_Chain = {};
+  app_Descriptor = descriptor;
+  app_StartWords = words;
 }
 
 }  // namespace

@@ -237,20 +237,18 @@ void level_WaitSecond() {
 namespace {
 void fade(const uint8_t* palette, int32_t from, int32_t to, int32_t step) {
   if (disp_IsHardware() || disp_ScreenView.bytes != 1 || !palette || step <= 0) return;
-  uint8_t scaled[768];
+  // The palette is often the display's own, which every step overwrites: the steps scale a copy.
+  uint8_t source[768], scaled[768];
+  std::memcpy(source, palette, sizeof source);
   int32_t level = from;
-  uint32_t tick = app_TickCount.load();
   while (true) {
-    for (int32_t i = 0; i < 768; ++i) scaled[i] = static_cast<uint8_t>(palette[i] * level / 256);
+    for (int32_t i = 0; i < 768; ++i) scaled[i] = static_cast<uint8_t>(source[i] * level / 256);
     pal_SetRange(scaled, 0, 256);
     disp_Flip();
     if (level == to) break;
     level = from > to ? (level - step < to ? to : level - step) : (level + step > to ? to : level + step);
-    bool going = true;
-    while (app_TickCount.load() == tick && (going = pump())) {
-    }
-    tick = app_TickCount.load();
-    if (!going) break;
+    // One step a tick of the clock the program runs on.
+    if (level_Hooks.wait_tick && !level_Hooks.wait_tick()) break;
   }
 }
 }  // namespace

@@ -9,6 +9,7 @@
 #include "flight/view/view.h"
 #include "graphics/disp.h"
 #include "graphics/draw_view.h"
+#include "graphics/frame.h"
 #include "graphics/hw3d.h"
 #include "graphics/pal.h"
 #include "graphics/terrain.h"
@@ -173,6 +174,8 @@ void level_LoadTerrain(const uint8_t* names, int32_t names_size, int32_t count) 
     pal_SelectPalrefRemap(chosen_palette, kind);
     pal_MakePalrefCurrent(chosen_palette, kind);
     std::memcpy(pal_CurrentPalette, chosen_palette->tinted, sizeof pal_CurrentPalette);
+    // The frame's glare tints a copy of this palette and goes back to it when the glare ends.
+    std::memcpy(frame_NormalPalette, pal_CurrentPalette, sizeof frame_NormalPalette);
   }
   pal_BuildShadeTable();
   draw_InstallShadeTable();

@@ -25,7 +25,10 @@ struct _LEVEL_HOOKS {
   PALREF* (*cockpit_palette)();                    // the cockpit model's palette reference, or null
   void (*clear_console_toggles)(bool frame_rate);  // clears them, the frame-rate display on when asked
   bool (*pump_frame)();                            // one pass of the message pump; false once the program is quitting
-  void (*wait_text)(const _FONT* font);            // the wait texts over the loading picture (the display locked)
+  // Pumps messages until the game clock's next tick, or at once on a clock that no timer moves; false once the
+  // program is quitting. Null: no wait.
+  bool (*wait_tick)();
+  void (*wait_text)(const _FONT* font);  // the wait texts over the loading picture (the display locked)
 };
 extern _LEVEL_HOOKS level_Hooks;
 
