@@ -24,6 +24,14 @@ bool aborted() {
 // Unsigned distance test: true while the updates are behind the game clock.
 bool behind_clock() { return static_cast<int32_t>(app_TickCount.load() - g_loop.reached) > 0; }
 
+// A close or quit that the frame's own pumps meet waits until the frame is drawn.
+void draw(const _SCREEN_DESC* record) {
+  if (!record->draw) return;
+  wnd_BeginFrameDraw();
+  record->draw();
+  wnd_EndFrameDraw();
+}
+
 }  // namespace
 
 void (*state_EnterWatch)(const _SCREEN_DESC* record) = nullptr;
@@ -78,7 +86,7 @@ void state_RunFixedTicks(const _SCREEN_DESC* record) {
     }
     if (g_loop.done) return;
     if (updated) {
-      if (record->draw) record->draw();
+      draw(record);
       updated = false;
     }
   }
@@ -94,7 +102,7 @@ void state_RunFreeTicks(const _SCREEN_DESC* record) {
     wnd_EndTickInput();
     if (done) return;
     if (state_Chain.redraw) {
-      if (record->draw) record->draw();
+      draw(record);
       state_SetRedraw(0);
     }
   }

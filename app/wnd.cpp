@@ -26,6 +26,9 @@ namespace {
 struct WindowWords {
   int32_t pump_count = 0;              // messages dispatched by the last frame pump
   int32_t minimise_on_deactivate = 1;  // cleared by WM_CLOSE
+  int32_t drawing = 0;                 // frames being drawn (nested draws count)
+  bool close_held = false;             // a WM_CLOSE that came while a frame was drawn
+  bool quit_held = false;              // a WM_QUIT that came while a frame was drawn
 };
 WindowWords g_wnd;
 
@@ -93,6 +96,10 @@ intptr_t wnd_MainProc(PLAT_HWND window, uint32_t message, uintptr_t wParam, intp
       return 0;
     case WM_PAINT: return 0;
     case WM_CLOSE:
+      if (g_wnd.drawing) {
+        g_wnd.close_held = true;
+        return 0;
+      }
       g_wnd.minimise_on_deactivate = 0;
       plat_DestroyWindow(window);
       return 0;
@@ -154,7 +161,10 @@ void wnd_PumpFrame() {
     while (plat_PeekMessage(&msg, 0, 0, true)) {
       count++;
       if (msg.message == WM_QUIT) {
-        wnd_QuitFlag = 1;
+        if (g_wnd.drawing)
+          g_wnd.quit_held = true;
+        else
+          wnd_QuitFlag = 1;
         break;
       }
       plat_TranslateMessage(&msg);
@@ -166,6 +176,17 @@ void wnd_PumpFrame() {
   snd_PumpWaveStream();
   emouse_Poll();
   ejoy_Update();
+}
+
+void wnd_BeginFrameDraw() { ++g_wnd.drawing; }
+
+void wnd_EndFrameDraw() {
+  if (g_wnd.drawing > 0) --g_wnd.drawing;
+  if (g_wnd.drawing) return;
+  // The close goes back into the queue, behind what came with it, for the pump between frames.
+  if (g_wnd.close_held && app_State.main_window) plat_PostMessage(app_State.main_window, WM_CLOSE, 0, 0);
+  if (g_wnd.quit_held) wnd_QuitFlag = 1;
+  g_wnd.close_held = g_wnd.quit_held = false;
 }
 
 uint32_t wnd_WakeCount() { return plat_MessageWakeCount(); }

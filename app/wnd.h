@@ -10,6 +10,11 @@ extern std::atomic<int32_t> wnd_QuitFlag;
 
 intptr_t wnd_MainProc(PLAT_HWND window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 void wnd_PumpFrame();
+// Around the drawing of a frame (the state loop's draw): a pump inside it still takes input, timers and posted
+// routines, but a close (the window's, the system's or a terminal signal's) and a quit are held, and handed on
+// when the frame is done, so that nothing a frame draws into goes in the middle of it. Calls may nest.
+void wnd_BeginFrameDraw();
+void wnd_EndFrameDraw();
 // The count to hand to wnd_WaitForMessageOrTick, read before testing whether to wait.
 uint32_t wnd_WakeCount();
 // While the game clock's timer runs: sleeps until a message is queued or the timer's next
