@@ -8,6 +8,7 @@
 #include "graphics/dd.h"
 #include "graphics/frame_hooks.h"
 #include "graphics/kdv_decode.h"
+#include "platform/plat_window.h"
 #include "shell/app_state.h"
 #include "shell/bytes.h"
 #include "shell/clock.h"
@@ -458,8 +459,12 @@ int32_t kdv_PlayMovie(const char* name, int32_t stop_on_key) {
   int32_t keep_running = app_State.keep_clock_running.load();
   app_State.keep_clock_running = 0;
   int32_t result = 0;
+  bool quit = false;
   for (;;) {
-    if (frame_Hooks.pump_messages) frame_Hooks.pump_messages();
+    if (frame_Hooks.pump_messages && frame_Hooks.pump_messages()) {
+      quit = true;
+      break;
+    }
     if (g_player.callback) g_player.callback();
     if (stop_on_key && winput_PopKey()) break;
     if (g_player.error) {
@@ -471,5 +476,7 @@ int32_t kdv_PlayMovie(const char* name, int32_t stop_on_key) {
   }
   app_State.keep_clock_running = keep_running;
   kdv_Close();
+  // A quit ends the movie and is queued again for the loop that started it, which ends the program with it.
+  if (quit) plat_PostQuitMessage(0);
   return result;
 }
