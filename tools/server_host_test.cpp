@@ -252,11 +252,12 @@ TEST_F(HostServer, TheNextLevelLoadsTheMissionAgainAndSeatsThePlayerAnewWithinTh
   client_HostUpdate();
   EXPECT_EQ(Server.round, round + 1);
   EXPECT_EQ(Server.restart_request, 0);
-  // The level's memory is taken again in the same amount. (The models' part records of the earlier level stay
-  // with the game's own tag until the game ends.)
+  // The level's memory is taken again in the same amount, and the models' part records in the E-library too.
   const PoolFigures next_level = figures();
   EXPECT_EQ(next_level.blocks, first_level.blocks);
   EXPECT_EQ(next_level.used, first_level.used);
+  EXPECT_EQ(next_level.named_blocks, first_level.named_blocks);
+  EXPECT_EQ(next_level.named_bytes, first_level.named_bytes);
   EXPECT_GT(Level.static_count, 0);
   EXPECT_EQ(level_StartSlots.count, 1);
   EXPECT_EQ(dcb_CountList(dcb_ServerWorld.active_head), 3) << "the player's aircraft and the mission's two units";

@@ -19,6 +19,7 @@
 #include "shell/app_state.h"
 #include "shell/bin.h"
 #include "shell/clock.h"
+#include "shell/emem.h"
 #include "shell/mem.h"
 #include "shell/session_flags.h"
 #include "shell/settings.h"
@@ -80,9 +81,34 @@ void reset_cameras() {
   if (view_PlayerObject) cam_ResetOutsideCamera(&view_PlayerObject->position, &view_PlayerObject->attitude);
 }
 
+// The named-block tags of the part information of each half's models, while its level is loaded.
+struct PartInfoTags {
+  int32_t server = 0, client = 0;
+};
+PartInfoTags g_part_tags;
+
+// The half's tag (a new one unless its last level's blocks are still held) for its models while it loads; answers
+// the tag that was current, to be put back.
+int32_t begin_part_tag(int32_t* half) {
+  if (!*half) *half = emem_NextTag();
+  const int32_t outer = pak_InfoTag();
+  pak_SetInfoTag(*half);
+  return outer;
+}
+
+void free_part_tag(int32_t* half) {
+  if (*half) emem_FreeTagged(*half);
+  *half = 0;
+}
+
 }  // namespace
 
+void level_FreeServerPartInfo() { free_part_tag(&g_part_tags.server); }
+void level_FreeClientPartInfo() { free_part_tag(&g_part_tags.client); }
+int32_t level_ClientPartTag() { return g_part_tags.client; }
+
 void level_LoadServer() {
+  const int32_t outer_tag = begin_part_tag(&g_part_tags.server);
   level_FlushPaks();
   pak_ClearMaterials();  // the last level's pictures went with its memory
   level_OpenPaletteRefs();
@@ -117,9 +143,11 @@ void level_LoadServer() {
   mode_values(1);
   if (session_IsServer && !session_HasLocalPlayer && !bin_GameStrings2) bin_GameStrings2 = bin_Load("vrxmenu.bin");
   level_ServerEndMark = mem_Alloc(0, 4, 0, "Server level_mem_end");
+  pak_SetInfoTag(outer_tag);
 }
 
 void level_LoadTerrain(const uint8_t* names, int32_t names_size, int32_t count) {
+  const int32_t outer_tag = begin_part_tag(&g_part_tags.client);
   level_FlushPaks();
   if (!session_IsLocal) pak_ClearMaterials();  // in host mode the server's models keep theirs
   level_OpenPaletteRefs();
@@ -193,6 +221,7 @@ void level_LoadTerrain(const uint8_t* names, int32_t names_size, int32_t count) 
     hw3d_Descriptor.hw3d_SetPalettizedUpload(2);
   }
   level_ApplyColourMode();
+  pak_SetInfoTag(outer_tag);
 }
 
 void level_ReleaseLevel() {
@@ -206,6 +235,8 @@ void level_ReleaseLevel() {
   bin_SetGameStrings(nullptr);
   orf_Free();
   pak_FlushCache();
+  level_FreeServerPartInfo();
+  level_FreeClientPartInfo();
   dcb_ClearWorlds();
   terrain_Reset();
   mem_TempReset();

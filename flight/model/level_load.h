@@ -40,6 +40,12 @@ void level_LoadServer();
 // palette references, the game texts, the mission, the model cache, the worlds and the terrain.
 // Safe to call more than once.
 void level_ReleaseLevel();
+// The part information (E-library blocks) of the models each half loaded goes with that half's memory: called
+// where the memory is released, after it. Each is safe to call more than once; level_ReleaseLevel runs both.
+void level_FreeServerPartInfo();
+void level_FreeClientPartInfo();
+// The tag of the client level's part information (0 while it holds none).
+int32_t level_ClientPartTag();
 void level_LoadTerrain(const uint8_t* names, int32_t names_size, int32_t count);
 
 // Model slots.

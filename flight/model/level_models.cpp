@@ -225,11 +225,17 @@ void level_FreeDynamicNode(_DYMOD* node) {
       list->last = node->prev;
     --list->count;
   }
-  // The model's memory lies between the two anchors.
-  if (node->front_anchor && node->back_anchor)
+  // The model's memory lies between the two anchors, its palette reference with it: that leaves the list first.
+  if (node->front_anchor && node->back_anchor) {
+    for (PALREF* p = pal_PalrefList.head; p;) {
+      PALREF* next = p->next;
+      if (mem_InRange(p, node->front_anchor, node->back_anchor)) pal_FreePalref(p);
+      p = next;
+    }
     mem_ReleaseRange(node->front_anchor, node->back_anchor);
-  else if (node->front_anchor)
+  } else if (node->front_anchor) {
     mem_ReleaseFrom(node->front_anchor);
+  }
   if (node->slot >= 0 && node->slot < LEVEL_MODEL_SLOTS) {
     Level.model_slots[node->slot] = nullptr;
     Level.model_names[node->slot][0] = 0;
@@ -270,8 +276,12 @@ void level_LoadDynamicModel(int32_t slot, const char* file_name) {
     return;
   }
   node->front_anchor = mem_Alloc(0, 4, 0, "DYMOD ANCHOR FRONT");
-  // Loaded from the file rather than shared through the cache, so that its memory lies between the anchors.
+  // Loaded from the file rather than shared through the cache, so that its memory lies between the anchors; its
+  // part information goes with the client level's.
+  const int32_t outer_tag = pak_InfoTag();
+  if (level_ClientPartTag()) pak_SetInfoTag(level_ClientPartTag());
   Level.model_slots[slot] = pak_LoadFile(file_name, nullptr, nullptr);
+  pak_SetInfoTag(outer_tag);
   set_name(slot, file_name);
   node->back_anchor = mem_Alloc(0, 4, 0, "DYMOD ANCHOR BACK");
 }

@@ -1,8 +1,10 @@
 // The player's aircraft object: set-up and respawn, the think and systems steps, ground contact and landings.
 #include "flight/model/player.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "flight/model/fm.h"
 #include "flight/model/plane.h"
@@ -151,6 +153,15 @@ void end_wreck() {
 }
 
 }  // namespace
+
+void player_ForgetObjects() {
+  Player.object = nullptr;
+  std::fill(std::begin(Player.targets), std::end(Player.targets), nullptr);
+  Player.target_count = 0;
+  Player.wreck = nullptr;
+  Player.wreck_id = 0;
+  Player.announced_target = nullptr;
+}
 
 void player_ResetObject() {
   _PLAYER_DCB* o = player();

@@ -94,6 +94,8 @@ void player_Respawn();
 // The object's routines, called by the client's object loop each tick: think runs the systems step, the class's
 // flight step (plane_Step), the attitude upkeep, then the target, waypoint and decoy checks; the second step runs the
 // systems step again (so the systems run twice per tick while player_Think is installed).
+// The aircraft, the targets, the wreck and the announced target cleared: the objects' memory is about to go.
+void player_ForgetObjects();
 void player_Think(DCB* object);
 bool player_UpdateSystems(DCB* object);
 // The systems step itself: weapons, then ground contact.

@@ -127,6 +127,8 @@ constexpr int32_t VIEW_CLEARANCE_FAR = 0xA0000;
 void view_UpdateCamera();
 void view_SetSlotObject(_VIEW_SLOT* slot, DCB* object);
 void view_ResetCamera();
+// Every slot, the viewed object and the player's object cleared: the objects' memory is about to go.
+void view_ForgetObjects();
 // Points view_Slots at the cockpit's templates (the aircraft class's reset).
 void view_AssignSlots();
 // The slot currently shown watches the object: it watches the replacement instead, or without

@@ -94,6 +94,12 @@ void view_SetSlotObject(_VIEW_SLOT* slot, DCB* object) {
   }
 }
 
+void view_ForgetObjects() {
+  for (_VIEW_SLOT* slot : view_Slots)
+    if (slot) slot->object = nullptr;
+  view_Object = view_PlayerObject = nullptr;
+}
+
 void view_ResetCamera() {
   view_Look.distance = 0x50000;
   view_FirstFrameDone = 0;

@@ -237,10 +237,11 @@ void client_Shutdown() {
     level_FreeSoundBank();
   else
     level_ReleaseLevel();
-  Player.object = nullptr;
-  view_PlayerObject = nullptr;
+  player_ForgetObjects();
+  view_ForgetObjects();
   client_ClearMessages();
   if (g_run.anchor) mem_ReleaseFrom(g_run.anchor);
+  level_FreeClientPartInfo();
   // The client level's marks went with that memory: the next flight's start-up finds no level to clean.
   level_ClientMark = level_ClientEndMark = nullptr;
   dcb_ClientWorld = {};
@@ -297,6 +298,8 @@ void client_RespawnReset() {
     static_cast<_PLAYER_DCB*>(Player.object)->emitter = engine ? static_cast<int32_t>(engine) : -1;
   }
 }
+
+void client_AwaitNewLevel() { client_State.connected = 0; }
 
 void client_ResetForNewLevel() {
   client_ResetNetState();

@@ -91,6 +91,9 @@ void client_RemoveReplica(_CLIENT_DCB* replica, DCB* replacement);
 _CLIENT_DCB* client_FindReplica(uint32_t server_id);
 // The server object a host-mode replica follows, or null.
 DCB* client_ReplicaLink(const _CLIENT_DCB* replica);
+// Host mode, when the server's level goes: the local client holds its level still (no update of its objects, no
+// frame) until the new level's start-up message arrives, since its replicas, models and statics lie in the server's.
+void client_AwaitNewLevel();
 int32_t client_ReplicaCount();
 // The emitter table was emptied: no replica holds an emitter any more.
 void client_ReplicaEmittersLost();

@@ -113,6 +113,10 @@ DCB* gamemode_FindServerObject(uint32_t id) {
   return g_halves->server_find_object(id);
 }
 
+void gamemode_ServerLevelReleased() {
+  if (session_IsLocal) client_AwaitNewLevel();
+}
+
 void gamemode_RestartServerRound() {
   if (session_IsServer) g_halves->server_restart_round();
 }

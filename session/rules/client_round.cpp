@@ -128,11 +128,15 @@ void session_ClientLevelCleanup() {
     if (bin_GameStrings) bin_Free(bin_GameStrings);
     bin_SetGameStrings(nullptr);
   }
+  // Nothing points into the level's memory once it goes: the views and the player's objects are let go of.
+  view_ForgetObjects();
+  player_ForgetObjects();
   // The star field lies after the level's end mark: it goes on its own.
   if (sky_Stars) mem_Free(sky_Stars);
   sky_Stars = nullptr;
   if (level_ClientMark && level_ClientEndMark) mem_ReleaseRange(level_ClientMark, level_ClientEndMark);
   level_ClientMark = level_ClientEndMark = nullptr;
+  level_FreeClientPartInfo();
   if (!session_IsLocal) {
     goal_ClearMissionState();
     clear_object_lists();

@@ -12,6 +12,7 @@
 #include "combat/weap_cm.h"
 #include "flight/model/level_load.h"
 #include "flight/model/player.h"
+#include "session/net/gamemode.h"
 #include "session/rules.h"
 #include "session/server.h"
 #include "session/server/server_hits.h"
@@ -274,6 +275,8 @@ void session_NextLevel() {
   bin_SetGameStrings(nullptr);
   if (level_ServerMark && level_ServerEndMark) mem_ReleaseRange(level_ServerMark, level_ServerEndMark);
   level_ServerMark = level_ServerEndMark = nullptr;
+  level_FreeServerPartInfo();
+  gamemode_ServerLevelReleased();
   pak_FlushCache();
   level_StartSlots = {};
   Server.last_aircraft = nullptr;

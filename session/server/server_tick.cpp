@@ -371,6 +371,7 @@ void Server_Shutdown() {
   dcb_ClearWorlds();
   Level.static_count = 0;
   if (Server.anchor) mem_ReleaseFrom(Server.anchor);
+  level_FreeServerPartInfo();
   state_GoBack();
   session_SetExitRequest(0);
   if (!session_IsMission) {
