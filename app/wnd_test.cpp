@@ -197,4 +197,49 @@ TEST(WindowClose, ClosingDuringARecordSkipsItsExit) {
   wnd_ResetState();
 }
 
+// A close, a terminal signal's close or a quit that a pump inside a record's draw meets: the draw goes on with the
+// window and the quit flag as they were, and the loop takes the request once the frame is drawn.
+enum InDrawEnding { kInDrawClose, kInDrawSignal, kInDrawQuit };
+struct InDraw {
+  InDrawEnding ending = kInDrawClose;
+  int32_t draws = 0;
+  bool window_kept = true, quit_clear = true;
+};
+InDraw g_in_draw;
+int32_t go_on() { return 0; }
+void pumping_draw() {
+  if (g_in_draw.draws++ == 0) {
+    switch (g_in_draw.ending) {
+      case kInDrawClose: plat_PostMessage(app_State.main_window, WM_SYSCOMMAND, SC_CLOSE, 0); break;
+      case kInDrawSignal: plat_RaiseCloseRequest(); break;
+      case kInDrawQuit: plat_PostQuitMessage(0); break;
+    }
+  }
+  wnd_PumpFrame();  // as the terrain pass pumps in the middle of a frame
+  if (!app_State.main_window || app_State.window_destroyed) g_in_draw.window_kept = false;
+  if (wnd_QuitFlag) g_in_draw.quit_clear = false;
+}
+
+TEST(WindowClose, ACloseOrQuitMetInsideADrawWaitsUntilTheFrameIsDrawn) {
+  for (InDrawEnding ending : {kInDrawClose, kInDrawSignal, kInDrawQuit}) {
+    SCOPED_TRACE(ending);
+    test_MainWindow();
+    test_Pump();
+    wnd_ResetState();
+    app_State.shutdown_hook = abort_hook;
+    g_in_draw = InDraw{};
+    g_in_draw.ending = ending;
+    _SCREEN_DESC record = {start_ticking, go_on, pumping_draw, nullptr, 0};
+    state_RunChain(&record);
+    EXPECT_EQ(g_in_draw.draws, 1) << "the loop ended after that frame";
+    EXPECT_TRUE(g_in_draw.window_kept) << "the window went in the middle of the frame";
+    EXPECT_TRUE(g_in_draw.quit_clear) << "the quit flag was set in the middle of the frame";
+    EXPECT_EQ(wnd_QuitFlag.load(), 1);
+    EXPECT_EQ(app_State.window_destroyed, ending == kInDrawQuit ? 0 : 1);
+    app_State.shutdown_hook = nullptr;
+    app_State.window_destroyed = 0;
+    wnd_ResetState();
+  }
+}
+
 }  // namespace
