@@ -81,9 +81,13 @@ void Server_SetHooks(const _SERVER_HOOKS* hooks);
 struct _SERVER_HOST_LINKS {
   int32_t session_tag;            // the running game's named-block tag, freed when the server shuts down
   void (*report_player_death)();  // in a mission, the local client's report of its aircraft's death
+  void (*level_released)();       // the server level's memory went: the local client waits for the new level
 };
 // Sets the links (null empties them).
 void Server_SetHostLinks(const _SERVER_HOST_LINKS* links);
+
+// Tells the local client, through the host links, that the server level's memory has gone.
+void Server_LevelReleased();
 
 // The game-mode slots.
 void Server_Init();

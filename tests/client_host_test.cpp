@@ -28,6 +28,7 @@
 #include "session/client/client_update.h"
 #include "session/net/gamemode.h"
 #include "session/net/msgtypes.h"
+#include "session/net/net_loop.h"
 #include "session/net/wire.h"
 #include "session/rules/mission_start.h"
 #include "session/server.h"
@@ -280,7 +281,7 @@ int32_t tapped_client_update() {
       }
   }
   if (!g_tap.inject.empty()) {
-    gamemode_LoopbackToClient(g_tap.inject.data(), static_cast<uint32_t>(g_tap.inject.size()));
+    net_LoopToClient(g_tap.inject.data(), static_cast<uint32_t>(g_tap.inject.size()));
     g_tap.inject.clear();
   }
   return gamemode_Halves.client_update();

@@ -59,7 +59,9 @@ void client_HostInit() {
     return;
   }
   g_host.started = 1;
-  const _SERVER_HOST_LINKS links = {g_host.tag, gamemode_ReportPlayerDeath};
+  // The server's level change takes the local client's level with it: what the client shows of the old one lay
+  // in the server's memory.
+  const _SERVER_HOST_LINKS links = {g_host.tag, gamemode_ReportPlayerDeath, client_AwaitNewLevel};
   Server_SetHostLinks(&links);
   g_halves->server_init();
   g_halves->client_init();
@@ -111,10 +113,6 @@ void gamemode_SeatLocalPlayer() {
 DCB* gamemode_FindServerObject(uint32_t id) {
   if (!session_IsLocal || !session_IsServer) return nullptr;
   return g_halves->server_find_object(id);
-}
-
-void gamemode_ServerLevelReleased() {
-  if (session_IsLocal) client_AwaitNewLevel();
 }
 
 void gamemode_RestartServerRound() {

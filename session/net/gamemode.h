@@ -52,9 +52,6 @@ int32_t gamemode_SessionTag();
 void gamemode_SeatLocalPlayer();
 // The server object that a host-mode replica follows; null outside host mode.
 DCB* gamemode_FindServerObject(uint32_t id);
-// The server's crossing when its level's memory goes: in host mode the local client waits for the new level, since
-// what it shows of the old one lay in that memory.
-void gamemode_ServerLevelReleased();
 // Exit request 2: the server's round restarts when this process runs the server.
 void gamemode_RestartServerRound();
 // After a restart in a mission, the rules hear that the local player entered again.

@@ -12,7 +12,6 @@
 #include "combat/weap_cm.h"
 #include "flight/model/level_load.h"
 #include "flight/model/player.h"
-#include "session/net/gamemode.h"
 #include "session/rules.h"
 #include "session/server.h"
 #include "session/server/server_hits.h"
@@ -276,7 +275,7 @@ void session_NextLevel() {
   if (level_ServerMark && level_ServerEndMark) mem_ReleaseRange(level_ServerMark, level_ServerEndMark);
   level_ServerMark = level_ServerEndMark = nullptr;
   level_FreeServerPartInfo();
-  gamemode_ServerLevelReleased();
+  Server_LevelReleased();
   pak_FlushCache();
   level_StartSlots = {};
   Server.last_aircraft = nullptr;

@@ -401,6 +401,10 @@ void Server_SetHooks(const _SERVER_HOOKS* hooks) { g_hooks = hooks ? *hooks : _S
 
 void Server_SetHostLinks(const _SERVER_HOST_LINKS* links) { g_host_links = links ? *links : _SERVER_HOST_LINKS{}; }
 
+void Server_LevelReleased() {
+  if (g_host_links.level_released) g_host_links.level_released();
+}
+
 void Server_ReportPlayerDeath() {
   if (g_host_links.report_player_death) g_host_links.report_player_death();
 }
