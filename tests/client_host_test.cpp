@@ -246,18 +246,18 @@ TEST_F(HostFlight, TenLevelChangesLeaveTheMemoryWhereTheFirstLevelHadItAndTheNew
   EXPECT_EQ(Player.object->position.x, level_StartSlots.position[0].x);
   EXPECT_EQ(client_ReplicaCount(), 2);
 
-  session_ExitRequest = 1;
+  session_SetExitRequest(1);
   EXPECT_EQ(mode->update(), 1);
   mode->exit();
   EXPECT_EQ(state_Chain.next, &kBriefing);
   level_FreeFonts();
   if (bin_GameStrings) bin_Free(bin_GameStrings);
-  bin_GameStrings = nullptr;
+  bin_SetGameStrings(nullptr);
   emem_FreeTagged(tag_);
   mem_TempReset();
   terrain_Reset();
-  session_ExitRequest = 0;
-  state_Chain = {};
+  session_SetExitRequest(0);
+  state_ClearChain();
 }
 
 // The start-up packet that the server sent the local client, and one to hand the client in place of the server's
@@ -344,19 +344,19 @@ TEST_F(HostFlight, ASecondStartUpMessageChangesTheLevelLeavingNothingPointingInt
   EXPECT_GE(Client.frame, frame + 120);
   EXPECT_EQ(client_ReplicaCount(), 2);
 
-  session_ExitRequest = 1;
+  session_SetExitRequest(1);
   EXPECT_EQ(mode->update(), 1);
   mode->exit();
   gamemode_UseHalves(nullptr);
   EXPECT_EQ(state_Chain.next, &kBriefing);
   level_FreeFonts();
   if (bin_GameStrings) bin_Free(bin_GameStrings);
-  bin_GameStrings = nullptr;
+  bin_SetGameStrings(nullptr);
   emem_FreeTagged(tag_);
   mem_TempReset();
   terrain_Reset();
-  session_ExitRequest = 0;
-  state_Chain = {};
+  session_SetExitRequest(0);
+  state_ClearChain();
 }
 
 TEST_F(HostFlight, AnEightBitFlightFadesInAndOutOnTheHandDrivenClock) {
@@ -391,7 +391,7 @@ TEST_F(HostFlight, AnEightBitFlightFadesInAndOutOnTheHandDrivenClock) {
   ASSERT_NE(Player.object, nullptr);
   EXPECT_EQ(disp_ScreenView.bytes, 1);
 
-  session_ExitRequest = 1;
+  session_SetExitRequest(1);
   EXPECT_EQ(mode->update(), 1);
   mode->exit();
   EXPECT_EQ(state_Chain.next, &kBriefing);
@@ -400,12 +400,12 @@ TEST_F(HostFlight, AnEightBitFlightFadesInAndOutOnTheHandDrivenClock) {
   EXPECT_EQ(dark, 768) << "the flight fades out to black";
   level_FreeFonts();
   if (bin_GameStrings) bin_Free(bin_GameStrings);
-  bin_GameStrings = nullptr;
+  bin_SetGameStrings(nullptr);
   emem_FreeTagged(tag_);
   mem_TempReset();
   terrain_Reset();
-  session_ExitRequest = 0;
-  state_Chain = {};
+  session_SetExitRequest(0);
+  state_ClearChain();
   app_Descriptor = descriptor;
   app_StartWords = words;
 }
