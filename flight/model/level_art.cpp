@@ -26,6 +26,7 @@
 #include "shell/print.h"
 #include "shell/session_flags.h"
 #include "shell/settings.h"
+#include "sound/snd.h"
 #include "sound/snd_bank.h"
 #include "world/terrain_blocks.h"
 
@@ -228,7 +229,7 @@ bool pump() { return level_Hooks.pump_frame && level_Hooks.pump_frame(); }
 }  // namespace
 
 void level_WaitSecond() {
-  if (level_Hooks.stop_sounds) level_Hooks.stop_sounds();
+  snd_StopAll();
   uint32_t start = app_TickCount.load();
   while (app_TickCount.load() - start < 40 && pump()) {
   }

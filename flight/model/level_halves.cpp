@@ -23,6 +23,7 @@
 #include "shell/mem.h"
 #include "shell/session_flags.h"
 #include "shell/settings.h"
+#include "sound/snd.h"
 #include "sound/snd_bank.h"
 #include "world/dcb.h"
 #include "world/orf.h"
@@ -209,7 +210,7 @@ void level_LoadTerrain(const uint8_t* names, int32_t names_size, int32_t count) 
   draw_InstallShadeTable();
 
   cam_CreateStandardCameras(Plane.instance ? &Plane.instance->frame : nullptr);
-  if (level_Hooks.clear_sound_buffers) level_Hooks.clear_sound_buffers();
+  snd_ClearWaveBuffers();
   level_ClientEndMark = mem_Alloc(0, 4, 0, "Client level_mem_end");
   int32_t detail =
       settings_Current.visibility < 0 ? 0 : (settings_Current.visibility > 255 ? 255 : settings_Current.visibility);

@@ -19,8 +19,6 @@ struct _LEVEL_HOOKS {
   void (*set_mode_values)(int32_t server, int32_t a, int32_t b, int32_t c);            // the per-mode game values
   int32_t (*create_cursor)(const char* first, const char* second, const char* third);  // negative on failure
   void (*free_cursor)();
-  void (*stop_sounds)();
-  void (*clear_sound_buffers)();
   int32_t (*second_remap)();                       // the cockpit's second-remap flag
   PALREF* (*cockpit_palette)();                    // the cockpit model's palette reference, or null
   void (*clear_console_toggles)(bool frame_rate);  // clears them, the frame-rate display on when asked
@@ -173,6 +171,7 @@ void level_SetDisplay();
 bool level_ShowLoadingPicture();
 void level_LoadCursorArt();
 void level_FreeCursorArt();
+// Stops every sound, then waits a second of game ticks while the message pump runs.
 void level_WaitSecond();
 void level_FadeOut(const uint8_t* palette, int32_t step);
 void level_FadeIn(const uint8_t* palette, int32_t step);
