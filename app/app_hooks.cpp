@@ -1,5 +1,5 @@
-// The start-up hooks: the routines of higher layers that lower layers call, filled in once
-// before anything runs.
+// The program's wiring: every hook record through which a lower layer calls a higher one is filled
+// here, once, before anything runs; the layers hand over their routines and fill no slot below them.
 #include "shell/app_hooks.h"
 
 #include "app/app.h"
@@ -23,7 +23,6 @@
 #include "combat/trig.h"
 #include "debug/dbg.h"
 #include "debug/dbg_view.h"
-#include "flight/model/eject.h"
 #include "flight/model/fm.h"
 #include "flight/model/level_load.h"
 #include "flight/model/player.h"
@@ -31,6 +30,7 @@
 #include "flight/view/terrain_render.h"
 #include "flight/view/view.h"
 #include "graphics/disp.h"
+#include "graphics/fcam.h"
 #include "graphics/frame_hooks.h"
 #include "graphics/pal.h"
 #include "session/client.h"
@@ -39,7 +39,9 @@
 #include "session/rules/mission_start.h"
 #include "session/rules/rules_rounds.h"
 #include "session/server.h"
+#include "shell/app_fatal.h"
 #include "shell/clock.h"
+#include "sound/snd.h"
 #include "world/dcb_hooks.h"
 #include "world/level.h"
 #include "world/pak.h"
@@ -47,11 +49,6 @@
 namespace {
 
 int32_t display_is_hardware() { return disp_IsHardware() ? 1 : 0; }
-
-void post_mission_event(uint16_t id, uint16_t code) {
-  _MISSION_EVENT event = {0, id, code, 0, 0, 0};
-  trig_PostEvent(&event);
-}
 
 void queue_server_event(uint32_t addressing, int32_t type, uint32_t value, const int32_t* position, uint32_t range,
                         int32_t resend) {
@@ -103,31 +100,19 @@ bool wait_tick() {
   }
 }
 
-void count_career_ejection() { ++goal_CareerEjections; }
+void pump_messages() { wnd_PumpMessages(); }
 
+int32_t console_blur() { return dbg_Toggles.blur; }
 int32_t flight_overlay() { return ctrl_Toggles.flight_overlay; }
-void capture_flag_won() { rules_CaptureFlagTeamWon(ctf_TeamB); }
 
-// The play layer's slots that climb from combat to cockpit and session, or from cockpit to session: the aircraft's
-// notices to the client, its cockpit pages, target and view menu, the built-in classes' cockpits and the round
-// actions' rules.
-void install_play_hooks() {
-  fm_Hooks.queue_self_destruct = client_QueueSelfDestruct;
-  fm_Hooks.queue_player_trigger = client_QueuePlayerTrigger;
-  player_Hooks.queue_wing_command = client_QueueWingCommand;
-  player_Hooks.queue_midair = client_QueueMidair;
-  player_Hooks.queue_crash = client_QueuePlayerCrash;
-  player_Hooks.queue_reset = client_QueuePlayerReset;
-  // A death in a mission opens the statistics page; the automatic target goes to the cockpit.
-  player_Hooks.select_overlay_page = ovl_SelectPage;
-  player_Hooks.target_changed = ctrl_TargetChanged;
-  player_Hooks.flight_overlay = flight_overlay;
-  // A click on a cockpit hot spot selects its view.
-  fm_StepHooks.view_menu_open = Avion_ViewMenuOpen;
-  app_InstallAircraftCockpits();
-  ctrl_RulesHooks.capture_flag_won = capture_flag_won;
-  ctrl_RulesHooks.deathmatch_round_over = rules_DeathmatchRoundOver;
+uint32_t frame_toggles() {
+  uint32_t bits = pit_FrameToggles();
+  if (dbg_Toggles.quiet) bits |= FRAME_TOGGLE_QUIET;
+  if (dbg_Toggles.cockpit_only) bits |= FRAME_TOGGLE_COCKPIT_ONLY;
+  return bits;
 }
+
+void capture_flag_won() { rules_CaptureFlagTeamWon(ctf_TeamB); }
 
 // The server's display work in a process with the game's screen.
 void server_fade_in() { level_FadeIn(pal_CurrentPalette, 32); }
@@ -142,64 +127,92 @@ void app_InstallAircraftCockpits() {
   acft_ClassZephr.default_bindings = inmap_ZephrClassDefaults;
 }
 
+void app_WireFlightModel() {
+  // The flight model: the combat layer's ordnance and stores, the client's notices.
+  fm_Hooks = acft_FlightModelHooks();
+  fm_Hooks.queue_self_destruct = client_QueueSelfDestruct;
+  fm_Hooks.queue_player_trigger = client_QueuePlayerTrigger;
+  // The flight step: a click on a cockpit hot spot selects its view.
+  fm_StepHooks = _FM_STEP_HOOKS{};
+  fm_StepHooks.view_menu_open = Avion_ViewMenuOpen;
+  // The player's aircraft: the combat layer's result and decoys, the client's notices, the
+  // cockpit's target and flight overlay.
+  player_Hooks = acft_PlayerHooks();
+  player_Hooks.queue_wing_command = client_QueueWingCommand;
+  player_Hooks.queue_midair = client_QueueMidair;
+  player_Hooks.queue_crash = client_QueuePlayerCrash;
+  player_Hooks.queue_reset = client_QueuePlayerReset;
+  player_Hooks.target_changed = ctrl_TargetChanged;
+  player_Hooks.flight_overlay = flight_overlay;
+}
+
 void app_InstallHooks() {
+  // The core's hooks: the loading window, the display, the message pump, the CD root.
+  app_Hooks = _APP_HOOKS{};
   app_Hooks.set_loading_progress = app_SetLoadingProgress;
   app_Hooks.display_is_hardware = display_is_hardware;
-  app_Hooks.pump_frame = wnd_PumpFrame;
+  app_Hooks.pump_frame = pump_frame;
   app_Hooks.cd_root = cd_root;
-  dcb_Hooks.post_mission_event = post_mission_event;
+  // The sound device's shell: the message pump between closing attempts and the fatal end.
+  static SND_SHELL_HOOKS sound_shell;
+  sound_shell.pump_messages = pump_messages;
+  sound_shell.fatal_exit = app_FatalExit;
+  snd_SetShellHooks(&sound_shell);
+  // The screen services and the movie player.
+  frame_Hooks = _FRAME_HOOKS{};
+  frame_Hooks.pump_messages = wnd_PumpMessages;
+  frame_Hooks.post_message = msg_Post;
+  frame_Hooks.stick_moved = stick_moved;
+  frame_Hooks.apply_colour_mode = level_ApplyColourMode;
+  frame_Hooks.post_external_event = app_PostExternalEvent;
+  frame_Hooks.post_mission_event = post_trigger_event;
+  // The camera bridge's debug drawing.
+  fcam_DebugHooks = dbg_CameraHooks();
+  // The object code: the server's events and texts, the statistics, the rules, the client's
+  // statics and the views.
+  dcb_Hooks = _DCB_HOOKS{};
   dcb_Hooks.queue_server_event = queue_server_event;
   dcb_Hooks.queue_server_text = queue_server_text;
   dcb_Hooks.count_unit_loss = ai_CountUnitLoss;
   dcb_Hooks.object_destroyed = object_destroyed;
   dcb_Hooks.client_static_hit = client_QueueBulletHitStatic;
   dcb_Hooks.replace_viewed = view_ReplaceViewedObject;
-  dbg_InstallCameraHooks();
-  pit_InstallViewHooks();
-  view_Hooks.cockpit_model = &pit_CockpitModel;
-  // The screen services and the movie player. The cockpit cursor arrives with the clickable
-  // cockpit; until then its slot stays empty.
-  frame_Hooks = _FRAME_HOOKS{};
-  frame_Hooks.pump_messages = wnd_PumpMessages;
-  frame_Hooks.post_message = msg_Post;
-  frame_Hooks.stick_moved = stick_moved;
-  ovl_InitPages();
-  frame_Hooks.post_external_event = app_PostExternalEvent;
-  frame_Hooks.post_mission_event = post_trigger_event;
-  frame_Hooks.apply_colour_mode = level_ApplyColourMode;
+  // The view code: the cockpit's marks, model and view slots.
+  view_Hooks = pit_ViewHooks();
+  // Level loading: the server's level, the mode values, the cursor, the cockpit's palette, the
+  // console's toggles and the wait text.
+  level_Hooks = _LEVEL_HOOKS{};
+  level_Hooks.start_level = session_StartLevel;
+  level_Hooks.set_mode_values = set_mode_values;
   level_Hooks.create_cursor = vcur_Create;
   level_Hooks.free_cursor = vcur_Free;
   level_Hooks.second_remap = cockpit_second_remap;
   level_Hooks.cockpit_palette = cockpit_palette;
   level_Hooks.clear_console_toggles = clear_console_toggles;
-  level_Hooks.pump_frame = pump_frame;
   level_Hooks.wait_tick = wait_tick;
   level_Hooks.wait_text = ovl_WaitTextDraw;
-  // The flight model reaches the ordnance manager and the stores, the client's notices and the cockpit.
-  acft_InstallFlightHooks();
-  install_play_hooks();
-  // The terrain pass: the client's objects and the console's blur toggle. The cockpit cursor
-  // step and the object-box toggle arrive with the cockpit's modules; until then they stay empty.
+  // The terrain pass: the client's objects and the console's blur toggle.
   terrain_Hooks = _TERRAIN_HOOKS{};
   terrain_Hooks.grid_objects = client_GridObjects;
-  terrain_Hooks.blur = &dbg_Toggles.blur;
-  level_Hooks.start_level = session_StartLevel;
-  mpages_Register();
-  level_Hooks.set_mode_values = set_mode_values;
-  // The ejection: its in-flight pages, the mission's result and the career count.
-  eject_Hooks = _EJECT_HOOKS{};
-  eject_Hooks.select_page = ovl_SelectPage;
-  eject_Hooks.set_mission_result = goal_SetMissionResult;
-  eject_Hooks.count_career_ejection = count_career_ejection;
-  // The flight frame's layers above it: the cockpit's toggles and drawing, the console's toggles.
-  frame_Layers = _FRAME_LAYERS{};
+  terrain_Hooks.blur = console_blur;
+  app_WireFlightModel();
+  // The flight frame: the terrain pass, the toggles of the cockpit, the session and the console,
+  // and the cockpit's pages, HUD and messages.
+  frame_Layers = pit_FrameLayers();
   frame_Layers.draw_terrain = terrain_Render;
-  pit_InstallFrameLayers();
-  frame_Layers.quiet = &dbg_Toggles.quiet;
-  frame_Layers.cockpit_only = &dbg_Toggles.cockpit_only;
-  frame_Layers.glass_model = &pit_GlassModel;
-  frame_Layers.cockpit_palette = cockpit_palette;
+  frame_Layers.toggles = frame_toggles;
+  // The cockpit's own tables: the in-flight pages and the key help's rows.
+  ovl_InitPages();
+  mpages_Register();
+  ovl_KeyHelpSource = {inmap_HelpRowCount, inmap_HelpRow};
+  // The built-in aircraft classes' cockpits, and the round actions' rules.
+  app_InstallAircraftCockpits();
+  ctrl_RulesHooks = _CTRL_RULES_HOOKS{};
+  ctrl_RulesHooks.capture_flag_won = capture_flag_won;
+  ctrl_RulesHooks.deathmatch_round_over = rules_DeathmatchRoundOver;
   // The server's fade-in and colour matching, which a server without a screen leaves out.
-  const _SERVER_HOOKS server_hooks = {server_fade_in, server_reset_colour_match};
+  static _SERVER_HOOKS server_hooks;
+  server_hooks.fade_in = server_fade_in;
+  server_hooks.reset_colour_match = server_reset_colour_match;
   Server_SetHooks(&server_hooks);
 }

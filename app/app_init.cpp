@@ -162,8 +162,6 @@ void app_InitAndRun() {
   }
 
   settings_LoadAll();
-  static const SND_SHELL_HOOKS sound_hooks = {[] { wnd_PumpMessages(); }, app_FatalExit};
-  snd_SetShellHooks(&sound_hooks);
   snd_Init(settings_DirectSound ? 0 : 2);
   if (!snd_SoundOn) startup_box(app_State.main_window, app_StringGet(1), MB_OK);
   if (app_OptionFlags & APP_OPT_DISKFIRST) file_SetDiskOnly(1);

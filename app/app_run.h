@@ -25,6 +25,9 @@ void app_InstallHooks();
 // The part of it that gives the built-in aircraft classes their cockpits: the ZEPHR class's cockpit art, HUD and
 // input bindings (tests that load or copy the class without the whole start-up do it themselves).
 void app_InstallAircraftCockpits();
+// Its part for the flight model, the flight step and the player's aircraft (fm_Hooks, fm_StepHooks,
+// player_Hooks), for tests that fly an aircraft without the rest of the program.
+void app_WireFlightModel();
 // The dispatch job that opens the loading window and runs app_InitAndRun.
 void app_LoadingTask(intptr_t ignored, intptr_t ignored2);
 // The initialisation sequence, the state loop with the main menu and the closing steps.

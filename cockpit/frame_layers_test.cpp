@@ -6,8 +6,11 @@
 
 #include <string>
 
+#include "cockpit/hud/hud.h"
+#include "cockpit/input/actions.h"
 #include "cockpit/overlay/ovl.h"
 #include "cockpit/ovl_msg.h"
+#include "flight/model/plane.h"
 #include "flight/view/frame_render.h"
 #include "graphics/frame.h"
 #include "shell/session_flags.h"
@@ -25,7 +28,8 @@ class FramePages : public ::testing::Test {
     ovl_ResetState();
     game_Paused = 0;
     frame_FlightOver = 0;
-    pit_InstallFrameLayers();
+    frame_Layers = pit_FrameLayers();
+    frame_Layers.toggles = pit_FrameToggles;
     // Recording painters in the places of the real ones (which need a level's fonts).
     ovl_RegisterPage(
         OVL_PAGE_STATISTICS, [] { g_drawn += "statistics;"; }, nullptr);
@@ -75,6 +79,27 @@ TEST_F(FramePages, TheFrameSelectsAndDrawsTheCockpitsPages) {
   EXPECT_EQ(ovl_State.previous, nullptr);
   EXPECT_EQ(ovl_State.recent, 0);
   EXPECT_FALSE(ovl_MapShown());
+}
+
+// The HUD through the aircraft class's slot: always on the screen path; over the view with the
+// navigation overlay held off, on the glass with the suppressed mark set; both put back after.
+TEST_F(FramePages, TheHudDrawsOnTheScreenPathWithTheNavigationOverlayOffOrTheGlassMarkOn) {
+  static std::string seen;
+  seen.clear();
+  Plane.current_class.slots.hud_draw = [] {
+    seen += "path=" + std::to_string(hud_UseScreenPath) + " nav=" + std::to_string(ctrl_Toggles.nav_overlay) +
+            " glass=" + std::to_string(hud_Suppressed) + ";";
+  };
+  ctrl_Toggles.nav_overlay = 1;
+  hud_Suppressed = 0;
+  for (int32_t on_glass : {0, 1}) frame_Layers.aircraft_hud(on_glass);
+  EXPECT_EQ(seen, "path=1 nav=0 glass=0;path=1 nav=1 glass=1;");
+  EXPECT_EQ(hud_UseScreenPath, 0);
+  EXPECT_EQ(ctrl_Toggles.nav_overlay, 1);
+  EXPECT_EQ(hud_Suppressed, 0);
+  EXPECT_EQ(pit_FrameToggles() & FRAME_TOGGLE_NAV_OVERLAY, FRAME_TOGGLE_NAV_OVERLAY);
+  ctrl_Toggles.nav_overlay = 0;
+  Plane.current_class.slots.hud_draw = nullptr;
 }
 
 TEST_F(FramePages, ADeferredCommandOutsideItsTableDoesNothingAndIsCleared) {

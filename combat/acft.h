@@ -2,7 +2,9 @@
 // routine and the types' multiplayer loadout routines.
 #pragma once
 
+#include "flight/model/fm.h"
 #include "flight/model/plane.h"
+#include "flight/model/player.h"
 
 extern _PLANE_TYPE acft_TypeVrx;
 extern _PLANE_TYPE acft_TypeZephr;
@@ -17,7 +19,9 @@ void acft_ZephrDescribe(const _PLANE_CLASS* plane_class);
 // The same for a given choice (0 empty, 1, 2) into a given description.
 void acft_ZephrDescribeChoice(_PLAYER_DESCRIPTION* description, int32_t choice);
 
-// Fills the flight model's hook records (fm_Hooks, player_Hooks, both cleared first) with the ordnance manager, the
-// stores' fuel, the weapon types' hit counts, the mission result and the decoy release; start-up adds the client's
-// notices and the cockpit's routines after it.
-void acft_InstallFlightHooks();
+// The combat layer's routines for the flight model (fm_Hooks): the ordnance manager, the stores' fuel and the weapon
+// types' hit counts; the client's notices and the cockpit's slots are the wiring's.
+_FM_HOOKS acft_FlightModelHooks();
+// The combat layer's routines for the player's aircraft (player_Hooks): the mission's result, the automatic decoys
+// and the career ejection count.
+_PLAYER_HOOKS acft_PlayerHooks();

@@ -1,12 +1,11 @@
-// The flight model's routines of the combat layer: the ordnance manager, the fuel, the stores and the hit counts.
+// The flight model's routines of the combat layer: the ordnance manager, the fuel, the hit counts, the
+// mission's result and the automatic decoys.
 #include "combat/acft.h"
 #include "combat/goal.h"
 #include "combat/ord.h"
 #include "combat/stores.h"
 #include "combat/weap_decoys.h"
 #include "combat/weap_types.h"
-#include "flight/model/fm.h"
-#include "flight/model/player.h"
 
 namespace {
 
@@ -18,27 +17,34 @@ float fuel() { return ord_Current ? ord_Current->fuel : 0.0f; }
 float fuel_capacity() { return ord_Current ? ord_Current->fuel_capacity : 0.0f; }
 float stores_mass() { return ord_Current ? ord_Current->stores_mass : 0.0f; }
 float store_imbalance() { return ord_Current ? ord_Current->imbalance : 0.0f; }
+void count_career_ejection() { ++goal_CareerEjections; }
 
 }  // namespace
 
-void acft_InstallFlightHooks() {
-  fm_Hooks = _FM_HOOKS{};
-  fm_Hooks.create_manager = create_manager;
-  fm_Hooks.add_panel = ord_AddPanel;
-  fm_Hooks.load_loadout = ord_LoadPlayerLoadout;
-  fm_Hooks.finish_loadout = ord_FinishLoadout;
-  fm_Hooks.has_manager = has_manager;
-  fm_Hooks.fuel = fuel;
-  fm_Hooks.fuel_capacity = fuel_capacity;
-  fm_Hooks.stores_mass = stores_mass;
-  fm_Hooks.store_imbalance = store_imbalance;
-  fm_Hooks.use_fuel = stores_UseFuel;
-  fm_Hooks.reload_stores = stores_Reload;
-  fm_Hooks.refuel = stores_Refuel;
-  fm_Hooks.hit_count = weap_HitCount;
-  player_Hooks = _PLAYER_HOOKS{};
-  // A death in a mission fails it.
-  player_Hooks.set_mission_result = goal_SetMissionResult;
-  // A missile closing in goes to the decoy release.
-  player_Hooks.threat_near = weap_AutoDecoys;
+_FM_HOOKS acft_FlightModelHooks() {
+  _FM_HOOKS h{};
+  h.create_manager = create_manager;
+  h.add_panel = ord_AddPanel;
+  h.load_loadout = ord_LoadPlayerLoadout;
+  h.finish_loadout = ord_FinishLoadout;
+  h.has_manager = has_manager;
+  h.fuel = fuel;
+  h.fuel_capacity = fuel_capacity;
+  h.stores_mass = stores_mass;
+  h.store_imbalance = store_imbalance;
+  h.use_fuel = stores_UseFuel;
+  h.reload_stores = stores_Reload;
+  h.refuel = stores_Refuel;
+  h.hit_count = weap_HitCount;
+  return h;
+}
+
+_PLAYER_HOOKS acft_PlayerHooks() {
+  _PLAYER_HOOKS h{};
+  // A death in a mission, or a hard landing after an ejection, fails it.
+  h.set_mission_result = goal_SetMissionResult;
+  // A missile closing in releases the decoys.
+  h.threat_near = weap_AutoDecoys;
+  h.count_career_ejection = count_career_ejection;
+  return h;
 }

@@ -36,8 +36,10 @@ void dbg_DrawLine3dFloat(const _FVEC* from, const _FVEC* to, int32_t colour) {
   dbg_Lines[dbg_LineCount++] = {*from, *to, colour};
 }
 
-void dbg_InstallCameraHooks() {
-  fcam_DebugHooks.project_point = dbg_ProjectPoint;
-  fcam_DebugHooks.draw_wire_box = dbg_DrawWireBox;
-  fcam_DebugHooks.draw_line = dbg_DrawLine3dFloat;
+_FCAM_DEBUG_HOOKS dbg_CameraHooks() {
+  _FCAM_DEBUG_HOOKS h{};
+  h.project_point = dbg_ProjectPoint;
+  h.draw_wire_box = dbg_DrawWireBox;
+  h.draw_line = dbg_DrawLine3dFloat;
+  return h;
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "graphics/fcam.h"
 #include "shell/fix.h"
 #include "shell/fvec.h"
 
@@ -29,5 +30,5 @@ struct _DBG_LINE_CALL {
 constexpr int32_t DBG_LINE_CAPACITY = 64;
 extern _DBG_LINE_CALL dbg_Lines[DBG_LINE_CAPACITY];
 extern int32_t dbg_LineCount;
-// Hands both to the camera bridge (start-up).
-void dbg_InstallCameraHooks();
+// The point projection, the wire box and the line for the camera bridge (fcam_DebugHooks).
+_FCAM_DEBUG_HOOKS dbg_CameraHooks();

@@ -11,7 +11,7 @@
 namespace {
 
 TEST(DebugProjection, ScreenDistanceFromTheCentre) {
-  dbg_InstallCameraHooks();
+  fcam_DebugHooks = dbg_CameraHooks();
   std::vector<uint8_t> pixels(640 * 480);
   draw_InitView(&disp_ScreenView, pixels.data(), 640, 480, 1);
   draw_SetCurrentView(&disp_ScreenView);
@@ -33,7 +33,7 @@ TEST(DebugProjection, ScreenDistanceFromTheCentre) {
 }
 
 TEST(DebugProjection, TheObjectBoxHookGetsTheFrame) {
-  dbg_InstallCameraHooks();
+  fcam_DebugHooks = dbg_CameraHooks();
   int32_t calls = dbg_LastWireBox.calls;
   _FFRAME f;
   fmat_FrameIdentity(&f);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/app_run.h"
 #include "app/wnd.h"
 #include "frontend/mnu_engine.h"
 #include "graphics/disp.h"
@@ -36,7 +37,7 @@ class MenuTest : public ::testing::Test {
       app_RegisterMainClass();
       ASSERT_EQ(app_CreateGameWindow(), 0);
     }
-    app_Hooks.pump_frame = wnd_PumpFrame;
+    app_InstallHooks();
   }
   void SetUp() override { Start(1); }
   void TearDown() override { Stop(); }

@@ -11,7 +11,7 @@
 // Changed only by the console's stunt-camera command.
 uint8_t fcam_StuntCameraOn = 0;
 // Set at start-up by the debug overlays.
-_FCAM_DEBUG_HOOKS fcam_DebugHooks = {nullptr, nullptr, nullptr};
+_FCAM_DEBUG_HOOKS fcam_DebugHooks;
 
 namespace {
 

@@ -11,8 +11,9 @@ struct _APP_HOOKS {
   // 1 while the display runs on the renderer plug-in. Null: 0 (the software display).
   int32_t (*display_is_hardware)();
   // Dispatches the window messages of one tick and polls the mouse and the joystick (the menus'
-  // screens call it first in every update). Null: nothing.
-  void (*pump_frame)();
+  // screens call it first in every update, level loading while it waits); answers false once the
+  // program is quitting. Null: nothing, and false.
+  bool (*pump_frame)();
   // The CD root's path that start-up read from the CD drive file and accepted. Null (or a
   // null answer): no CD drive file was found or accepted.
   const char* (*cd_root)();

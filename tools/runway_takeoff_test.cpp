@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/app_run.h"
 #include "cockpit/panels/pit_views.h"
 #include "cockpit/pit.h"
 #include "cockpit/vcur.h"
@@ -71,7 +72,7 @@ struct Input {
 TEST_F(RunwayFlight, TheJetLeavesTheDemoRunwayUnderFullAfterburnerWithTheStickBackAndClimbs) {
   load_both_halves();
   ASSERT_NE(Plane.instance, nullptr);
-  acft_InstallFlightHooks();
+  app_WireFlightModel();
   g_triggers.clear();
   fm_Hooks.queue_player_trigger = [](uint16_t a, uint16_t b) { g_triggers.push_back({a, b}); };
 
@@ -254,7 +255,7 @@ struct Pilot {
 TEST_F(RunwayFlight, ACircuitFromTheDemoRunwayEndsInALandingAndReplaysTickForTick) {
   load_both_halves();
   ASSERT_NE(Plane.instance, nullptr);
-  acft_InstallFlightHooks();
+  app_WireFlightModel();
   g_triggers.clear();
   fm_Hooks.queue_player_trigger = [](uint16_t a, uint16_t b) { g_triggers.push_back({a, b}); };
   g_refuels = 0;

@@ -32,6 +32,7 @@
 #include "session/netmsg.h"
 #include "session/rules/mission_start.h"
 #include "session/server.h"
+#include "shell/app_hooks.h"
 #include "shell/app_profile.h"
 #include "shell/app_state.h"
 #include "shell/bin.h"
@@ -78,7 +79,7 @@ class HostServer : public DemoInstallationFixture {
     plane_RegistryInit();
     acft_ZephrDescribeChoice(&PlayerDescription, 1);
     app_InstallHooks();
-    level_Hooks.pump_frame = nullptr;  // the last second of a level passes at once on the hand-driven clock
+    app_Hooks.pump_frame = nullptr;  // the last second of a level passes at once on the hand-driven clock
     pit_AssignViewSlots();
     tag_ = emem_NextTag();
     pak_SetInfoTag(tag_);

@@ -1,6 +1,7 @@
 // World objects: the standard damage routine and the wreck an object becomes.
 #include <cstring>
 
+#include "graphics/frame_hooks.h"
 #include "shell/bin.h"
 #include "shell/print.h"
 #include "world/dcb.h"
@@ -14,7 +15,7 @@ namespace {
 constexpr int32_t kDestroyedText = 416;
 
 void post(uint16_t id, uint16_t code) {
-  if (dcb_Hooks.post_mission_event) dcb_Hooks.post_mission_event(id, code);
+  if (frame_Hooks.post_mission_event) frame_Hooks.post_mission_event(0, id, code, 0);
 }
 
 void queue_event(uint32_t addressing, int32_t type, uint32_t value, const DCB* object, uint32_t range, int32_t resend) {

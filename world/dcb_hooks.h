@@ -16,9 +16,8 @@ struct _HIT_RECORD {
 };
 extern _HIT_RECORD weap_HitRecord;
 
+// The mission events {0, id, code} of the object code go through frame_Hooks.post_mission_event.
 struct _DCB_HOOKS {
-  // Posts the mission event {0, id, code} to the open mission triggers.
-  void (*post_mission_event)(uint16_t id, uint16_t code);
   // Queues a general event for the server's players: addressing bits (1 range-limited), type, value, position
   // (three words, or null), range and resend count.
   void (*queue_server_event)(uint32_t addressing, int32_t type, uint32_t value, const int32_t* position, uint32_t range,

@@ -3,6 +3,7 @@
 #include "cockpit/panels/pit_views.h"
 
 #include "cockpit/hud/hud.h"
+#include "cockpit/pit.h"
 #include "graphics/cam.h"
 #include "graphics/disp.h"
 #include "shell/settings.h"
@@ -178,9 +179,17 @@ void pit_AssignViewSlots() {
   }
 }
 
-void pit_InstallViewHooks() {
-  view_Hooks.display_marks = hud_DisplayMarks;
-  view_Hooks.assign_slots = pit_AssignViewSlots;
+namespace {
+void clear_display_marks() { hud_DisplayMarks[0] = hud_DisplayMarks[1] = hud_DisplayMarks[2] = 0; }
+_PAK_HEADER* cockpit_model() { return pit_CockpitModel; }
+}  // namespace
+
+_VIEW_HOOKS pit_ViewHooks() {
+  _VIEW_HOOKS h{};
+  h.clear_display_marks = clear_display_marks;
+  h.cockpit_model = cockpit_model;
+  h.assign_slots = pit_AssignViewSlots;
+  return h;
 }
 
 void Avion_ViewMenuOpen(uint32_t buttons, int32_t kind) {

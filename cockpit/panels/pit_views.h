@@ -16,8 +16,9 @@ void view_CockpitPanelEntry(DCB* object, const _VIEW_ENTRY* entry);
 
 // Restores the templates and points view_Slots at them.
 void pit_AssignViewSlots();
-// Hands the view code the HUD's marks and the slot assignment.
-void pit_InstallViewHooks();
+// The cockpit's routines for the view code (view_Hooks): the HUD's marks cleared, the virtual
+// cockpit's model and the slot assignment; the tactical map's close is not among them yet.
+_VIEW_HOOKS pit_ViewHooks();
 // A click on a cockpit hot spot: with button bit 2, hot-spot kind 0-6 selects its view (COCKPIT, AVION_HORIZON,
 // AVION_STATUS, AVION_DEFENSE, AVION_NAVIGATION, AVION_DEFENSE, AVION_STORES); anything else does nothing.
 void Avion_ViewMenuOpen(uint32_t buttons, int32_t kind);

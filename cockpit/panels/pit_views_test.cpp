@@ -13,7 +13,7 @@
 namespace {
 
 TEST(CockpitViews, TheTemplatesFillEverySlotAndTheirEntriesRun) {
-  pit_InstallViewHooks();
+  view_Hooks = pit_ViewHooks();
   view_AssignSlots();
   disp_ScreenView.width = 640;
   disp_ScreenView.height = 480;
@@ -64,7 +64,7 @@ TEST(CockpitViews, TheTemplatesFillEverySlotAndTheirEntriesRun) {
 }
 
 TEST(CockpitViews, HotSpotClicksSelectTheirViewsAndPovStaysOnItsFirstEntry) {
-  pit_InstallViewHooks();
+  view_Hooks = pit_ViewHooks();
   view_AssignSlots();
   struct Row {
     uint32_t buttons;

@@ -8,6 +8,7 @@
 #include "flight/model/level_load.h"
 #include "flight/model/plane.h"
 #include "flight/model/player.h"
+#include "flight/view/frame_render.h"
 #include "flight/view/view.h"
 #include "graphics/cam.h"
 #include "graphics/disp.h"
@@ -23,7 +24,6 @@
 #include "world/level.h"
 
 int32_t eject_Flag = 0;
-_EJECT_HOOKS eject_Hooks;
 
 namespace {
 
@@ -196,8 +196,8 @@ bool canopy_opens(const _COMMON_DCB* s, int32_t terrain) {
 }  // namespace
 
 void eject_ShowResult(int32_t hard) {
-  if (hard && eject_Hooks.set_mission_result) eject_Hooks.set_mission_result(2);
-  if (eject_Hooks.select_page) eject_Hooks.select_page(4);
+  if (hard && player_Hooks.set_mission_result) player_Hooks.set_mission_result(2);
+  frame_SelectOverlayPage(4);
 }
 
 void eject_Start(DCB* aircraft) {
@@ -218,8 +218,8 @@ void eject_Start(DCB* aircraft) {
 
   const _SCREEN_VIEW& screen = disp_ScreenView;
   view_SetProjectionCentreY((screen.clip_y1 - screen.clip_y0) * 128 / 4);
-  if (eject_Hooks.select_page) eject_Hooks.select_page(5);
-  if ((a->side_flags & DCB_PLAYER) && eject_Hooks.count_career_ejection) eject_Hooks.count_career_ejection();
+  frame_SelectOverlayPage(5);
+  if ((a->side_flags & DCB_PLAYER) && player_Hooks.count_career_ejection) player_Hooks.count_career_ejection();
   eject_Flag = 1;
   Player.ejected = 1;
   frame_CameraKeys = 0;

@@ -9,14 +9,6 @@ struct DCB;
 // player's death read it.
 extern int32_t eject_Flag;
 
-// What the ejection reaches above its layer, set at start-up (a null slot does nothing).
-struct _EJECT_HOOKS {
-  void (*select_page)(int32_t page);      // the frame's in-flight page (4 statistics, 5 blank)
-  void (*set_mission_result)(int32_t r);  // the mission result word (2 failure)
-  void (*count_career_ejection)();        // the career ejection count
-};
-extern _EJECT_HOOKS eject_Hooks;
-
 // The models of the ejection set, by role: indices into the level's seat models.
 enum : int32_t {
   EJECT_MODEL_SEAT = 0,

@@ -69,14 +69,18 @@ class Ejection : public ObjectDrawTest {
     frame_CameraKeys = 1;
     pages.clear();
     results.clear();
-    eject_Hooks = {page, result, nullptr};
+    frame_Layers = _FRAME_LAYERS{};
+    frame_Layers.select_page = page;
+    player_Hooks = _PLAYER_HOOKS{};
+    player_Hooks.set_mission_result = result;
   }
   void TearDown() override {
     view_Slots[VIEW_KIND_EJECTION] = nullptr;
     view_SetRequestedSlot(nullptr);
     Plane.instance = nullptr;
     delete plane_;
-    eject_Hooks = {};
+    frame_Layers = _FRAME_LAYERS{};
+    player_Hooks = _PLAYER_HOOKS{};
     eject_Flag = 0;
     dcb_ClearWorlds();
     pak_FlushCache();

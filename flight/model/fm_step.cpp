@@ -9,6 +9,7 @@
 #include "flight/model/plane.h"
 #include "flight/model/player.h"
 #include "flight/view/fcam_plane.h"
+#include "flight/view/frame_render.h"
 #include "flight/view/view.h"
 #include "shell/fmat.h"
 #include "shell/input_packet.h"
@@ -59,7 +60,7 @@ bool common_command(_PLANE* p, _PLAYER_DCB* o, int32_t code) {
       return true;
     case FM_CMD_END_MISSION:
       if (o && o->hit_points > 0) {
-        if (player_Hooks.select_overlay_page) player_Hooks.select_overlay_page(4);
+        frame_SelectOverlayPage(4);
         player_Crash();
         if (fm_StepHooks.clear_warnings) fm_StepHooks.clear_warnings();
         if (!session_IsServer && fm_StepHooks.leave) fm_StepHooks.leave();

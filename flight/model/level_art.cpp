@@ -17,6 +17,7 @@
 #include "platform/plat_cpu.h"
 #include "platform/plat_msgbox.h"
 #include "shell/app_fatal.h"
+#include "shell/app_hooks.h"
 #include "shell/app_profile.h"
 #include "shell/app_state.h"
 #include "shell/appstr.h"
@@ -225,7 +226,7 @@ void level_FreeCursorArt() {
 
 namespace {
 // One pass of the message pump; false once the program is quitting (or without a pump).
-bool pump() { return level_Hooks.pump_frame && level_Hooks.pump_frame(); }
+bool pump() { return app_Hooks.pump_frame && app_Hooks.pump_frame(); }
 }  // namespace
 
 void level_WaitSecond() {

@@ -22,7 +22,6 @@ struct _LEVEL_HOOKS {
   int32_t (*second_remap)();                       // the cockpit's second-remap flag
   PALREF* (*cockpit_palette)();                    // the cockpit model's palette reference, or null
   void (*clear_console_toggles)(bool frame_rate);  // clears them, the frame-rate display on when asked
-  bool (*pump_frame)();                            // one pass of the message pump; false once the program is quitting
   // Pumps messages until the game clock's next tick, or at once on a clock that no timer moves; false once the
   // program is quitting. Null: no wait.
   bool (*wait_tick)();

@@ -4,12 +4,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "flight/model/player.h"
+#include "flight/view/fcam_plane.h"
 #include "shell/emem.h"
 #include "shell/fmat.h"
 
 _PLAYER_DESCRIPTION PlayerDescription;
 _PLANE_GLOBALS Plane;
-_PLANE_FRAME_HOOKS plane_FrameHooks;
 
 namespace {
 
@@ -181,10 +182,11 @@ void plane_Step(const _INPUT_PACKET* input) {
   if (Plane.current_class.slots.flight_step) Plane.current_class.slots.flight_step(input);
   void (*hook)() = Plane.one_shot_hook;
   if (!hook) return;
-  call(plane_FrameHooks.object_to_plane);
+  // The hook works on the instance: the player object's frame goes in and comes back.
+  fcam_ObjectToPlane(Player.object, Plane.instance);
   hook();
   Plane.one_shot_hook = nullptr;
-  call(plane_FrameHooks.plane_to_object);
+  fcam_PlaneToObject(Plane.instance, Player.object);
 }
 
 namespace {

@@ -213,13 +213,6 @@ int32_t plane_SightRayCall();
 // aircraft (ALT: right and back; 0x4: roll and down; otherwise yaw and pitch; 0x2 holds it still).
 void plane_TweakPosition(const _INPUT_PACKET* input);
 
-// The hooks around a one-shot routine of plane_Step: the player object's frame into the instance and back.
-struct _PLANE_FRAME_HOOKS {
-  void (*object_to_plane)();
-  void (*plane_to_object)();
-};
-extern _PLANE_FRAME_HOOKS plane_FrameHooks;
-
 // The loadouts a server gives a joining player outside mission mode: both loadout descriptions' counts are
 // cleared, then the loadout routine of the type named by the received description runs.
 void acft_BuildDeathmatchLoadout(const _PLAYER_DESCRIPTION* received, _PLAYER_DESCRIPTION* first,

@@ -6,8 +6,10 @@
 #include <cstring>
 #include <string>
 
+#include "flight/model/player.h"
 #include "shell/emem.h"
 #include "shell/input_packet.h"
+#include "world/dcb.h"
 
 namespace {
 
@@ -131,15 +133,27 @@ TEST_F(Registries, DispatchersSkipNullSlotsAndTheOneShotHookRunsOnce) {
   g_log.clear();
   plane_Reset();  // a null slot
   plane_SetCanopy(1);
-  Plane.one_shot_hook = [] { ++calls; };
-  plane_FrameHooks.object_to_plane = [] { g_log += "in;"; };
-  plane_FrameHooks.plane_to_object = [] { g_log += "out;"; };
+  // The hook works on the instance: the player object's frame (1000 m up) goes in, and what the
+  // hook made of it (2000 m) comes back.
+  static _PLANE plane;
+  plane = _PLANE{};
+  DCB object{};
+  object.position = {0x40000000u, 4096 * 3281, 0x20000000u};
+  Plane.instance = &plane;
+  Player.object = &object;
+  Plane.one_shot_hook = [] {
+    ++calls;
+    g_log += plane.frame.position.y > 999.9f && plane.frame.position.y < 1000.1f ? "in;" : "not in;";
+    plane.frame.position.y = 2000.0f;
+  };
   _INPUT_PACKET input{};
   plane_Step(&input);
   plane_Step(&input);
   EXPECT_EQ(calls, 1);
-  EXPECT_EQ(g_log, "step;in;out;step;");
-  plane_FrameHooks = {};
+  EXPECT_EQ(g_log, "step;in;step;");
+  EXPECT_NEAR(object.position.y, 4096.0 * 3281 * 2, 4096.0);
+  Plane.instance = nullptr;
+  Player.object = nullptr;
 }
 
 TEST(PlayerDescriptionWire, RoundTripsFieldByFieldAndClampsWhatAPeerSends) {

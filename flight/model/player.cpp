@@ -9,6 +9,7 @@
 #include "flight/model/fm.h"
 #include "flight/model/plane.h"
 #include "flight/view/cam_flight.h"
+#include "flight/view/frame_render.h"
 #include "flight/view/view.h"
 #include "graphics/frame.h"
 #include "graphics/terrain.h"
@@ -418,7 +419,7 @@ void mission_death() {
   // After an ejection the pilot's landing decides the mission and opens the statistics page;
   // the empty aircraft's end opens nothing, or the page would come up during the descent.
   if (!Player.ejected && player_Hooks.set_mission_result) player_Hooks.set_mission_result(2);
-  if (!Player.ejected && player_Hooks.select_overlay_page) player_Hooks.select_overlay_page(4);
+  if (!Player.ejected) frame_SelectOverlayPage(4);
   if (_PLAYER_DCB* o = player()) o->second_step = nullptr;
   if (Plane.instance) Plane.instance->mode_flags &= ~(FM_PILOT_CONTROLS | FM_NO_INPUT);
   Player.in_flight = 0;

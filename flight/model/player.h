@@ -71,13 +71,14 @@ struct _PLAYER_HOOKS {
   void (*queue_midair)();
   void (*queue_crash)();
   void (*queue_reset)(uint16_t flags);
-  // The mission's result word (2 failed).
+  // The mission's result word (2 failed); the ejection sets it too. The in-flight pages are
+  // selected through frame_SelectOverlayPage.
   void (*set_mission_result)(int32_t result);
   // The wingman's scripts and behaviours for the orders.
   void (*wingman_order)(DCB* wingman, int32_t order);
   void (*wingman_takeoff)(DCB* wingman);
-  // Opens an in-flight overlay page.
-  void (*select_overlay_page)(int32_t page);
+  // The career ejection count.
+  void (*count_career_ejection)();
   // Tells the cockpit that the current target changed (with the automatic-target option).
   void (*target_changed)(DCB* target);
   // A missile closing on the aircraft within the decoy range: the weapons' automatic decoy release.

@@ -15,6 +15,7 @@
 #include "flight/model/fm_class.h"
 #include "flight/model/fm_zephr.h"
 #include "flight/model/plane.h"
+#include "flight/view/frame_render.h"
 #include "flight/view/view.h"
 #include "graphics/fcam.h"
 #include "graphics/terrain.h"
@@ -64,6 +65,7 @@ class PlayerAircraft : public ::testing::Test {
     fm_Hooks.refuel = [] { g_rec.refuels++; };
     fm_Hooks.reload_stores = [] { g_rec.reloads++; };
     player_Hooks = _PLAYER_HOOKS{};
+    frame_Layers = _FRAME_LAYERS{};
     player_Hooks.queue_wing_command = [](uint16_t n) { g_rec.wing_orders.push_back(n); };
     std::memset(static_cast<void*>(&Player), 0, sizeof Player);
     class_ = _PLANE_CLASS{};
@@ -103,6 +105,7 @@ class PlayerAircraft : public ::testing::Test {
     Player.object = nullptr;
     fm_Hooks = _FM_HOOKS{};
     player_Hooks = _PLAYER_HOOKS{};
+    frame_Layers = _FRAME_LAYERS{};
     terrain_Heights = nullptr;
     terrain_Water = nullptr;
     app_OptionFlags &= ~APP_OPT_NOCRASH;
@@ -421,7 +424,7 @@ TEST_F(PlayerAircraft, DeathsLeaveTheirEffectsAndTheRespawnEndsTheBurningWreck) 
   static int32_t result, page;
   result = page = 0;
   player_Hooks.set_mission_result = [](int32_t r) { result = r; };
-  player_Hooks.select_overlay_page = [](int32_t n) { page = n; };
+  frame_Layers.select_page = [](int32_t n) { page = n; };
   player_Explode();
   fires = queued_effects(fx_ThinkFire);
   ASSERT_EQ(fires.size(), 1u);

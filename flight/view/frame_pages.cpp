@@ -18,10 +18,7 @@ int32_t frame_SkyRoutine = 1;
 
 namespace {
 
-bool on(const int32_t* toggle) { return toggle && *toggle; }
-void clear(int32_t* toggle) {
-  if (toggle) *toggle = 0;
-}
+bool on(uint32_t toggle) { return frame_Layers.toggles && (frame_Layers.toggles() & toggle); }
 void call(void (*routine)()) {
   if (routine) routine();
 }
@@ -41,16 +38,16 @@ void frame_DrawOverlays() {
   call(frame_Layers.frame_command);
   call(frame_Layers.debug_pages);
   // The toggled views and the timed messages are left out while paused or quiet.
-  const bool hidden = on(frame_Layers.paused) || on(frame_Layers.quiet);
+  const bool hidden = on(FRAME_TOGGLE_PAUSED | FRAME_TOGGLE_QUIET);
   if (!frame_FlightOver) {
     if (frame_Layers.draw_page && frame_Layers.draw_page()) frame_PageKeys = 1;
     if (!hidden) {
-      if (on(frame_Layers.mission_objectives))
+      if (on(FRAME_TOGGLE_OBJECTIVES))
         call(frame_Layers.goals_page);
-      else if (on(frame_Layers.keys))
+      else if (on(FRAME_TOGGLE_KEYS))
         call(frame_Layers.key_help);
-      if (on(frame_Layers.squadron_names)) call(frame_Layers.squadron_page);
-      if (on(frame_Layers.recent_messages)) call(frame_Layers.message_repeater);
+      if (on(FRAME_TOGGLE_SQUADRON)) call(frame_Layers.squadron_page);
+      if (on(FRAME_TOGGLE_RECENT)) call(frame_Layers.message_repeater);
       call(frame_Layers.timed_messages);
     }
   }
@@ -85,15 +82,11 @@ int32_t frame_DrawDebugTextList() {
 void frame_ResetState() {
   frame_Counter = 0;
   app_SetTimeCompression(1);
-  for (int32_t* toggle :
-       {frame_Layers.keys, frame_Layers.score, frame_Layers.mission_objectives, frame_Layers.squadron_names,
-        frame_Layers.recent_messages, frame_Layers.tactical_map, frame_Layers.add_score})
-    clear(toggle);
-  if (frame_Layers.client_frozen) *frame_Layers.client_frozen = 0;
+  call(frame_Layers.clear_toggles);
+  call(frame_Layers.unfreeze_client);
   eject_Flag = 0;
   frame_ResetViewState();
   call(frame_Layers.clear_chat);
   call(frame_Layers.close_pages);
-  if (frame_Layers.page_mode) *frame_Layers.page_mode = 0;
   frame_SkyRoutine = 1;
 }

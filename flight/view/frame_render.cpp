@@ -22,19 +22,15 @@ _FRAME_LAYERS frame_Layers;
 namespace {
 
 bool locked() { return disp_ScreenView.pixels != nullptr; }
-bool on(const int32_t* toggle) { return toggle && *toggle; }
-bool tactical_map_open() { return on(frame_Layers.tactical_map); }
+bool on(uint32_t toggle) { return frame_Layers.toggles && (frame_Layers.toggles() & toggle); }
+bool tactical_map_open() { return on(FRAME_TOGGLE_TACTICAL_MAP); }
 
 // 1 for the outside view; a panel view shows the cockpit alone unless a look transition runs.
 uint8_t outside_view() { return (view_Flags & VIEW_PANEL) ? view_LookTransition : 1; }
 
-void clear_hud_mark() {
-  if (frame_Layers.hud_suppressed) *frame_Layers.hud_suppressed = 0;
-}
-
 // The navigation overlay, in a lock of its own when none is held.
 void nav_overlay_layer() {
-  if (!on(frame_Layers.nav_overlay)) return;
+  if (!on(FRAME_TOGGLE_NAV_OVERLAY)) return;
   bool here = !locked();
   if (here) disp_Lock();
   frame_HookNavOverlay();
@@ -95,7 +91,6 @@ void frame_Render() {
 }
 
 void frame_DrawFrameHw() {
-  clear_hud_mark();
   if (tactical_map_open()) {
     if (frame_Layers.draw_tactical_map) frame_Layers.draw_tactical_map();
   } else {
@@ -130,7 +125,6 @@ void frame_DrawFrameSw() {
     frame_ToggleWindowed();
     frame_WindowedRequest = 0;
   }
-  clear_hud_mark();
   disp_Lock();
   if (disp_ScreenView.pixels) {
     bool map = tactical_map_open();
@@ -178,7 +172,7 @@ void frame_DrawWorldViewSw() {
   sky_DrawSunFlare();
   frame_DrawBlackoutSw();
   frame_DrawMessages();
-  if (frame_FlightOver && frame_Layers.client_frozen) *frame_Layers.client_frozen = 0;
+  if (frame_FlightOver && frame_Layers.unfreeze_client) frame_Layers.unfreeze_client();
 }
 
 void frame_DrawWorldViewHw() {
@@ -206,7 +200,7 @@ void frame_DrawWorldViewHw() {
   if (unlocked_here) disp_Lock();
   frame_DrawBlackoutHw();
   frame_DrawMessages();
-  if (frame_FlightOver && frame_Layers.client_frozen) *frame_Layers.client_frozen = 0;
+  if (frame_FlightOver && frame_Layers.unfreeze_client) frame_Layers.unfreeze_client();
 }
 
 void frame_DrawGlareTintSw() {
@@ -238,25 +232,19 @@ void frame_DrawHazeOverlayHw() {
 }
 
 void frame_DrawHud() {
-  int32_t* nav = frame_Layers.nav_overlay;
-  int32_t nav_was = nav ? *nav : 0;
-  if (nav) *nav = 0;
   if (!locked()) disp_Lock();
   int32_t near_view = view_NearPlane, near_tri = tri_NearPlane;
   view_NearPlane = tri_NearPlane = 0x670;
-  if (frame_Layers.hud_use_screen_path) *frame_Layers.hud_use_screen_path = 1;
-  if (frame_Layers.aircraft_hud) frame_Layers.aircraft_hud();
-  if (frame_Layers.hud_use_screen_path) *frame_Layers.hud_use_screen_path = 0;
+  if (frame_Layers.aircraft_hud) frame_Layers.aircraft_hud(0);
   view_NearPlane = near_view;
   tri_NearPlane = near_tri;
-  if (nav) *nav = nav_was;
 }
 
 void frame_DrawMessages() {
   disp_LockForCaps(0x100);
   if (!frame_PageCurrent() && view_PlayerObject && view_PlayerObject->hit_points != 0 && frame_Layers.status_caption)
     frame_Layers.status_caption();
-  if (on(frame_Layers.score) && frame_Layers.player_lines) frame_Layers.player_lines();
+  if (on(FRAME_TOGGLE_SCORE) && frame_Layers.player_lines) frame_Layers.player_lines();
   if (Plane.instance && (Plane.instance->mode_flags & 1)) plane_ShowAutopilotMode();
   if (frame_DebugText) frame_DrawDebugTextList();
 }

@@ -15,32 +15,35 @@ struct PALREF;
 
 // What the frame reaches in the layers above it (cockpit and HUD, pages, messages, debug pages,
 // weapon overlays), and its terrain pass.
-// Start-up fills the record (app_InstallHooks); a null routine draws nothing and a null toggle
-// reads as off.
+// Start-up fills the record (app_InstallHooks); a null routine does nothing. The cockpit's palette
+// for the cockpit-only view is level_Hooks.cockpit_palette.
+// The toggles the frame reads where it draws, as the bits frame_Layers.toggles answers.
+enum : uint32_t {
+  FRAME_TOGGLE_TACTICAL_MAP = 0x1,    // TACTICAL_MAP: the full-screen tactical map
+  FRAME_TOGGLE_NAV_OVERLAY = 0x2,     // NAV_OVERLAY
+  FRAME_TOGGLE_KEYS = 0x4,            // KEYS
+  FRAME_TOGGLE_SCORE = 0x8,           // SCORE
+  FRAME_TOGGLE_OBJECTIVES = 0x10,     // MISSION_OBJECTIVES
+  FRAME_TOGGLE_SQUADRON = 0x20,       // SQUADRON_NAMES
+  FRAME_TOGGLE_RECENT = 0x40,         // RECENT_MESSAGES
+  FRAME_TOGGLE_PAUSED = 0x80,         // the paused word (game_Paused)
+  FRAME_TOGGLE_QUIET = 0x100,         // the console's quiet word
+  FRAME_TOGGLE_COCKPIT_ONLY = 0x200,  // the console's cockpit-only toggle
+};
+
 struct _FRAME_LAYERS {
   // The terrain with the objects standing on it: terrain_Render (tests trace the layers here).
   void (*draw_terrain)();
-  // The cockpit's toggles: the full-screen tactical map, the navigation overlay, the page toggles.
-  int32_t* tactical_map;        // TACTICAL_MAP
-  int32_t* nav_overlay;         // NAV_OVERLAY
-  int32_t* keys;                // KEYS
-  int32_t* score;               // SCORE
-  int32_t* mission_objectives;  // MISSION_OBJECTIVES
-  int32_t* squadron_names;      // SQUADRON_NAMES
-  int32_t* recent_messages;     // RECENT_MESSAGES
-  int32_t* add_score;           // the add-score request
-  uint8_t* page_mode;           // the page mode byte
-  // The HUD: its suppressed mark (set while the HUD is drawn on the cockpit glass) and screen path.
-  uint8_t* hud_suppressed;       // hud_Suppressed
-  int32_t* hud_use_screen_path;  // hud_UseScreenPath
-  // The client's freeze flag, cleared by every world-view frame once the flight is over.
-  uint8_t* client_frozen;
-  // The cockpit's glass model, drawn before the cockpit model (may point at null).
-  _PAK_HEADER** glass_model;
-  // The paused word (game_Paused), the console's quiet word and its cockpit-only toggle.
-  int32_t* paused;
-  int32_t* quiet;
-  int32_t* cockpit_only;
+  // The toggles above that are on, as bits. Null: all off.
+  uint32_t (*toggles)();
+  // A flight's start: the cockpit clears its page toggles and the tactical map (and with them its
+  // add-score request and page mode byte).
+  void (*clear_toggles)();
+  // Clears the client's freeze flag: every world-view frame once the flight is over, and a
+  // flight's start.
+  void (*unfreeze_client)();
+  // The cockpit's glass model, drawn before the cockpit model; null when there is none.
+  _PAK_HEADER* (*glass_model)();
   // The cockpit's page table: select page n (1-13 reach it), draw the current page (answers 1
   // when a page that takes the keys was drawn), whether a page is current, close every page (a
   // flight's start), and run a pending deferred frame command (ovl_FrameCommand) once.
@@ -49,9 +52,12 @@ struct _FRAME_LAYERS {
   bool (*page_current)();
   void (*close_pages)();
   void (*frame_command)();
+  // The aircraft's HUD through the aircraft class's slot, on the screen path: on_glass 0 over the
+  // view (the navigation overlay held off while it draws), 1 on the cockpit glass (the HUD's
+  // suppressed mark set while it draws).
+  void (*aircraft_hud)(int32_t on_glass);
   // Drawing routines of the layers above.
   void (*draw_tactical_map)();  // ovl_TacMapDraw
-  void (*aircraft_hud)();       // msg_AircraftHudCall
   void (*status_caption)();     // msg_StatusCaptionDraw
   void (*player_lines)();       // ovl_PlayerLinesDraw
   void (*goals_page)();         // the mission goals page
@@ -63,8 +69,6 @@ struct _FRAME_LAYERS {
   void (*weapon_overlay)();     // weap_DrawWeaponOverlay
   void (*bomb_overlay)();       // weap_DrawBombOverlay
   void (*clear_chat)();         // chat_Open: the chat line cleared at a flight's start
-  // The cockpit's palette reference made current for the cockpit-only view (may answer null).
-  PALREF* (*cockpit_palette)();
 };
 extern _FRAME_LAYERS frame_Layers;
 

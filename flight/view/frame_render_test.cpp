@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "flight/model/plane.h"
 #include "flight/view/view.h"
@@ -39,8 +40,7 @@ void note(const std::string& s) { g_trace += s + ";"; }
 struct Toggles {
   int32_t tactical_map, nav_overlay, keys, score, objectives, squadron, recent, paused, quiet;
   int32_t page;  // the page the recording page slots hold (0 none)
-  uint8_t hud_suppressed, frozen;
-  int32_t screen_path;
+  uint8_t frozen;
 } g_t;
 
 DCB g_player;
@@ -56,10 +56,26 @@ void terrain() {
   }
   note(s);
 }
-void hud() {
+void hud(int32_t on_glass) {
   note("hud near=" + std::to_string(view_NearPlane) + "," + std::to_string(tri_NearPlane) +
-       " screen=" + std::to_string(g_t.screen_path) + " nav=" + std::to_string(g_t.nav_overlay));
+       " glass=" + std::to_string(on_glass));
 }
+uint32_t toggles() {
+  const std::pair<int32_t, uint32_t> words[] = {{g_t.tactical_map, FRAME_TOGGLE_TACTICAL_MAP},
+                                                {g_t.nav_overlay, FRAME_TOGGLE_NAV_OVERLAY},
+                                                {g_t.keys, FRAME_TOGGLE_KEYS},
+                                                {g_t.score, FRAME_TOGGLE_SCORE},
+                                                {g_t.objectives, FRAME_TOGGLE_OBJECTIVES},
+                                                {g_t.squadron, FRAME_TOGGLE_SQUADRON},
+                                                {g_t.recent, FRAME_TOGGLE_RECENT},
+                                                {g_t.paused, FRAME_TOGGLE_PAUSED},
+                                                {g_t.quiet, FRAME_TOGGLE_QUIET}};
+  uint32_t bits = 0;
+  for (const auto& [word, bit] : words)
+    if (word) bits |= bit;
+  return bits;
+}
+_PAK_HEADER* g_cockpit = nullptr;
 
 const _VIEW_ENTRY kOutside[1] = {{nullptr, 0, 0, 0x4000}};
 const _VIEW_ENTRY kPanel[1] = {{nullptr, VIEW_PANEL, 0, 0x4000}};
@@ -74,15 +90,10 @@ class FrameTest : public DisplayTest {
     g_t = {};
     frame_Layers = _FRAME_LAYERS{};
     frame_Layers.draw_terrain = terrain;
-    frame_Layers.tactical_map = &g_t.tactical_map;
-    frame_Layers.nav_overlay = &g_t.nav_overlay;
-    frame_Layers.keys = &g_t.keys;
-    frame_Layers.score = &g_t.score;
-    frame_Layers.mission_objectives = &g_t.objectives;
-    frame_Layers.squadron_names = &g_t.squadron;
-    frame_Layers.recent_messages = &g_t.recent;
-    frame_Layers.paused = &g_t.paused;
-    frame_Layers.quiet = &g_t.quiet;
+    frame_Layers.toggles = toggles;
+    frame_Layers.clear_toggles = [] {
+      g_t.tactical_map = g_t.keys = g_t.score = g_t.objectives = g_t.squadron = g_t.recent = 0;
+    };
     frame_Layers.select_page = [](int32_t n) {
       note("select" + std::to_string(n));
       g_t.page = n;
@@ -94,9 +105,7 @@ class FrameTest : public DisplayTest {
     };
     frame_Layers.page_current = [] { return g_t.page != 0; };
     frame_Layers.close_pages = [] { g_t.page = 0; };
-    frame_Layers.hud_suppressed = &g_t.hud_suppressed;
-    frame_Layers.hud_use_screen_path = &g_t.screen_path;
-    frame_Layers.client_frozen = &g_t.frozen;
+    frame_Layers.unfreeze_client = [] { g_t.frozen = 0; };
     frame_Layers.aircraft_hud = hud;
     frame_Layers.draw_tactical_map = [] { note("tacmap"); };
     frame_Layers.status_caption = [] { note("caption"); };
@@ -155,14 +164,12 @@ TEST_F(FrameTest, SoftwareLayersInOrder) {
   view_SetRequestedSlot(&g_slot);
   frame_Render();
   EXPECT_EQ(g_trace,
-            "terrain near=4096 hidden sky;hud near=1648,1648 screen=1 nav=0;caption;players;nav;debug;messages;"
+            "terrain near=4096 hidden sky;hud near=1648,1648 glass=0;caption;players;nav;debug;messages;"
             "weapons;bombs;");
-  // Everything put back: near planes, the hidden bit, the screen path, the toggle.
+  // Everything put back: near planes, the hidden bit.
   EXPECT_EQ(view_NearPlane, 0x4000);  // the requested slot's entry, applied at the end
   EXPECT_EQ(tri_NearPlane, 0x2000);
   EXPECT_EQ(g_player.render_flags & 2, 0);
-  EXPECT_EQ(g_t.screen_path, 0);
-  EXPECT_EQ(g_t.nav_overlay, 1);
   EXPECT_EQ(view_Slot, &g_slot);
   EXPECT_EQ(view_RequestedSlot, nullptr);
   EXPECT_EQ(frame_Counter, 1u);
@@ -227,14 +234,15 @@ TEST_F(FrameTest, PanelViewDrawsTheCockpitOnlyUnlessALookTransitionRuns) {
   testkit_WriteFile("cockpit.pak", pakw_Build(pakw_SingleMesh("cockpit", mesh)));
   _PAK_HEADER* cockpit = pak_LoadFile("cockpit.pak", nullptr, nullptr);
   ASSERT_NE(cockpit, nullptr);
-  view_Hooks.cockpit_model = &cockpit;
+  g_cockpit = cockpit;
+  view_Hooks.cockpit_model = [] { return g_cockpit; };
   g_player.position = {view_CameraPosition.x, view_CameraPosition.y, view_CameraPosition.z + 0x400000};
   g_player.draw = dcb_Draw;
 
   view_Flags = VIEW_PANEL;
   clear_screen();
   frame_Render();
-  EXPECT_EQ(g_trace, "panels;panel;finish;hud near=1648,1648 screen=1 nav=0;caption;debug;messages;weapons;bombs;");
+  EXPECT_EQ(g_trace, "panels;panel;finish;hud near=1648,1648 glass=0;caption;debug;messages;weapons;bombs;");
   EXPECT_EQ(frame_OutsideView, 0);
   EXPECT_NE(centre_pixel(), 0);        // the cockpit model, without sky or terrain around it
   EXPECT_EQ(g_player.model, nullptr);  // the object's own model back
@@ -243,7 +251,7 @@ TEST_F(FrameTest, PanelViewDrawsTheCockpitOnlyUnlessALookTransitionRuns) {
   frame_Render();
   EXPECT_EQ(frame_OutsideView, 1);
   EXPECT_EQ(g_trace,
-            "panels;terrain near=4096 shown sky;hud near=1648,1648 screen=1 nav=0;caption;debug;messages;"
+            "panels;terrain near=4096 shown sky;hud near=1648,1648 glass=0;caption;debug;messages;"
             "weapons;bombs;");
   // The own cockpit model in the outside view: the HUD on the glass first, then the finish.
   g_trace.clear();
@@ -252,8 +260,8 @@ TEST_F(FrameTest, PanelViewDrawsTheCockpitOnlyUnlessALookTransitionRuns) {
   clear_screen();
   frame_Render();
   EXPECT_EQ(g_trace,
-            "terrain near=4096 shown sky;hud near=1648,1648 screen=1 nav=0;finish;"
-            "hud near=1648,1648 screen=1 nav=0;caption;debug;messages;weapons;bombs;");
+            "terrain near=4096 shown sky;hud near=1648,1648 glass=1;finish;"
+            "hud near=1648,1648 glass=0;caption;debug;messages;weapons;bombs;");
   const uint16_t with_cockpit = centre_pixel();
   view_Flags = 0;
   clear_screen();
@@ -295,7 +303,7 @@ TEST_F(FrameTest, PagesTogglesAndTheFlightsEnd) {
   frame_Render();
   // The deferred command runs first; a current page hides the caption.
   EXPECT_EQ(g_trace,
-            "terrain near=4096 shown sky;hud near=1648,1648 screen=1 nav=0;command;debug;page4;keyhelp;squadron;"
+            "terrain near=4096 shown sky;hud near=1648,1648 glass=0;command;debug;page4;keyhelp;squadron;"
             "repeater;messages;weapons;bombs;");
   EXPECT_EQ(frame_PageKeys, 1);
   // Paused, or quiet: the page, but no toggles and no timed messages; the pause page keeps the keys.
@@ -315,11 +323,12 @@ TEST_F(FrameTest, PagesTogglesAndTheFlightsEnd) {
   g_t.frozen = 1;
   frame_FlightOver = 1;
   frame_Render();
-  EXPECT_EQ(g_trace, "terrain near=4096 shown sky;hud near=1648,1648 screen=1 nav=0;command;debug;weapons;bombs;");
+  EXPECT_EQ(g_trace, "terrain near=4096 shown sky;hud near=1648,1648 glass=0;command;debug;weapons;bombs;");
   EXPECT_EQ(g_t.frozen, 0);
-  // A flight's start closes the pages.
+  // A flight's start closes the pages and clears the toggles.
   frame_ResetState();
   EXPECT_EQ(g_t.page, 0);
+  EXPECT_EQ(g_t.keys + g_t.squadron + g_t.recent, 0);
 }
 
 TEST_F(FrameTest, GlareTintAndHazeOverlayByLevel) {
@@ -401,8 +410,7 @@ TEST_F(FrameTest, HardwareLayersInOrderWithABalancedLock) {
     sky_AboveCloud = above;
     view_Flags = VIEW_EYE_INSIDE;
     frame_Render();
-    EXPECT_EQ(g_trace,
-              "terrain near=4096 hidden;hud near=1648,1648 screen=1 nav=0;caption;debug;messages;weapons;bombs;");
+    EXPECT_EQ(g_trace, "terrain near=4096 hidden;hud near=1648,1648 glass=0;caption;debug;messages;weapons;bombs;");
     std::string calls = recorder.Calls();
     // The space colour clear only after a frame inside or above the deck.
     EXPECT_EQ(calls.find("SetColourEntry 3 0 0 20;ClearRect;") == 0, above == 1) << calls;

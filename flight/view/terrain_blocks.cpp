@@ -57,7 +57,7 @@ void terrain_BeginFrame() {
   f.count = 0;
   terrain_NextFrameStamp();
   if (terrain_Hooks.grid_objects) terrain_Hooks.grid_objects();
-  f.mode = RAST_TEXTURED | (terrain_Hooks.blur && *terrain_Hooks.blur ? 0u : RAST_JITTER);
+  f.mode = RAST_TEXTURED | (terrain_Hooks.blur && terrain_Hooks.blur() ? 0u : RAST_JITTER);
   f.camera_x = static_cast<int32_t>(static_cast<uint32_t>(view_CameraPosition.x) >> 16);
   f.camera_z = static_cast<int32_t>(static_cast<uint32_t>(view_CameraPosition.z) >> 16);
   const int64_t altitude = view_CameraPosition.y;

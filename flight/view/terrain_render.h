@@ -88,16 +88,14 @@ struct _TERRAIN_STATS {
 extern _TERRAIN_STATS terrain_Stats;
 
 // What the renderer reaches in the layers above it, set at start-up; a null slot does nothing
-// and a null toggle reads as off.
+// and a null toggle reads as off. The cockpit cursor's step is dcb_Hooks.cursor_update.
 struct _TERRAIN_HOOKS {
   // Enters every client object into the frame's object grid (client_GridObjects).
   void (*grid_objects)();
-  // The cockpit cursor step, at most once a game tick (pit_CursorUpdate).
-  void (*cursor_update)();
   // The developer console's blur toggle: non-zero draws the faces without jittered sampling.
-  const int32_t* blur;
+  int32_t (*blur)();
   // The object-box debug toggle (input action TOGGLE_ARROWS): the wire box of the last object drawn.
-  const int32_t* object_box;
+  int32_t (*object_box)();
 };
 extern _TERRAIN_HOOKS terrain_Hooks;
 

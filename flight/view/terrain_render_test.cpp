@@ -6,6 +6,7 @@
 
 #include "flight/view/terrain_test_support.h"
 #include "graphics/fcam.h"
+#include "world/dcb_hooks.h"
 #include "world/terrain_blocks.h"
 
 namespace {
@@ -236,7 +237,10 @@ TEST_F(TerrainRenderTest, FarBlocksOffTheFourthRowsAreStampedNotCollectedAndColl
 }
 
 TEST_F(TerrainRenderTest, FramesOfMoreThan200EntriesDrawInPassesAndEndEmpty) {
-  app_Hooks.pump_frame = [] { ++pumps; };
+  app_Hooks.pump_frame = [] {
+    ++pumps;
+    return true;
+  };
   struct Case {
     int32_t statics;  // in the block ahead of the camera
   } cases[] = {{0}, {700}};
@@ -270,8 +274,9 @@ TEST_F(TerrainRenderTest, EveryEntryRunsTheCursorStepAndTheObjectBoxFollowsTheLa
   cursor_steps = boxes = 0;
   box_size = 0;
   static int32_t toggle;
-  terrain_Hooks.cursor_update = [] { ++cursor_steps; };
-  terrain_Hooks.object_box = &toggle;
+  const _DCB_HOOKS saved_dcb = dcb_Hooks;
+  dcb_Hooks.cursor_update = [] { ++cursor_steps; };
+  terrain_Hooks.object_box = [] { return toggle; };
   const _FCAM_DEBUG_HOOKS saved = fcam_DebugHooks;
   fcam_DebugHooks.draw_wire_box = [](const _FFRAME*, float size, int32_t) {
     ++boxes;
@@ -293,6 +298,7 @@ TEST_F(TerrainRenderTest, EveryEntryRunsTheCursorStepAndTheObjectBoxFollowsTheLa
   }
   EXPECT_EQ(box_size, 10.0f);
   fcam_DebugHooks = saved;
+  dcb_Hooks = saved_dcb;
 }
 
 // The item list holds 2048 entries: blocks crowded past that wait for the passes to drain it.

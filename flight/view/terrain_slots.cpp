@@ -15,6 +15,7 @@
 #include "graphics/viewcam.h"
 #include "shell/app_hooks.h"
 #include "world/dcb.h"
+#include "world/dcb_hooks.h"
 #include "world/terrain_blocks.h"
 
 // Emptied at the start and again by the end of every terrain_Render.
@@ -270,9 +271,9 @@ void terrain_DrawBlocks() {
       draw_face(static_cast<_TERRAIN_FACE*>(entry));
     else
       draw_object(static_cast<DCB*>(entry));
-    if (last_drawn && terrain_Hooks.object_box && *terrain_Hooks.object_box)
+    if (last_drawn && terrain_Hooks.object_box && terrain_Hooks.object_box())
       fcam_DrawObjectBox(last_drawn, kObjectBoxHalfSize, kObjectBoxColour);
-    if (terrain_Hooks.cursor_update) terrain_Hooks.cursor_update();
+    if (dcb_Hooks.cursor_update) dcb_Hooks.cursor_update();
   }
   ++terrain_Stats.passes;
 }

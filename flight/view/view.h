@@ -85,12 +85,13 @@ enum : int32_t {
 // The player's slot table: one slot per view kind (null = none).
 extern _VIEW_SLOT* view_Slots[VIEW_KINDS];
 
-// What the view code reaches in the layers above it, set at start-up by the cockpit.
+// What the view code reaches in the layers above it (the cockpit's), set at start-up; a null
+// slot does nothing and answers null.
 struct _VIEW_HOOKS {
-  uint8_t* display_marks;        // the HUD's three symbol marks, cleared by the outside cameras
-  _PAK_HEADER** cockpit_model;   // the virtual cockpit's model (null when not loaded)
-  void (*close_tactical_map)();  // closes the full-screen tactical map and its page
-  void (*assign_slots)();        // points view_Slots at the cockpit's slot templates
+  void (*clear_display_marks)();    // clears the HUD's three symbol marks (the outside cameras)
+  _PAK_HEADER* (*cockpit_model)();  // the virtual cockpit's model (null when not loaded)
+  void (*close_tactical_map)();     // closes the full-screen tactical map and its page
+  void (*assign_slots)();           // points view_Slots at the cockpit's slot templates
 };
 extern _VIEW_HOOKS view_Hooks;
 

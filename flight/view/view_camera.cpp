@@ -61,8 +61,7 @@ void view_SetProjectionCentreY(int32_t centre_y) {
 }
 
 void view_ClearCockpitMarks() {
-  if (view_Hooks.display_marks)
-    view_Hooks.display_marks[0] = view_Hooks.display_marks[1] = view_Hooks.display_marks[2] = 0;
+  if (view_Hooks.clear_display_marks) view_Hooks.clear_display_marks();
 }
 
 void view_AimAtObject(const DCB* object) {

@@ -86,7 +86,7 @@ void view_CockpitPitchPreset(DCB* object, const _VIEW_ENTRY* entry) {
 void view_CockpitEyePoint(DCB* object) {
   if (!object || object != view_PlayerObject) return;
   _FIX_VECTOR p = {0, 0, 0};
-  cam_CockpitPoint(view_Hooks.cockpit_model ? *view_Hooks.cockpit_model : nullptr, view_PanelNumber, &p);
+  cam_CockpitPoint(view_Hooks.cockpit_model ? view_Hooks.cockpit_model() : nullptr, view_PanelNumber, &p);
   bool panel = (view_Flags & VIEW_PANEL) != 0;
   float centre = static_cast<float>(disp_ScreenView.centre_y) / 128.0f;
   int32_t light = panel ? dcb_LightCeiling : dcb_LightFloorOutside;

@@ -1,5 +1,6 @@
 // The views that draw the player's own cockpit: its model inside the outside view and the
 // cockpit-only view, and the callers of the aircraft class's cockpit slots.
+#include "flight/model/level_load.h"
 #include "flight/model/plane.h"
 #include "flight/view/frame_render.h"
 #include "flight/view/view.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-_PAK_HEADER* cockpit_model() { return view_Hooks.cockpit_model ? *view_Hooks.cockpit_model : nullptr; }
+_PAK_HEADER* cockpit_model() { return view_Hooks.cockpit_model ? view_Hooks.cockpit_model() : nullptr; }
 
 // Draws the object with model in place of its own.
 void draw_as(DCB* object, _PAK_HEADER* model) {
@@ -42,15 +43,11 @@ void frame_DrawCockpitModelInView() {
   // The HUD on the glass, with both near planes pulled in.
   int32_t near_view = view_NearPlane, near_tri = tri_NearPlane;
   view_NearPlane = tri_NearPlane = 0x670;
-  if (frame_Layers.hud_use_screen_path) *frame_Layers.hud_use_screen_path = 1;
-  if (frame_Layers.hud_suppressed) *frame_Layers.hud_suppressed = 1;
-  if (frame_Layers.aircraft_hud) frame_Layers.aircraft_hud();
-  if (frame_Layers.hud_use_screen_path) *frame_Layers.hud_use_screen_path = 0;
-  if (frame_Layers.hud_suppressed) *frame_Layers.hud_suppressed = 0;
+  if (frame_Layers.aircraft_hud) frame_Layers.aircraft_hud(1);
   view_NearPlane = near_view;
   tri_NearPlane = near_tri;
   // The console's cockpit-only toggle draws the cockpit over white.
-  if (frame_Layers.cockpit_only && *frame_Layers.cockpit_only) {
+  if (frame_Layers.toggles && (frame_Layers.toggles() & FRAME_TOGGLE_COCKPIT_ONLY)) {
     if (hw3d_Active) {
       hw3d_Descriptor.hw3d_SetColourEntry(3, 255, 255, 255);
       hw3d_Descriptor.hw3d_ClearRect();
@@ -58,7 +55,7 @@ void frame_DrawCockpitModelInView() {
       frame_FillScreen(0xFFFFFFFF);
     }
   }
-  _PAK_HEADER* glass = frame_Layers.glass_model ? *frame_Layers.glass_model : nullptr;
+  _PAK_HEADER* glass = frame_Layers.glass_model ? frame_Layers.glass_model() : nullptr;
   if (glass) draw_as(player, glass);
   draw_as(player, cockpit);
 }
@@ -67,7 +64,7 @@ void frame_DrawCockpitOnlyView() {
   _PAK_HEADER* cockpit = cockpit_model();
   DCB* player = view_PlayerObject;
   if (!cockpit || !player) return;
-  PALREF* palette = frame_Layers.cockpit_palette ? frame_Layers.cockpit_palette() : nullptr;
+  PALREF* palette = level_Hooks.cockpit_palette ? level_Hooks.cockpit_palette() : nullptr;
   if (palette) pal_MakePalrefCurrent(palette, 1);
   _PAK_HEADER* own = player->model;
   player->model = cockpit;

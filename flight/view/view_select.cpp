@@ -9,7 +9,7 @@
 // The player's slots: pointed at the cockpit's templates by the aircraft class's reset.
 _VIEW_SLOT* view_Slots[VIEW_KINDS];
 // Set at start-up by the cockpit.
-_VIEW_HOOKS view_Hooks = {nullptr, nullptr, nullptr, nullptr};
+_VIEW_HOOKS view_Hooks;
 
 // Rewritten every tick, or on view changes, by the camera routines and the selection.
 DCB* view_Object = nullptr;

@@ -24,6 +24,10 @@
 
 namespace {
 
+// The HUD's three marks and the cockpit model the view hooks of the fixtures reach.
+uint8_t g_marks[3];
+_PAK_HEADER* g_cockpit_model = nullptr;
+
 int32_t g_calls = 0;
 const _VIEW_ENTRY* g_last = nullptr;
 void record_camera(DCB*, const _VIEW_ENTRY* entry) {
@@ -52,7 +56,9 @@ class ViewTest : public ::testing::Test {
       slots_[k] = {&player_, 0, 1, kRecordOne, nullptr, -0x280000, 0x140000, 0, 0x50000};
       view_Slots[k] = &slots_[k];
     }
-    view_Hooks = {marks_, nullptr, nullptr, nullptr};
+    g_marks[0] = g_marks[1] = g_marks[2] = 1;
+    view_Hooks = _VIEW_HOOKS{};
+    view_Hooks.clear_display_marks = [] { g_marks[0] = g_marks[1] = g_marks[2] = 0; };
     view_Slot = frame_LastSlot = frame_PreviousSlot = nullptr;
     view_SetRequestedSlot(nullptr);
     view_Flags = 0;
@@ -86,7 +92,6 @@ class ViewTest : public ::testing::Test {
   _PLAYER_DCB player_{};
   _PLAYER_DCB other_{};
   _VIEW_SLOT slots_[VIEW_KINDS];
-  uint8_t marks_[3] = {1, 1, 1};
 };
 
 TEST_F(ViewTest, TheLookPitchIsClampedAsASigned25BitAngle) {
@@ -117,7 +122,7 @@ TEST_F(ViewTest, TheChaseDistanceIsAtLeastTheModelSizeAndAtMost1664Feet) {
   view_Look.distance = 0x700000;
   view_UpdateCamera();
   EXPECT_EQ(view_Look.distance, 0x680000);
-  EXPECT_EQ(marks_[0] | marks_[1] | marks_[2], 0);  // the cockpit marks are cleared
+  EXPECT_EQ(g_marks[0] | g_marks[1] | g_marks[2], 0);  // the cockpit marks are cleared
   EXPECT_EQ(disp_ScreenView.centre_y, 480 * 64);
 }
 
@@ -346,7 +351,8 @@ class CockpitPoints : public ViewTest {
     testkit_WriteFile("cockpit.PIB", pibw_Build({detail}));
     model_ = pak_LoadFile("cockpit.pak", nullptr, nullptr);
     ASSERT_NE(model_, nullptr);
-    view_Hooks.cockpit_model = &model_;
+    g_cockpit_model = model_;
+    view_Hooks.cockpit_model = [] { return g_cockpit_model; };
   }
   void TearDown() override {
     pak_FreePartInfo(model_);

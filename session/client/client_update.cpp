@@ -32,7 +32,6 @@
 #include "sound/snd_request.h"
 #include "sound/snd_voice.h"
 #include "world/dcb.h"
-#include "world/dcb_hooks.h"
 #include "world/level.h"
 #include "world/orf.h"
 #include "world/terrain_blocks.h"
@@ -126,7 +125,6 @@ void client_Init() {
   client_State.fade_pending = 1;
   client_State.nearest_threat = 0xffffffff;
   Client.round = -1;
-  dcb_Hooks.client_static_hit = client_QueueBulletHitStatic;
   g_run.input_map = inmap_Load();
   if (g_run.input_map) inmap_Install(g_run.input_map);
   app_VoiceInit();
