@@ -11,6 +11,8 @@
 #   6. the exported mutable globals of those libraries (their .bss and .data symbols) are
 #      exactly the names of tools/globals.txt: a new one fails, and so does a listed one that is
 #      gone, so the list only shrinks; --write-globals writes the list anew from the build.
+#   7. the hook records: filled by the wiring file alone, routines only, the empty slots listed
+#      (tools/check_hooks.sh).
 # Warnings are errors in the test build of tools/setup.sh (the CMake option ZPH_WERROR).
 #   tools/check.sh [build-folder] [--write-globals]
 set -uo pipefail
@@ -207,6 +209,7 @@ else
     [ -n "${present[$name]:-}" ] || fail "$name in $list is no longer an exported mutable global: take it off the list"
   done
 fi
+tools/check_hooks.sh || fail "hook records: see above"
 
 if [ "$failed" -ne 0 ]; then
   echo "!! check failed"
