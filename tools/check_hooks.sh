@@ -41,17 +41,17 @@ done <<<"$setters"
 echo "== hook records filled in the wiring file alone"
 names=$(awk 'NF == 3 && $2 ~ /_/ { print $2 }' <<<"$records" | paste -sd'|')
 setter_names=$(awk '{ print $2 }' <<<"$setters" | paste -sd'|')
-for f in "${sources[@]}"; do
-  [ "$f" = "$wiring" ] && continue
-  if hits=$(grep -nE "(^|[^A-Za-z0-9_.>])($names)(\.[a-z_]+)*[[:space:]]*=([^=]|$)|&[[:space:]]*[a-z_]+[[:space:]]*=[[:space:]]*($names)\b" "$f"); then
-    echo "$hits" | sed "s|^|   $f:|"
-    fail "$f fills a hook record: hand its routines to the wiring file ($wiring) instead"
-  fi
-  if [ -n "$setter_names" ] && hits=$(grep -nE "\b($setter_names)\(" "$f" | grep -vE "^[0-9]+:void "); then
-    echo "$hits" | sed "s|^|   $f:|"
-    fail "$f hands a hook record to its setter: only the wiring file ($wiring) does"
-  fi
-done
+others=()
+for f in "${sources[@]}"; do [ "$f" = "$wiring" ] || others+=("$f"); done
+if hits=$(grep -HnE "(^|[^A-Za-z0-9_.>])($names)(\.[a-z_]+)*[[:space:]]*=([^=]|$)|&[[:space:]]*[a-z_]+[[:space:]]*=[[:space:]]*($names)\b" "${others[@]}"); then
+  echo "$hits" | sed 's/^/   /'
+  fail "hook records filled outside the wiring file: hand the routines to $wiring instead"
+fi
+if [ -n "$setter_names" ] &&
+  hits=$(grep -HnE "\b($setter_names)\(" "${others[@]}" | grep -vE "^[^:]*:[0-9]+:void ($setter_names)\("); then
+  echo "$hits" | sed 's/^/   /'
+  fail "hook records handed to their setters outside the wiring file: only $wiring does"
+fi
 
 # The slots of a record's type: "slot routine" or "slot data" a line.
 slots_of() {
@@ -68,9 +68,7 @@ slots_of() {
 # The slots a layer's routine fills in the record it answers: "h.slot =" in its body.
 installer_slots() {
   local routine=$1 type=$2 file
-  for file in "${sources[@]}"; do
-    [[ $file == *.cpp ]] || continue
-    grep -qE "^$type $routine\(\) \{" "$file" || continue
+  for file in $(grep -lE "^$type $routine\(\) \{" "${sources[@]}"); do
     awk -v head="^$type $routine\\\\(\\\\) \\\\{" '
       $0 ~ head { inside = 1; next }
       inside && /^}/ { exit }
