@@ -44,7 +44,7 @@ class InputWindow : public ::testing::Test {
     app_FillProductProfile();
     app_InstallAircraftCockpits();
     Plane.current_class = acft_ClassZephr;
-    view_Hooks.assign_slots = pit_AssignViewSlots;
+    view_Hooks = pit_ViewHooks();
     view_AssignSlots();
     ovl_InitPages();
     ovl_ResetState();

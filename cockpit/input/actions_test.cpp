@@ -111,7 +111,7 @@ TEST_F(ActionsTest, TheStickThrottleHasItsEndStopsAndTheLastCommandWins) {
 }
 
 TEST_F(ActionsTest, TheFollowCameraStepsItsFramesWhenShownAndTheBrightnessStaysInRange) {
-  view_Hooks.assign_slots = pit_AssignViewSlots;
+  view_Hooks = pit_ViewHooks();
   view_AssignSlots();
   cam_CreateStandardCameras(nullptr);
   ASSERT_NE(cam_Outside, nullptr);
