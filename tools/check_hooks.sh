@@ -30,7 +30,7 @@ for f in "${sources[@]}"; do [[ $f == *.h ]] && headers+=("$f"); done
 # (named after the setter's argument in the wiring: the variable of that type declared there).
 records=$(grep -HoE '^extern _?[A-Z][A-Z_]*(HOOKS|LAYERS) [a-z]+_[A-Za-z]+;' "${headers[@]}" |
   sed -E 's/^([^:]*):extern ([A-Z_]+) ([A-Za-z_]+);/\2 \3 \1/')
-setters=$(grep -HoE '^void [a-z]+_Set[A-Za-z]*Hooks\(const _?[A-Z][A-Z_]*HOOKS\*' "${headers[@]}" |
+setters=$(grep -HoE '^void [A-Za-z]+_Set[A-Za-z]*Hooks\(const _?[A-Z][A-Z_]*HOOKS\*' "${headers[@]}" |
   sed -E 's/^([^:]*):void ([A-Za-z_]+)\(const ([A-Z_]+)\*/\3 \2 \1/')
 while read -r type setter header; do
   [ -n "$type" ] || continue
