@@ -143,15 +143,21 @@ void on_present(const void*, int32_t, int32_t, int32_t, const PLAT_PIXEL_FORMAT*
   }
 }
 
+// The HUD layer's own routine, which takes whether the HUD is drawn on the glass.
+void (*g_original_hud)(int32_t on_glass) = nullptr;
+
 // Puts the watch in front of each layer of the flight frame.
 void arm_layers() {
   FrameSeen& f = g_frame;
   f.original[kTerrain] = frame_Layers.draw_terrain;
-  f.original[kHud] = frame_Layers.aircraft_hud;
+  g_original_hud = frame_Layers.aircraft_hud;
   f.original[kMessages] = frame_Layers.status_caption;
   f.original[kOverlays] = frame_Layers.timed_messages;
   frame_Layers.draw_terrain = [] { at_layer(kTerrain); };
-  frame_Layers.aircraft_hud = [] { at_layer(kHud); };
+  frame_Layers.aircraft_hud = [](int32_t on_glass) {
+    at_layer(kHud);
+    if (g_original_hud) g_original_hud(on_glass);
+  };
   frame_Layers.status_caption = [] { at_layer(kMessages); };
   frame_Layers.timed_messages = [] { at_layer(kOverlays); };
   f.armed = true;
