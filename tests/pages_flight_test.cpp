@@ -88,14 +88,17 @@ struct Frame {
       for (int32_t x = x0; x <= x1; ++x) n += at(x, y) == value;
     return n;
   }
-  // Mean brightness (sum of the three channels' top bits) of the rectangle.
-  double brightness(int32_t x0, int32_t y0, int32_t x1, int32_t y1) const {
+  // Mean brightness (sum of the three channels' top bits) of the rectangle, leaving out the pixels of one colour
+  // (a text drawn over it) when one is given.
+  double brightness(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t without = -1) const {
     double sum = 0;
     int32_t n = 0;
     for (int32_t y = y0; y <= y1; ++y)
-      for (int32_t x = x0; x <= x1; ++x, ++n) {
+      for (int32_t x = x0; x <= x1; ++x) {
         const uint16_t v = at(x, y);
+        if (v == without) continue;
         sum += (v >> 11) * 2 + (v >> 5 & 63) + (v & 31) * 2;
+        ++n;
       }
     return n ? sum / n : 0;
   }
@@ -217,7 +220,7 @@ struct Seen {
   // The key help: the frame, the rows the map offers and the colour of its input texts.
   Frame key_help;
   int32_t key_help_rows = 0;
-  uint16_t key_help_text_colour = 0;
+  uint16_t key_help_text_colour = 0, key_help_action_colour = 0;
   // The pages.
   int32_t page_paused = -2, page_abort = -2, page_statistics = -2, page_second_flight = -2;
   int32_t paused_word = -1;
@@ -292,6 +295,7 @@ TEST_F(PagesFlight, LoadingPictureMessageHudAndPagesShowInTheKeptFrames) {
          g_seen.key_help = kept_frame();
          g_seen.key_help_rows = inmap_HelpRowCount();
          g_seen.key_help_text_colour = code_pixel(0);
+         g_seen.key_help_action_colour = code_pixel(1);
        }},  // the pilot's view
       {flight,
        80,
@@ -389,14 +393,16 @@ TEST_F(PagesFlight, LoadingPictureMessageHudAndPagesShowInTheKeptFrames) {
     const Frame& w = g_seen.window;
     EXPECT_GT(w.count(0, 0, w.w - 1, w.h - 1, g_seen.hud_colour), 1000) << "the HUD's colour";
   }
-  // The key help over the follow view: its box from (60, 10) darkens the world inside its left edge, and its rows
-  // of the loaded map's bindings show their input texts.
+  // The key help over the follow view: its box from (60, 10) darkens the world inside its left edge (between the
+  // input texts that start there), its rows of the loaded map's bindings show their input texts, and no action text
+  // falls below the box onto the status line.
   const Frame& keys = g_seen.key_help;
   const int32_t ks = keys.w / 320;
-  EXPECT_GT(g_seen.key_help_rows, 20);
-  EXPECT_LT(keys.brightness(62 * ks, 30 * ks, 70 * ks, 200 * ks),
+  EXPECT_GT(g_seen.key_help_rows, 40);
+  EXPECT_LT(keys.brightness(62 * ks, 30 * ks, 70 * ks, 200 * ks, g_seen.key_help_text_colour),
             keys.brightness(50 * ks, 30 * ks, 58 * ks, 200 * ks) * 0.8);
   EXPECT_GT(keys.count(60 * ks, 10 * ks, 260 * ks, 230 * ks, g_seen.key_help_text_colour), 500);
+  EXPECT_EQ(keys.count(60 * ks, 231 * ks, 260 * ks, keys.h - 1, g_seen.key_help_action_colour), 0);
   // The pause page over the paused game.
   const Frame& paused = g_seen.paused;
   const int32_t s = paused.w / 320;

@@ -420,13 +420,16 @@ int32_t ovl_KeyHelpDraw() {
   bool visible = can_draw();
   if (visible) box(60, 10, 200, 220, 3);
   int32_t total = ovl_KeyHelpSource.count();
-  int32_t drawn = 0, y = 10;
+  // The rows start at y 10 of the box's layout and follow each other 11 pixels apart, so that 39 of them fit in
+  // the box at 640 x 480.
+  int32_t drawn = 0, y = S(10);
   char input[64], action[64];
   for (int32_t i = ovl_KeyHelpTop; i < total && drawn < 39; ++i) {
     if (!ovl_KeyHelpSource.row(i, input, sizeof input, action, sizeof action)) continue;
     if (visible) {
-      shadowed(input, small_font(), S(60), S(y), 0, 1);
-      shadowed(action, small_font(), S(250) - gfx_StringWidth(action, small_font()), S(y), 1, 1);
+      draw_Line(S(60), y + 17, S(260) - 1, y + 17, code(10));
+      shadowed(input, small_font(), S(60), y, 0, 1);
+      shadowed(action, small_font(), S(250) - gfx_StringWidth(action, small_font()), y, 1, 1);
     }
     ++drawn;
     y += 11;

@@ -3,12 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "cockpit/overlay/page_link.h"
 #include "combat/goal.h"
 #include "combat/missions/goal.h"
+#include "flight/model/level_load.h"
 #include "graphics/cam.h"
+#include "graphics/disp.h"
+#include "graphics/draw.h"
+#include "graphics/draw_view.h"
+#include "graphics/gfx_context.h"
 #include "shell/session_flags.h"
 
 namespace {
@@ -153,6 +160,51 @@ TEST_F(MissionPages, KeyHelpScrolledPastItsEndBacksUp) {
   EXPECT_EQ(ovl_KeyHelpDraw(), 39) << "at most 39 rows";
   ovl_KeyHelpSource = {};
   ovl_KeyHelpTop = 0;
+}
+
+// At 640 x 480 the 39 rows of a long map fill the key help's box from (60, 10), 200 x 220 (120, 20 to 520, 460 in
+// pixels), 11 pixels apart from its top, each with its line 17 pixels below the row's top; nothing falls below it
+// onto the status line. The screen has 8 bits, the font's glyphs are solid 3 x 5 cells, the screen starts black.
+TEST_F(MissionPages, KeyHelpRowsFillTheirBoxAndStayInsideIt) {
+  std::vector<uint8_t> pixels(640 * 480, 0);
+  const _SCREEN_VIEW saved_view = disp_ScreenView;
+  const _FONT saved_font = level_Fonts[LEVEL_FONT_ARIAL];
+  const _GFX_CONTEXT saved_context = gfx_Context;
+  draw_InitView(&disp_ScreenView, pixels.data(), 640, 480, 1);
+  draw_SetCurrentView(&disp_ScreenView);
+  draw_Init();
+  std::vector<uint8_t> sheet(4 * 5, 255);
+  std::vector<_FONT_ENTRY> entries(256, _FONT_ENTRY{});
+  for (int32_t c = 0x20; c < 256; ++c) entries[c] = {0, 3, 5, 1, 0};
+  level_Fonts[LEVEL_FONT_ARIAL] = {sheet.data(), entries.data(), 4, 5, 0, 2, 0, 0};
+  for (uint8_t c : {0, 1, 10}) {
+    gfx_Context.colour_codes[c] = static_cast<uint8_t>(20 + c);
+    gfx_Context.colours[20 + c] = {20u + c, 20u + c, 20u + c};
+  }
+  ovl_KeyHelpSource = {rows, row};
+  g_rows = 100;
+  ovl_KeyHelpTop = 0;
+  EXPECT_EQ(ovl_KeyHelpDraw(), 39);
+  int32_t lowest = -1, outside = 0;
+  for (int32_t y = 0; y < 480; ++y)
+    for (int32_t x = 0; x < 640; ++x)
+      if (pixels[y * 640 + x]) {
+        lowest = std::max(lowest, y);
+        if (y < 20 || y >= 460 || x < 120 || x >= 520) ++outside;
+      }
+  EXPECT_EQ(outside, 0) << "lit pixels outside the box";
+  EXPECT_GE(lowest, 455) << "the last row reaches the foot of the box";
+  const uint8_t line = pixels[455 * 640 + 300];
+  EXPECT_NE(line, 0) << "the 39th row's line at 20 + 38 x 11 + 17";
+  EXPECT_EQ(pixels[455 * 640 + 121], line) << "across the box";
+  EXPECT_EQ(pixels[37 * 640 + 300], line) << "the first row's line";
+  EXPECT_NE(pixels[36 * 640 + 300], line);
+  ovl_KeyHelpSource = {};
+  g_rows = 5;
+  level_Fonts[LEVEL_FONT_ARIAL] = saved_font;
+  gfx_Context = saved_context;
+  disp_ScreenView = saved_view;
+  draw_SetCurrentView(&disp_ScreenView);
 }
 
 }  // namespace
