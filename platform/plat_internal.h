@@ -21,6 +21,8 @@ struct PLAT_WINDOW;
 SDL_Window* plat_internal_SdlWindow(PLAT_WINDOW* window);
 // Tells the video layer that a window's SDL window is about to be destroyed.
 void plat_internal_VideoWindowGone(PLAT_WINDOW* window);
+// The desktop uncovered, resized or activated the window: the kept frame is drawn on it again.
+void plat_internal_VideoRepaint(PLAT_WINDOW* window);
 // Num Lock: the state the keypad follows, given the desktop's; a press of the key.
 bool plat_internal_NumLock(bool desktop_state);
 void plat_internal_NumLockPressed();

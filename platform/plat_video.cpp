@@ -39,6 +39,10 @@ struct VideoState {
   // True while last_rgb does not yet hold last_source: without a window to show it in, the
   // frame is converted only when it is read back.
   bool rgb_stale = false;
+  // True while the window shows last_source as it is: an equal image is not drawn again.
+  bool shown = false;
+  // Frames drawn onto the window (renderer presents).
+  int64_t window_draws = 0;
   // True colour of every 16-bit pixel of lut_format (built when the format changes).
   std::vector<uint32_t> lut16;
   PLAT_PIXEL_FORMAT lut_format{};
@@ -112,6 +116,7 @@ void drop_renderer() {
   g_video.renderer = nullptr;
   g_video.texture_w = g_video.texture_h = 0;
   g_video.renderer_failed = false;
+  g_video.shown = false;
 }
 
 bool ensure_renderer() {
@@ -155,6 +160,18 @@ void show_last() {
   SDL_RenderClear(g_video.renderer);
   SDL_RenderCopy(g_video.renderer, g_video.texture, nullptr, &dst);
   SDL_RenderPresent(g_video.renderer);
+  g_video.shown = true;
+  ++g_video.window_draws;
+}
+
+// The image equals the kept frame: same size, layout and bytes.
+bool same_as_last(const uint8_t* bytes, int32_t width, int32_t height, int32_t pitch, const PLAT_PIXEL_FORMAT& f) {
+  const PLAT_PIXEL_FORMAT& had = g_video.last_format;
+  if (width != g_video.last_w || height != g_video.last_h || pitch != g_video.last_pitch || f.bits != had.bits ||
+      f.red_mask != had.red_mask || f.green_mask != had.green_mask || f.blue_mask != had.blue_mask)
+    return false;
+  const size_t size = static_cast<size_t>(pitch) * static_cast<size_t>(height);
+  return g_video.last_source.size() == size && std::memcmp(g_video.last_source.data(), bytes, size) == 0;
 }
 
 void release_primary() {
@@ -168,6 +185,12 @@ void plat_internal_VideoWindowGone(PLAT_WINDOW* window) {
   if (window != g_video.window) return;
   drop_renderer();
   g_video.window = nullptr;
+}
+
+void plat_internal_VideoRepaint(PLAT_WINDOW* window) {
+  if (!window || window != g_video.window) return;
+  g_video.shown = false;
+  show_last();
 }
 
 void plat_internal_VideoMapPoint(PLAT_WINDOW* window, int32_t* x, int32_t* y) {
@@ -325,13 +348,17 @@ void plat_VideoPresentImage(const void* pixels, int32_t width, int32_t height, i
                             const PLAT_PIXEL_FORMAT* format) {
   if (!pixels || !format_valid(format) || width < 1 || height < 1 || pitch < width * bytes_of(format->bits)) return;
   const uint8_t* bytes = static_cast<const uint8_t*>(pixels);
-  g_video.last_source.assign(bytes, bytes + static_cast<size_t>(pitch) * static_cast<size_t>(height));
-  g_video.last_w = width;
-  g_video.last_h = height;
-  g_video.last_pitch = pitch;
-  g_video.last_format = *format;
-  g_video.rgb_stale = true;
-  show_last();
+  // An unchanged frame stays on the window as it is.
+  if (!g_video.shown || !same_as_last(bytes, width, height, pitch, *format)) {
+    g_video.last_source.assign(bytes, bytes + static_cast<size_t>(pitch) * static_cast<size_t>(height));
+    g_video.last_w = width;
+    g_video.last_h = height;
+    g_video.last_pitch = pitch;
+    g_video.last_format = *format;
+    g_video.rgb_stale = true;
+    g_video.shown = false;
+    show_last();
+  }
   if (g_present_watch) g_present_watch(pixels, width, height, pitch, format);
 }
 
@@ -360,6 +387,7 @@ bool plat_VideoSetPalette(const uint8_t rgb[768]) {
   std::memcpy(g_palette, rgb, sizeof(g_palette));
   if (!g_video.last_source.empty() && g_video.last_format.bits == 8) {
     g_video.rgb_stale = true;
+    g_video.shown = false;
     show_last();
     if (g_present_watch)
       g_present_watch(g_video.last_source.data(), g_video.last_w, g_video.last_h, g_video.last_pitch,
@@ -383,6 +411,8 @@ bool plat_VideoLastFrame(uint32_t* pixels, int32_t capacity, int32_t* width, int
 }
 
 void plat_VideoSetPresentWatch(PLAT_PRESENT_WATCH watch) { g_present_watch = watch; }
+
+int64_t plat_VideoWindowDraws() { return g_video.window_draws; }
 
 bool plat_VideoReadScreen(uint32_t* pixels, int32_t capacity, int32_t* width, int32_t* height) {
   if (!pixels || !ensure_renderer()) return false;

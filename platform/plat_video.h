@@ -60,5 +60,8 @@ bool plat_VideoLastFrame(uint32_t* pixels, int32_t capacity, int32_t* width, int
 typedef void (*PLAT_PRESENT_WATCH)(const void* pixels, int32_t width, int32_t height, int32_t pitch,
                                    const PLAT_PIXEL_FORMAT* format);
 void plat_VideoSetPresentWatch(PLAT_PRESENT_WATCH watch);
+// Frames drawn onto the window so far: an image equal to the one the window shows is not drawn
+// again; an uncovered, resized or activated window is drawn again from the kept frame.
+int64_t plat_VideoWindowDraws();
 // Reads what the window shows (its renderer's output) as 0x00RRGGBB; false headless.
 bool plat_VideoReadScreen(uint32_t* pixels, int32_t capacity, int32_t* width, int32_t* height);

@@ -228,7 +228,10 @@ void translate_window_event(const SDL_WindowEvent& e) {
   if (!w) return;
   switch (e.event) {
     case SDL_WINDOWEVENT_CLOSE: post(w, WM_SYSCOMMAND, SC_CLOSE, 0); break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED: activate(w, true); break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      plat_internal_VideoRepaint(w);
+      activate(w, true);
+      break;
     case SDL_WINDOWEVENT_FOCUS_LOST: activate(w, false); break;
     case SDL_WINDOWEVENT_MOVED:
       w->x = e.data1;
@@ -239,10 +242,18 @@ void translate_window_event(const SDL_WindowEvent& e) {
       w->width = e.data1;
       w->height = e.data2;
       post(w, WM_SIZE, 0, plat_MakeLParam(e.data1, e.data2));
+      plat_internal_VideoRepaint(w);
       break;
-    case SDL_WINDOWEVENT_EXPOSED: post(w, WM_PAINT, 0, 0); break;
+    // A paused game draws no frame: the window shows the last one again itself.
+    case SDL_WINDOWEVENT_EXPOSED:
+      plat_internal_VideoRepaint(w);
+      post(w, WM_PAINT, 0, 0);
+      break;
     case SDL_WINDOWEVENT_MINIMIZED: w->iconic = true; break;
-    case SDL_WINDOWEVENT_RESTORED: w->iconic = false; break;
+    case SDL_WINDOWEVENT_RESTORED:
+      w->iconic = false;
+      plat_internal_VideoRepaint(w);
+      break;
     default: break;
   }
 }

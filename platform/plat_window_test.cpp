@@ -251,3 +251,50 @@ TEST_F(PlatWindowTest, RecordedInputPlaysBackAsTheSameMessages) {
 }
 
 }  // namespace
+
+// In a real window (run under a virtual X server; skipped headless): an image equal to the one shown is not drawn
+// again, and when the window is uncovered or activated while no new frame comes (the game pauses while inactive),
+// the layer draws the kept frame again over whatever the desktop left there.
+TEST_F(PlatWindowTest, AnUncoveredOrActivatedWindowShowsTheKeptFrameAgain) {
+  if (plat_IsHeadless()) GTEST_SKIP() << "needs a display (run under a virtual X server)";
+  ASSERT_TRUE(plat_VideoOpen(window_));
+  const PLAT_PIXEL_FORMAT k32 = {32, 0xFF0000, 0xFF00, 0xFF, 0};
+  std::vector<uint32_t> red(64 * 64, 0xFF0000), green(64 * 64, 0x00FF00), screen(64 * 64);
+  auto shown = [&] {
+    int32_t w = 0, h = 0;
+    EXPECT_TRUE(plat_VideoReadScreen(screen.data(), static_cast<int32_t>(screen.size()), &w, &h));
+    return w == 64 && h == 64 ? screen[32 * 64 + 32] : 0xFFFFFFFFu;
+  };
+  plat_VideoPresentImage(red.data(), 64, 64, 64 * 4, &k32);
+  const int64_t first = plat_VideoWindowDraws();
+  plat_VideoPresentImage(red.data(), 64, 64, 64 * 4, &k32);
+  EXPECT_EQ(plat_VideoWindowDraws(), first) << "the same image again";
+  plat_VideoPresentImage(green.data(), 64, 64, 64 * 4, &k32);
+  EXPECT_EQ(plat_VideoWindowDraws(), first + 1) << "a changed image";
+  EXPECT_EQ(shown(), 0x00FF00u);
+  for (uint8_t event : {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_FOCUS_GAINED}) {
+    // What a closed box or another window leaves behind.
+    SDL_Renderer* renderer = SDL_GetRenderer(plat_internal_SdlWindow(window_));
+    ASSERT_NE(renderer, nullptr);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 255, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+    ASSERT_EQ(shown(), 0x0000FFu) << "the window is stale";
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = Id();
+    if (event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+      e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+      SDL_PushEvent(&e);
+    }
+    e.window.event = event;
+    SDL_PushEvent(&e);
+    Drain();
+    EXPECT_EQ(shown(), 0x00FF00u) << int{event};
+    // The frame the game gives after it is the one the window shows: not drawn again.
+    const int64_t draws = plat_VideoWindowDraws();
+    plat_VideoPresentImage(green.data(), 64, 64, 64 * 4, &k32);
+    EXPECT_EQ(plat_VideoWindowDraws(), draws) << int{event};
+  }
+  plat_VideoClose();
+}
