@@ -60,6 +60,17 @@ case $case_name in
     [ "$code" -eq 0 ] || fail "a start without sound ended with $code"
     expect_text "$no_sound"
     expect_text "Loading... 75%"
+    # A sound library without a device (an empty configuration of its own) keeps its complaints to
+    # itself: the box, and a line for each device tried naming the driver.
+    : >"$dir/no_devices.conf"
+    SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH="$dir/no_devices.conf" run 5
+    [ "$code" -eq 0 ] || fail "a start without a device ended with $code"
+    expect_text "$no_sound"
+    noise=$(grep -v -e '^Loading' -e '^audio' -e "$no_sound" "$dir/err" | wc -l)
+    [ "$noise" -eq 0 ] || fail "$noise lines of other messages"
+    [ "$(grep -c '^audio' "$dir/err")" -le 2 ] || fail "more than a line for each device"
+    grep -q '^audio.*alsa driver' "$dir/err" || grep -q '^audio system unavailable' "$dir/err" ||
+      fail "the driver tried is not named"
     ;;
   foreign_product)
     run 0 VRX

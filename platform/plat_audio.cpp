@@ -3,6 +3,8 @@
 #include "platform/plat_audio.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -97,9 +99,47 @@ void SDLCALL device_callback(void*, Uint8* stream, int len) {
     std::memset(stream, 0, bytes);
 }
 
+// Standard error shut for its lifetime: the sound libraries under SDL print their own complaints about a
+// missing device there, a screenful for each try; the layer says in one line what failed.
+class QuietStandardError {
+ public:
+  QuietStandardError() {
+    std::fflush(stderr);
+    kept_ = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (kept_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~QuietStandardError() {
+    std::fflush(stderr);
+    if (kept_ < 0) return;
+    dup2(kept_, STDERR_FILENO);
+    close(kept_);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int kept_ = -1;
+};
+
+const char* driver_name() {
+  const char* name = SDL_GetCurrentAudioDriver();
+  return name ? name : "none";
+}
+
+void say_open_failed(const char* device) {
+  std::fprintf(stderr, "audio: the %s cannot open on the %s driver: %s\n", device, driver_name(), SDL_GetError());
+}
+
 bool start_subsystem() {
   if (g_sdl.subsystem) return true;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+  int failed;
+  {
+    QuietStandardError quiet;
+    failed = SDL_InitSubSystem(SDL_INIT_AUDIO);
+  }
+  if (failed != 0) {
     std::fprintf(stderr, "audio system unavailable: %s\n", SDL_GetError());
     return false;
   }
@@ -116,7 +156,10 @@ bool open_device(int32_t mode) {
   want.samples = 512;
   want.callback = device_callback;
   g_sdl.mode = mode;
-  g_sdl.device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  {
+    QuietStandardError quiet;
+    g_sdl.device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  }
   if (g_sdl.device == 0) {
     g_sdl.mode = MODE_NONE;
     return false;
@@ -143,7 +186,7 @@ void close_device() {
 int32_t loop_create() {
   if (g_sdl.mode != MODE_NONE || !start_subsystem()) return -1;
   if (!open_device(MODE_LOOP)) {
-    std::fprintf(stderr, "audio: cannot open the device: %s\n", SDL_GetError());
+    say_open_failed("looping buffer");
     return -1;
   }
   return 0;
@@ -212,7 +255,7 @@ int32_t wave_open(PLAT_HWND window) {
   uint32_t first = plat_TimeGetTime();
   while (!open_device(MODE_WAVE)) {
     if (plat_TimeGetTime() - first >= kWaveOpenMs) {
-      std::fprintf(stderr, "audio: cannot open the device: %s\n", SDL_GetError());
+      say_open_failed("wave device");
       g_sdl.window = nullptr;
       return -1;
     }
