@@ -60,3 +60,12 @@ bool plat_internal_BoxEnd();
 // hand-driven sound device playing the virtual time from one millisecond to another.
 void plat_internal_ClockIdlePeek();
 void plat_internal_HandAudioElapse(uint64_t from_ms, uint64_t to_ms);
+
+// The socket layer and the message wait: whether some socket tells a window; a poll of those
+// sockets (and the wake descriptor, -1 for none) for at most timeout_ms that turns what it finds
+// into queued messages; a message the layer itself queues (any id, the sockets' among them);
+// waking a wait that sleeps in that poll.
+bool plat_internal_SocketsWatched();
+void plat_internal_SocketPoll(int32_t timeout_ms, int wake_fd);
+void plat_internal_PostSystemMessage(PLAT_WINDOW* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+void plat_internal_WakeSocketWait();

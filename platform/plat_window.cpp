@@ -3,6 +3,8 @@
 #include "platform/plat_window.h"
 
 #include <SDL.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -67,12 +69,38 @@ std::atomic<bool> g_raise_request{false};
 // Counts the wakes of message waits (plat_WakeMessageWait); written under the queue's lock.
 std::atomic<uint32_t> g_wakes{0};
 
+// A wait that sleeps in poll() on the sockets (while some socket tells a window) is woken
+// through this descriptor, written only while such a wait may sleep.
+int g_poll_wake_fd = -1;
+std::atomic<bool> g_poll_sleeping{false};
+std::once_flag g_poll_wake_once;
+
+int poll_wake_fd() {
+  std::call_once(g_poll_wake_once, [] { g_poll_wake_fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC); });
+  return g_poll_wake_fd;
+}
+
+void poke_poll_wait() {
+  if (!g_poll_sleeping.load() || g_poll_wake_fd < 0) return;
+  uint64_t one = 1;
+  if (write(g_poll_wake_fd, &one, sizeof(one)) < 0) {
+    // The counter is full: the wait wakes all the same.
+  }
+}
+
+void drain_poll_wake() {
+  uint64_t count;
+  while (g_poll_wake_fd >= 0 && read(g_poll_wake_fd, &count, sizeof(count)) > 0) {
+  }
+}
+
 void enqueue(const PLAT_MSG& msg) {
   {
     std::lock_guard<std::mutex> hold(g_queue_lock);
     g_queue.push_back(msg);
   }
   g_queue_signal.notify_all();
+  poke_poll_wait();
 }
 
 void post(PLAT_HWND window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
@@ -541,6 +569,7 @@ void plat_ReleaseCapture() {
 
 bool plat_PeekMessage(PLAT_MSG* message, uint32_t first, uint32_t last, bool remove) {
   pump_system_events();
+  if (plat_internal_SocketsWatched()) plat_internal_SocketPoll(0, -1);
   {
     std::lock_guard<std::mutex> hold(g_queue_lock);
     for (auto it = g_queue.begin(); it != g_queue.end(); ++it) {
@@ -563,6 +592,7 @@ void plat_WaitMessageSince(uint32_t wakes, int32_t timeout_ms) {
   if (plat_ClockIsVirtual()) {
     // The virtual clock moves to the next event instead of the thread sleeping.
     pump_system_events();
+    if (plat_internal_SocketsWatched()) plat_internal_SocketPoll(0, -1);
     {
       std::lock_guard<std::mutex> hold(g_queue_lock);
       if (!g_queue.empty() || g_wakes.load() != wakes) return;
@@ -573,6 +603,28 @@ void plat_WaitMessageSince(uint32_t wakes, int32_t timeout_ms) {
   auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms < 0 ? 1000000000 : timeout_ms);
   for (;;) {
     pump_system_events();
+    if (plat_internal_SocketsWatched()) {
+      // Sleep in poll() on the sockets and the wake descriptor together: a posted message or
+      // a wake writes the descriptor once the sleeper is marked, so neither is missed.
+      int fd = poll_wake_fd();
+      g_poll_sleeping.store(true);
+      int32_t ms;
+      {
+        std::lock_guard<std::mutex> hold(g_queue_lock);
+        const auto now = std::chrono::steady_clock::now();
+        if (!g_queue.empty() || g_wakes.load() != wakes || now >= until) {
+          g_poll_sleeping.store(false);
+          return;
+        }
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
+        if (g_layer.video && !g_layer.headless && left > 5) left = 5;
+        ms = static_cast<int32_t>(left > 1000000 ? 1000000 : left);
+      }
+      plat_internal_SocketPoll(ms, fd);
+      g_poll_sleeping.store(false);
+      drain_poll_wake();
+      continue;
+    }
     std::unique_lock<std::mutex> hold(g_queue_lock);
     const auto now = std::chrono::steady_clock::now();
     if (!g_queue.empty() || g_wakes.load() != wakes || now >= until) return;
@@ -593,6 +645,13 @@ void plat_WakeMessageWait() {
     g_wakes.fetch_add(1);
   }
   g_queue_signal.notify_all();
+  poke_poll_wait();
+}
+
+void plat_internal_WakeSocketWait() { poke_poll_wait(); }
+
+void plat_internal_PostSystemMessage(PLAT_WINDOW* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if (plat_IsWindow(window)) post(window, message, wParam, lParam);
 }
 
 void plat_TranslateMessage(const PLAT_MSG*) {
