@@ -11,9 +11,7 @@ namespace {
 constexpr std::time_t kVirtualDay = 930787200;    // the first of July 1999, 00:00 UTC
 constexpr std::time_t kVirtualStart = 12 * 3600;  // it starts at noon
 
-}  // namespace
-
-bool plat_LocalTime(PLAT_LOCAL_TIME* out) {
+bool clock_parts(PLAT_LOCAL_TIME* out, bool universal) {
   if (!out) return false;
   std::tm parts{};
   if (plat_ClockIsVirtual()) {
@@ -21,7 +19,7 @@ bool plat_LocalTime(PLAT_LOCAL_TIME* out) {
     if (!gmtime_r(&now, &parts)) return false;
   } else {
     std::time_t now = std::time(nullptr);
-    if (!localtime_r(&now, &parts)) return false;
+    if (!(universal ? gmtime_r(&now, &parts) : localtime_r(&now, &parts))) return false;
   }
   out->year = parts.tm_year + 1900;
   out->month = parts.tm_mon + 1;
@@ -32,3 +30,9 @@ bool plat_LocalTime(PLAT_LOCAL_TIME* out) {
   out->weekday = parts.tm_wday;
   return true;
 }
+
+}  // namespace
+
+bool plat_LocalTime(PLAT_LOCAL_TIME* out) { return clock_parts(out, false); }
+
+bool plat_UtcTime(PLAT_LOCAL_TIME* out) { return clock_parts(out, true); }

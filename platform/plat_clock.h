@@ -1,4 +1,4 @@
-// The wall clock: the local date and time.
+// The wall clock: the local date and time, and the same in universal time.
 #pragma once
 #include <cstdint>
 
@@ -15,3 +15,6 @@ struct PLAT_LOCAL_TIME {
 // The local time now; false when the system cannot tell it. While the virtual clock is selected
 // (plat_timer.h), the first of July 1999 from noon on, moved on by the virtual time.
 bool plat_LocalTime(PLAT_LOCAL_TIME* out);
+// The universal time (UTC) now, in the same fields; under the virtual clock the same day and time
+// as plat_LocalTime.
+bool plat_UtcTime(PLAT_LOCAL_TIME* out);
