@@ -2,15 +2,18 @@
 #include "platform/plat_program.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/plat_file.h"
@@ -104,4 +107,19 @@ int32_t plat_ProgramPoll(int32_t handle, int32_t* exit_code) {
   g_ended[handle] = code;
   if (exit_code) *exit_code = code;
   return 1;
+}
+
+bool plat_ProgramStop(int32_t handle, int32_t wait_ms) {
+  if (g_ended.count(handle)) return true;
+  if (!g_running.count(handle)) return false;
+  kill(handle, SIGTERM);
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+  while (plat_ProgramPoll(handle, nullptr) == 0) {
+    if (std::chrono::steady_clock::now() >= until) {
+      kill(handle, SIGKILL);
+      until = std::chrono::steady_clock::time_point::max();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
 }

@@ -17,3 +17,7 @@ int32_t plat_ProgramStart(const char* name, const char* const* arguments, const 
 // Whether the program has ended, without waiting: 0 while it runs, 1 when it has ended
 // (its exit code, -1 after a signal, in exit_code), -1 for a handle that names none.
 int32_t plat_ProgramPoll(int32_t handle, int32_t* exit_code);
+// Asks a started program to end (the terminate signal), and kills it when it has not ended
+// within wait_ms; answers once it has ended (its code then polls as usual), false for a handle
+// that names none.
+bool plat_ProgramStop(int32_t handle, int32_t wait_ms);

@@ -76,6 +76,29 @@ TEST_F(PlatProgramTest, AStartedProgramsOutputReachesTheFileAndItsExitCodeIsRead
   EXPECT_EQ(Read(out), "patched\n");
 }
 
+TEST_F(PlatProgramTest, AStoppedProgramEndsAndOneThatIgnoresTheRequestIsKilled) {
+  // Each says it is ready once its signal handling is in place.
+  Write("sleeper", "#!/bin/sh\necho ready\nexec sleep 30\n", 0700);
+  Write("stubborn", "#!/bin/sh\ntrap '' TERM\necho ready\nwhile :; do sleep 1; done\n", 0700);
+  for (const char* name : {"sleeper", "stubborn"}) {
+    std::string out = dir_ + "/" + name + ".out";
+    int32_t handle = plat_ProgramStart(name, nullptr, out.c_str());
+    ASSERT_GT(handle, 0);
+    auto ready_by = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (Read(out) != "ready\n" && std::chrono::steady_clock::now() < ready_by)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_EQ(Read(out), "ready\n");
+    int32_t code = 0;
+    EXPECT_EQ(plat_ProgramPoll(handle, &code), 0);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(plat_ProgramStop(handle, 300));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(plat_ProgramPoll(handle, &code), 1);
+    EXPECT_EQ(code, -1) << name;
+  }
+  EXPECT_FALSE(plat_ProgramStop(987654321, 10));
+}
+
 TEST_F(PlatProgramTest, NamesWithASeparatorADriveOrDotDotAndFilesThatMayNotRunAreRefused) {
   fs::create_directory(dir_ + "/sub");
   Write("sub/inner", "#!/bin/sh\nexit 0\n", 0700);
