@@ -95,6 +95,8 @@ bool fill_address(sockaddr_un* addr, const std::string& path) {
 
 }  // namespace
 
+std::string plat_internal_RuntimeDir() { return runtime_dir(); }
+
 int32_t plat_InstanceRegister(const char* name) {
   if (g_instance.slot) return g_instance.slot;
   std::string dir = runtime_dir();

@@ -69,3 +69,11 @@ bool plat_internal_SocketsWatched();
 void plat_internal_SocketPoll(int32_t timeout_ms, int wake_fd);
 void plat_internal_PostSystemMessage(PLAT_WINDOW* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 void plat_internal_WakeSocketWait();
+
+// The user's runtime folder ($XDG_RUNTIME_DIR, else a private folder under /tmp), empty when
+// no folder that only this user can write is available.
+#include <string>
+std::string plat_internal_RuntimeDir();
+// The window registry: a published window's new title, and its end.
+void plat_internal_PublishedTitle(PLAT_WINDOW* window, const char* title);
+void plat_internal_PublishedGone(PLAT_WINDOW* window);

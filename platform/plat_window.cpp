@@ -444,6 +444,7 @@ bool plat_IsWindow(PLAT_HWND window) {
 void plat_DestroyWindow(PLAT_HWND window) {
   if (!plat_IsWindow(window)) return;
   if (g_layer.capture == window) plat_ReleaseCapture();
+  plat_internal_PublishedGone(window);
   plat_SendMessage(window, WM_DESTROY, 0, 0);
   window->alive = false;
   window->focus = false;
@@ -517,6 +518,7 @@ void plat_SetWindowText(PLAT_HWND window, const char* text) {
   if (!plat_IsWindow(window)) return;
   window->title = text ? text : "";
   SDL_SetWindowTitle(window->sdl, window->title.c_str());
+  plat_internal_PublishedTitle(window, window->title.c_str());
 }
 
 int32_t plat_GetWindowText(PLAT_HWND window, char* text, int32_t capacity) {
