@@ -19,6 +19,8 @@
 #include "graphics/img.h"
 #include "graphics/pal.h"
 #include "graphics/terrain.h"
+#include "lobby/cookie.h"
+#include "lobby/web.h"
 #include "platform/plat_file.h"
 #include "platform/plat_keystore.h"
 #include "platform/plat_msgbox.h"
@@ -629,6 +631,47 @@ TEST_F(ReaderFuzz, SoundBanksOutsideTheirRangesAreRefusedOrPlayedAndFreed) {
   fuzz(original, 117, kMutants, {0, 24 + 5 * 52 + 6 * 12 + 20 + 80 + 3 * 48 + 8 * 28}, [&](const Bytes& mutant) {
     return with_file("FUZZ.PWF", original, mutant, [&] { return run_bank("FUZZ.PWF", 254467640); });
   });
+}
+
+TEST_F(ReaderFuzz, LobbyResponsesAndTheCookieFileAreReadWithinTheirBytes) {
+  const std::string response =
+      "HTTP/1.0 401 Unauthorized\r\nSet-Cookie: SID=abc; expires=Fri, 31-Dec-2049 23:59:59 GMT\r\n"
+      "WWW-Authenticate: Basic realm=\"Orbis Lobby\"\r\n\r\n<p>body</p>";
+  const uint32_t header_end = static_cast<uint32_t>(response.find("\r\n\r\n") + 4);
+  fuzz(Bytes(response.begin(), response.end()), 61, kMutants, {0, header_end}, [&](const Bytes& mutant) {
+    // The header search and the realm read a terminated text; the jar reads the bytes given.
+    Bytes terminated = mutant;
+    terminated.push_back(0);
+    ExactBlock text(terminated);
+    const char* page = reinterpret_cast<const char*>(text.data.get());
+    int32_t at = web_FindHeader(page, "Set-Cookie:");
+    EXPECT_LT(at, static_cast<int32_t>(mutant.size()));
+    int32_t challenged = web_ParseRealm(page);
+    EXPECT_LE(std::strlen(web_CurrentRealm()), 127u);
+    cookie_Load();
+    ExactBlock bytes(mutant);
+    cookie_ParseSetCookie("lobby", reinterpret_cast<const char*>(bytes.data.get()),
+                          static_cast<int32_t>(mutant.size()));
+    for (int32_t i = 0; i < cookie_Count(); ++i) {
+      EXPECT_LT(strnlen(cookie_At(i)->name, COOKIE_NAME_SIZE), static_cast<size_t>(COOKIE_NAME_SIZE));
+      EXPECT_LT(strnlen(cookie_At(i)->value, COOKIE_VALUE_SIZE), static_cast<size_t>(COOKIE_VALUE_SIZE));
+    }
+    return at >= 0 && challenged == 1 && cookie_Count() == 1;
+  });
+  const std::string jar = "SID abc 31 DEC 2049 23:59:59 LOBBY \\\nID 42 09 OCT 2049 11:00:00 LOBBY \\\n";
+  fuzz(Bytes(jar.begin(), jar.end()), 62, kMutants, {0, static_cast<uint32_t>(jar.size())}, [&](const Bytes& mutant) {
+    testkit_WriteFile(COOKIE_FILE, mutant);
+    cookie_Load();
+    for (int32_t i = 0; i < cookie_Count(); ++i) {
+      const COOKIE* c = cookie_At(i);
+      EXPECT_LT(strnlen(c->name, COOKIE_NAME_SIZE), static_cast<size_t>(COOKIE_NAME_SIZE));
+      EXPECT_LT(strnlen(c->host, COOKIE_HOST_SIZE), static_cast<size_t>(COOKIE_HOST_SIZE));
+      EXPECT_LT(strnlen(c->time, COOKIE_DATE_SIZE), static_cast<size_t>(COOKIE_DATE_SIZE));
+    }
+    return cookie_Count() == 2;
+  });
+  std::remove(COOKIE_FILE);
+  cookie_Load();
 }
 
 }  // namespace
