@@ -4,7 +4,8 @@
 # reports the share of one core it uses over SECONDS (default 10) of idling there, its main thread's
 # share beside it, then asks it to close as a terminal interrupt would and reports the milliseconds
 # until the process is gone. Aims: 2 % of a core headless, 5 % in a real window.
-# Usage: idle_exit.sh <zph> <zph_content_build> [window] [SECONDS]
+# Usage: idle_exit.sh <zph> <zph_content_build> [window|headless] [SECONDS] [zph_companion_idle]
+#   zph_companion_idle: also the idle cost of a companion's message wait with sockets registered.
 #   window: run in a real window (SDL's X11 driver; start it under xvfb-run -a without a desktop).
 # On a shared machine pin it away from the others' work (taskset -c 2-7) and run it twice.
 set -u
@@ -12,6 +13,7 @@ zph=$(realpath "$1")
 build=$(realpath "$2")
 mode=${3:-headless}
 seconds=${4:-10}
+companion=${5:+$(realpath "$5")}
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 mkdir -m 700 "$dir/run" "$dir/config"
@@ -51,3 +53,20 @@ wait "$pid"
 code=$?
 end=$(date +%s%N)
 echo "close to process end: $(((end - start) / 1000000)) ms (exit code $code)"
+
+if [ -n "$companion" ]; then
+  "$companion" 2>"$dir/companion_err" &
+  cpid=$!
+  for _ in $(seq 50); do
+    grep -qF "idle companion ready" "$dir/companion_err" && break
+    sleep 0.1
+  done
+  sleep 1
+  before=$(ticks "$cpid")
+  sleep 5
+  after=$(ticks "$cpid")
+  awk -v t=$((after - before)) -v hz="$hz" 'BEGIN { printf "idle companion (sockets registered): %.1f%% of a core over 5 s\n", 100 * t / hz / 5 }'
+  kill -TERM "$cpid"
+  wait "$cpid"
+  echo "companion close: exit code $?"
+fi
