@@ -160,8 +160,8 @@ TEST_F(PlatSocketTest, ARefusedConnectTellsItsCodeAndAnUnknownHostIsNotFound) {
 
   uint32_t address = 1;
   // A label longer than a name may hold fails before any query leaves the machine.
-  std::string unknown = std::string(70, 'a') + ".zph-test";
-  EXPECT_FALSE(plat_SocketResolve(unknown.c_str(), &address));
+  const char* unknown = "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.zph-test";
+  EXPECT_FALSE(plat_SocketResolve(unknown, &address));
   EXPECT_EQ(plat_SocketLastError(), 11001);
   EXPECT_EQ(address, 0u);
   EXPECT_FALSE(plat_SocketResolve("", &address));
