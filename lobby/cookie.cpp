@@ -27,7 +27,8 @@ bool copy_field(char* field, int32_t size, std::string_view text) {
     field[0] = 0;
     return false;
   }
-  std::memcpy(field, text.data(), text.size());
+  // An empty view may have no bytes behind it at all.
+  if (!text.empty()) std::memcpy(field, text.data(), text.size());
   field[text.size()] = 0;
   return true;
 }
