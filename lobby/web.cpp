@@ -73,6 +73,11 @@ int32_t transfer(const char* host, const std::string& request, char* buffer, int
   if (capacity > 0) buffer[0] = 0;
   uint32_t address = web_ResolveHost(host);
   if (!address) return socket_failure();
+  // A transfer that ended early (a quit in its wait) may have left its socket's notices queued;
+  // that socket is closed, and its number may come back for this one, so they are dropped.
+  PLAT_MSG stale;
+  while (plat_PeekMessage(&stale, WEB_SOCKET_MESSAGE, WEB_SOCKET_MESSAGE, true)) {
+  }
   PLAT_SOCKET s = plat_SocketOpen();
   if (s == PLAT_NO_SOCKET) return socket_failure();
   // The connect is what the window hears of; the other events only end the message wait.
