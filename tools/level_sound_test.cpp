@@ -7,6 +7,8 @@
 
 #include "flight/model/level_load.h"
 #include "platform/plat_window.h"
+#include "shell/app_hooks.h"
+#include "sound/snd_mix.h"
 #include "sound/snd_testkit.h"
 #include "tools/demo_level_fixture.h"
 
@@ -29,14 +31,21 @@ class LevelSound : public DemoLevelFixture {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(DemoLevelFixture::SetUp());
+    // No pump: the second a level waits when it is left passes at once on the hand-driven clock,
+    // whatever an earlier test of the process installed.
+    kept_pump_ = app_Hooks.pump_frame;
+    app_Hooks.pump_frame = nullptr;
     sndtest_Open(2);
     ASSERT_TRUE(snd_SoundOn.load());
+    snd_SetEcho(0);
   }
   void TearDown() override {
     refill_played_blocks();
     snd_Shutdown();
+    app_Hooks.pump_frame = kept_pump_;
     DemoLevelFixture::TearDown();
   }
+  decltype(app_Hooks.pump_frame) kept_pump_ = nullptr;
 };
 
 TEST_F(LevelSound, TheSoundPlayingWhenALevelIsLeftStopsAndTheNextLevelStartsSilent) {
