@@ -17,10 +17,13 @@
 #include "app/app_options.h"
 #include "app/loading.h"
 #include "app/wnd.h"
+#include "cockpit/pit.h"
 #include "combat/acft.h"
 #include "combat/ai.h"
 #include "flight/model/fm.h"
+#include "flight/model/level_load.h"
 #include "flight/model/plane.h"
+#include "flight/view/view.h"
 #include "graphics/disp.h"
 #include "graphics/frame.h"
 #include "graphics/sky.h"
@@ -339,7 +342,8 @@ int32_t WinMain(void* instance, void* previous, const char* command_line, int32_
   g_start.command_line = command_line ? command_line : "";
   g_start.show_mode = show_mode;
   // A start in a process that ran the game before begins as a new process would: the window words, the random
-  // draws, the sky's dither, the mixer's last frame, the flight's input and the engine sound's words.
+  // draws, the sky's dither, the mixer's last frame, the flight's input, the engine sound's words, the view selection,
+  // and the level's palettes and cockpit art that a run ended in a flight left pointing into its memory.
   wnd_ResetState();
   rnd_ResetSeeds();
   snd_ResetRandomState();
@@ -347,6 +351,9 @@ int32_t WinMain(void* instance, void* previous, const char* command_line, int32_
   snd_MixerForgetLastFrame();
   input_ResetPackets();
   fm_ResetRunState();
+  view_ResetRunState();
+  level_ForgetRunState();
+  pit_ForgetRunState();
   app_SetShowMode(show_mode);
   plat_GetDesktopMode(&g_start.desktop_width, &g_start.desktop_height, nullptr);
   disp_SetDesktopSize(g_start.desktop_width, g_start.desktop_height);

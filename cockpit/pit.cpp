@@ -18,6 +18,8 @@ void pit_CockpitLoad() {
   if (glass[0]) pit_GlassModel = pak_Load(glass);
 }
 
+void pit_ForgetRunState() { pit_CockpitModel = pit_GlassModel = nullptr; }
+
 void pit_CockpitFree() {
   if (pit_CockpitModel) pak_Release(Plane.current_class.paks[PLANE_PAK_COCKPIT_DAY]);
   if (pit_GlassModel) pak_Release(Plane.current_class.paks[PLANE_PAK_GLASS]);

@@ -13,3 +13,6 @@ extern int32_t pit_SecondRemap;
 // Loads and frees the current class's cockpit models (day cockpit and glass).
 void pit_CockpitLoad();
 void pit_CockpitFree();
+// The cockpit art forgotten without being released, as a new process starts: a run that ended in a flight
+// left it pointing into the memory that went with that run.
+void pit_ForgetRunState();

@@ -74,6 +74,8 @@ void pal_Init() {
   state.remap_used = nullptr;
   state.shade_levels = 32;
   state.search = pal_SearchPalette;
+  // The palette references of an earlier run went with the memory they were made in.
+  pal_PalrefList = {};
 }
 
 void pal_SetRange(const uint8_t* rgb, int32_t first, int32_t count) {

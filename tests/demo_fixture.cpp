@@ -37,6 +37,12 @@ const fs::path* written_installation() {
 
 }  // namespace
 
+void demo_RemoveWritten() {
+  std::error_code ec;
+  if (!g_written.folder.empty() && g_written.writer == getpid()) fs::remove_all(g_written.folder, ec);
+  g_written = Written{};
+}
+
 fs::path demo_EnterFreshCopy(const std::string& name) {
   const fs::path* written = written_installation();
   if (!written) return {};

@@ -15,6 +15,10 @@ std::filesystem::path demo_EnterFreshCopy(const std::string& name);
 // The folder left and removed again: the current folder goes back to the given one.
 void demo_Leave(const std::filesystem::path& folder, const std::filesystem::path& back_to);
 
+// The installation written for the process removed now, for a process that ends without its exit
+// handlers (a death test's child that wrote its own).
+void demo_RemoveWritten();
+
 // A test in a fresh copy of the demo installation, left and removed at its end.
 class DemoCopy : public ::testing::Test {
  protected:

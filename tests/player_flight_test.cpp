@@ -2,13 +2,9 @@
 // installation on the virtual clock, driven by key events: the climb-out in the follow view, and flying the
 // mission again from its statistics page, where the world moves and the views change as in the first flight.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,95 +22,17 @@
 #include "graphics/rast_internal.h"
 #include "graphics/sky.h"
 #include "graphics/viewcam.h"
-#include "platform/plat_audio.h"
-#include "platform/plat_timer.h"
 #include "platform/plat_video.h"
 #include "platform/plat_win.h"
 #include "platform/plat_window.h"
 #include "session/client/client_update.h"
 #include "session/net/gamemode.h"
 #include "shell/app_state.h"
-#include "shell/clock.h"
-#include "tools/content.h"
+#include "tests/demo_fixture.h"
+#include "tests/run_harness.h"
 #include "world/dcb.h"
 
-namespace fs = std::filesystem;
-
 namespace {
-
-// One step of a path: once the chain has been in the screen (null: any) for the ticks given,
-// counted from the step before, its keys go down and up; a routine may look at the run first.
-struct PathStep {
-  const _SCREEN_DESC* screen;
-  uint32_t after;
-  std::vector<uint32_t> taps;  // keys pressed and released, in order
-  uint32_t hold = 0;           // a key pressed now and released by a later step's release
-  uint32_t release = 0;
-  void (*look)() = nullptr;
-};
-
-// The run: its path, the screens entered, and when it gives up.
-struct FlightRun {
-  std::vector<PathStep> path;
-  size_t path_next = 0;
-  uint32_t armed_tick = 0;
-  const _SCREEN_DESC* armed_screen = nullptr;
-  void (*watch)() = nullptr;  // once a tick
-  uint32_t last_tick = 0;
-  uint32_t give_up_tick = 0;
-  bool gave_up = false;
-  std::vector<const _SCREEN_DESC*> screens;
-  uint32_t flights = 0;  // flights entered
-  std::ostringstream dump;
-};
-FlightRun* g_run = nullptr;
-
-const _SCREEN_DESC* current_screen() { return g_run->screens.empty() ? nullptr : g_run->screens.back(); }
-
-void run_path(uint32_t tick) {
-  FlightRun& r = *g_run;
-  if (r.path_next >= r.path.size()) return;
-  const PathStep& step = r.path[r.path_next];
-  const _SCREEN_DESC* now = current_screen();
-  if (step.screen && now != step.screen) {
-    r.armed_screen = nullptr;
-    return;
-  }
-  if (r.armed_screen != now || r.armed_tick == 0) {
-    r.armed_screen = now;
-    r.armed_tick = tick;
-  }
-  if (tick - r.armed_tick < step.after) return;
-  if (step.look) step.look();
-  if (step.hold) plat_TestKeyEvent(app_State.main_window, step.hold, true);
-  for (uint32_t vk : step.taps) {
-    plat_TestKeyEvent(app_State.main_window, vk, true);
-    plat_TestKeyEvent(app_State.main_window, vk, false);
-  }
-  if (step.release) plat_TestKeyEvent(app_State.main_window, step.release, false);
-  r.dump << "tick " << tick << " step " << r.path_next << "\n";
-  ++r.path_next;
-  r.armed_tick = tick;
-}
-
-void on_clock(uint32_t) {
-  FlightRun& r = *g_run;
-  uint32_t tick = app_TickCount.load();
-  if (tick == r.last_tick) return;
-  r.last_tick = tick;
-  run_path(tick);
-  if (r.watch) r.watch();
-  if (tick >= r.give_up_tick && !r.gave_up) {
-    r.gave_up = true;
-    plat_RaiseCloseRequest();
-  }
-}
-
-void on_enter(const _SCREEN_DESC* record) {
-  if (record == &client_HostMode) ++g_run->flights;
-  g_run->screens.push_back(record);
-  g_run->armed_screen = nullptr;
-}
 
 // The kept frame, read back.
 struct Frame {
@@ -124,43 +42,16 @@ struct Frame {
   uint32_t at(int32_t x, int32_t y) const { return pixels[y * w + x]; }
 };
 
-// A demo installation of its own with private runtime and configuration folders, entered.
-class PlayerFlight : public ::testing::Test {
+// A run of the program in a fresh copy of the demo installation.
+class PlayerFlight : public DemoCopy {
  protected:
-  void SetUp() override {
-    old_ = fs::current_path();
-    dir_ = fs::temp_directory_path() / ("zph_player_" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    ASSERT_EQ(content_WriteDemoInstallation(dir_.string()), 0);
-    fs::create_directories(dir_ / "run");
-    fs::permissions(dir_ / "run", fs::perms::owner_all, fs::perm_options::replace);
-    setenv("XDG_RUNTIME_DIR", (dir_ / "run").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    fs::current_path(dir_);
-    plat_AudioSelectHandDriven(true);
-    plat_ClockSelectVirtual(true);
-    plat_ClockSetVirtualHook(on_clock);
-    state_EnterWatch = on_enter;
-    g_run = &run_;
-  }
-  void TearDown() override {
-    state_EnterWatch = nullptr;
-    plat_ClockSetVirtualHook(nullptr);
-    plat_ClockSelectVirtual(false);
-    plat_AudioSelectHandDriven(false);
-    g_run = nullptr;
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
   int32_t play(std::vector<PathStep> path, const char* words, uint32_t give_up_tick) {
     run_.path = std::move(path);
     run_.give_up_tick = give_up_tick;
-    return WinMain(nullptr, nullptr, words, SW_SHOWDEFAULT);
+    return run_Play(&run_, words);
   }
 
-  fs::path old_, dir_;
-  FlightRun run_;
+  WholeRun run_;
 };
 
 // What the frame and the camera show at a moment of the flight.
@@ -229,8 +120,8 @@ TEST_F(PlayerFlight, FlyingAgainFromTheStatisticsPageMovesTheWorldAndChangesTheV
   };
   const size_t steps = path.size();
   int32_t code = play(std::move(path), "MANY", 20000);
-  EXPECT_FALSE(run_.gave_up) << run_.dump.str();
-  EXPECT_EQ(run_.path_next, steps) << run_.dump.str();
+  EXPECT_FALSE(run_.gave_up) << run_.log.str();
+  EXPECT_EQ(run_.path_next, steps) << run_.log.str();
   EXPECT_EQ(code, 0);
   auto moved = [](const Look& a, const Look& b) {
     return a.camera.x != b.camera.x || a.camera.y != b.camera.y || a.camera.z != b.camera.z;
@@ -301,7 +192,7 @@ struct ClimbSeen {
 ClimbSeen g_climb;
 
 void watch_climb() {
-  if (current_screen() != &client_HostMode || !Player.object || g_run->flights != 1) return;
+  if (run_Screen() != &client_HostMode || !Player.object || run_Current().flights != 1) return;
   ClimbSeen& c = g_climb;
   const int32_t altitude = Player.object->position.y;
   if (c.ticks++ == 0) c.lowest = c.highest = altitude;
@@ -337,8 +228,8 @@ TEST_F(PlayerFlight, TheClimbOutInTheFollowViewShowsTheJetUnderASmallSunAndFlare
   };
   const size_t steps = path.size();
   int32_t code = play(std::move(path), "MANY", 20000);
-  EXPECT_FALSE(run_.gave_up) << run_.dump.str();
-  EXPECT_EQ(run_.path_next, steps) << run_.dump.str();
+  EXPECT_FALSE(run_.gave_up) << run_.log.str();
+  EXPECT_EQ(run_.path_next, steps) << run_.log.str();
   EXPECT_EQ(code, 0);
   const ClimbSeen& c = g_climb;
   EXPECT_GT(c.highest - c.lowest, 0x100000) << "a climb of over 256 ft";
@@ -427,8 +318,8 @@ TEST_F(PlayerFlight, TheHudsHorizonLineLiesOnTheWorldsHorizonInTheCockpitView) {
   };
   const size_t steps = path.size();
   int32_t code = play(std::move(path), "MANY", 20000);
-  EXPECT_FALSE(run_.gave_up) << run_.dump.str();
-  EXPECT_EQ(run_.path_next, steps) << run_.dump.str();
+  EXPECT_FALSE(run_.gave_up) << run_.log.str();
+  EXPECT_EQ(run_.path_next, steps) << run_.log.str();
   EXPECT_EQ(code, 0);
   const CockpitSeen& c = g_cockpit;
   ASSERT_TRUE(c.taken);
@@ -450,6 +341,7 @@ struct JetSeen {
   bool taken = false;
   std::vector<std::pair<uint32_t, int32_t>> colours;  // colour, pixels: the colours of at least 1 % of the jet
   int32_t jet_pixels = 0, shadow_pixels = 0, shadow_darker = 0;
+  bool follow = false;  // seen in the follow view
 };
 JetSeen g_jet[2];  // the first flight, the flight after "Fly again"
 
@@ -474,6 +366,7 @@ void look_at_jet(JetSeen* seen) {
   draw(&model, dcb_Draw);
   draw(&none, nullptr);
   seen->taken = whole.w > 0;
+  seen->follow = view_Slot && view_Slot == view_Slots[VIEW_KIND_FOLLOW];
   std::vector<uint32_t> faces;
   for (int32_t i = 0; i < whole.w * whole.h; ++i) {
     if (model.pixels[i] != none.pixels[i]) faces.push_back(model.pixels[i]);
@@ -520,11 +413,12 @@ TEST_F(PlayerFlight, TheJetLooksTheSameAfterFlyingAgainAndItsShadowIsDarkerThanT
   };
   const size_t steps = path.size();
   int32_t code = play(std::move(path), "MANY", 20000);
-  EXPECT_FALSE(run_.gave_up) << run_.dump.str();
-  EXPECT_EQ(run_.path_next, steps) << run_.dump.str();
+  EXPECT_FALSE(run_.gave_up) << run_.log.str();
+  EXPECT_EQ(run_.path_next, steps) << run_.log.str();
   EXPECT_EQ(code, 0);
   for (const JetSeen& s : g_jet) {
     ASSERT_TRUE(s.taken);
+    EXPECT_TRUE(s.follow);
     EXPECT_GT(s.jet_pixels, 1000);
   }
   // The same faces in the same colours, flight after flight.

@@ -2,12 +2,9 @@
 // copy of the demo installation on the virtual clock; a close, a quit or a terminal signal that arrives while a
 // flight's frame is drawn, and a quit during the intro movie.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,8 +17,6 @@
 #include "graphics/disp.h"
 #include "graphics/frame.h"
 #include "graphics/kdv.h"
-#include "platform/plat_audio.h"
-#include "platform/plat_timer.h"
 #include "platform/plat_video.h"
 #include "platform/plat_win.h"
 #include "platform/plat_window.h"
@@ -29,69 +24,10 @@
 #include "shell/app_state.h"
 #include "shell/clock.h"
 #include "shell/screen_chain.h"
-#include "tools/content.h"
-
-namespace fs = std::filesystem;
+#include "tests/demo_fixture.h"
+#include "tests/run_harness.h"
 
 namespace {
-
-// One step of the path: once the chain has been in the screen for the ticks given, counted from the step before,
-// a routine may act, then the keys are pressed and released in order.
-struct Step {
-  const _SCREEN_DESC* screen;
-  uint32_t after;
-  std::vector<uint32_t> taps;
-  void (*act)() = nullptr;
-};
-
-struct PathRun {
-  std::vector<Step> path;
-  size_t next = 0;
-  uint32_t armed_tick = 0;
-  const _SCREEN_DESC* armed_screen = nullptr;
-  uint32_t last_tick = 0;
-  uint32_t give_up_tick = 0;
-  bool gave_up = false;
-  std::vector<const _SCREEN_DESC*> screens;
-  std::ostringstream log;
-};
-PathRun* g_run = nullptr;
-
-void on_clock(uint32_t) {
-  PathRun& r = *g_run;
-  uint32_t tick = app_TickCount.load();
-  if (tick == r.last_tick) return;
-  r.last_tick = tick;
-  if (tick >= r.give_up_tick && !r.gave_up) {
-    r.gave_up = true;
-    plat_RaiseCloseRequest();
-  }
-  if (r.next >= r.path.size()) return;
-  const Step& step = r.path[r.next];
-  const _SCREEN_DESC* now = r.screens.empty() ? nullptr : r.screens.back();
-  if (now != step.screen) {
-    r.armed_screen = nullptr;
-    return;
-  }
-  if (r.armed_screen != now || r.armed_tick == 0) {
-    r.armed_screen = now;
-    r.armed_tick = tick;
-  }
-  if (tick - r.armed_tick < step.after) return;
-  if (step.act) step.act();
-  for (uint32_t vk : step.taps) {
-    plat_TestKeyEvent(app_State.main_window, vk, true);
-    plat_TestKeyEvent(app_State.main_window, vk, false);
-  }
-  r.log << "tick " << tick << " step " << r.next << "\n";
-  ++r.next;
-  r.armed_tick = tick;
-}
-
-void on_enter(const _SCREEN_DESC* record) {
-  g_run->screens.push_back(record);
-  g_run->armed_screen = nullptr;
-}
 
 // The flight frame's layers in their order, and what arrives at one of them.
 enum Layer { kTerrain, kHud, kMessages, kOverlays, kLayers };
@@ -136,7 +72,7 @@ void at_layer(Layer layer) {
   if (f.original[layer]) f.original[layer]();
 }
 
-void on_present(const void*, int32_t, int32_t, int32_t, const PLAT_PIXEL_FORMAT*) {
+void on_present() {
   if (g_frame.posted && frame_Counter == g_frame.frame && !g_frame.presented) {
     g_frame.presented = true;
     if (!still_running()) g_frame.whole = false;
@@ -180,47 +116,18 @@ void movie_pass() {
   }
 }
 
-class ProgramEnds : public ::testing::Test {
+class ProgramEnds : public DemoCopy {
  public:
-  void SetUp() override {
-    old_ = fs::current_path();
-    dir_ = fs::temp_directory_path() / ("zph_ends_" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    ASSERT_EQ(content_WriteDemoInstallation(dir_.string()), 0);
-    fs::create_directories(dir_ / "run");
-    fs::permissions(dir_ / "run", fs::perms::owner_all, fs::perm_options::replace);
-    setenv("XDG_RUNTIME_DIR", (dir_ / "run").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    fs::current_path(dir_);
-    plat_AudioSelectHandDriven(true);
-  }
-  void TearDown() override { leave(); }
-  void leave() {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
-  const PathRun& run() const { return run_; }
-  int32_t play(std::vector<Step> path, uint32_t give_up_tick) {
-    run_ = PathRun{};
+  void leave() { demo_Leave(dir_, old_); }
+  const WholeRun& run() const { return run_; }
+  int32_t play(std::vector<PathStep> path, uint32_t give_up_tick) {
     run_.path = std::move(path);
     run_.give_up_tick = give_up_tick;
-    g_run = &run_;
-    plat_ClockSelectVirtual(true);
-    plat_ClockSetVirtualHook(on_clock);
-    state_EnterWatch = on_enter;
-    plat_VideoSetPresentWatch(on_present);
-    int32_t code = WinMain(nullptr, nullptr, "MANY", SW_SHOWDEFAULT);
-    plat_VideoSetPresentWatch(nullptr);
-    state_EnterWatch = nullptr;
-    plat_ClockSetVirtualHook(nullptr);
-    plat_ClockSelectVirtual(false);
-    g_run = nullptr;
-    return code;
+    run_.presented = on_present;
+    return run_Play(&run_);
   }
 
-  fs::path old_, dir_;
-  PathRun run_;
+  WholeRun run_;
 };
 
 // A program that ended in the middle of a flight leaves the flight's state behind (the process would end with it):
@@ -229,23 +136,24 @@ void fly_and_end(ProgramEnds* test, Layer layer, Ending ending) {
   g_frame = FrameSeen{};
   g_frame.layer = layer;
   g_frame.ending = ending;
-  std::vector<Step> path = {
+  std::vector<PathStep> path = {
       {&mnu_MainMenu, 40, {VK_ESCAPE}},  // the intro ends
       {&mnu_MainMenu, 200, {'S'}},
       {&mnu_QuickMisScreen, 80, {VK_RETURN}},
       {&mnu_MisBriefScreen, 80, {VK_RETURN}},
-      {&client_HostMode, 100, {}, arm_layers},
+      {&client_HostMode, 100, {}, 0, 0, arm_layers},
   };
   const size_t steps = path.size();
   int32_t code = test->play(std::move(path), 20000);
-  const PathRun& run = test->run();
+  const WholeRun& run = test->run();
   bool later = true;
   for (int32_t l = layer + 1; l < kLayers; ++l) later = later && g_frame.reached[l];
   std::fprintf(stderr, "seen: steps %d posted %d later %d presented %d whole %d prompt %d gave_up %d exit %d\n",
-               run.next == steps, g_frame.posted, later, g_frame.presented, g_frame.whole,
+               run.path_next == steps, g_frame.posted, later, g_frame.presented, g_frame.whole,
                g_frame.posted && app_TickCount.load() - g_frame.tick < 100, run.gave_up, code);
   std::fflush(stderr);
   test->leave();
+  demo_RemoveWritten();
   std::_Exit(code & 0xFF);
 }
 

@@ -54,6 +54,7 @@ void on_present(const void* pixels, int32_t width, int32_t height, int32_t pitch
     r.video_sum = fold(r.video_sum, palette, sizeof palette);
   }
   ++r.frames;
+  if (r.presented) r.presented();
 }
 
 // The names of the screens the dump shows.

@@ -42,6 +42,7 @@ struct WholeRun {
   std::vector<RecordedInput> replay;
   void (*watch)() = nullptr;                       // once a tick, after the input
   void (*entered)(const _SCREEN_DESC*) = nullptr;  // at every screen entered
+  void (*presented)() = nullptr;                   // at every frame presented
   uint32_t give_up_tick = 20000;                   // the close request of a run that hangs
   bool close_at_path_end = false;                  // the close request once the path is done
   // Where it is.

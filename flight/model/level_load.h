@@ -63,6 +63,9 @@ extern _PAK_HEADER* level_PlayersPlane;
 void level_FlushPaks();
 void level_OpenPaletteRefs();
 void level_ClosePaletteRefs();
+// The level's palette references, game texts and fonts forgotten without being freed, as a new process starts:
+// a run that ended in a flight left them in the memory that went with that run.
+void level_ForgetRunState();
 
 // Dynamic model slots (192 up) for remote players' aircraft.
 constexpr int32_t LEVEL_DYNAMIC_FIRST = 192;

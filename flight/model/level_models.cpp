@@ -11,6 +11,7 @@
 #include "shell/app_fatal.h"
 #include "shell/app_profile.h"
 #include "shell/app_state.h"
+#include "shell/bin.h"
 #include "shell/clock.h"
 #include "shell/emem.h"
 #include "shell/file.h"
@@ -165,6 +166,14 @@ bool g_palrefs_open = false;  // the palette-reference list is started; cleared 
 void level_OpenPaletteRefs() {
   if (g_palrefs_open) return;
   g_palrefs_open = true;
+}
+
+void level_ForgetRunState() {
+  level_DefaultPalette = level_TerrainPalette = nullptr;
+  pak_SetDefaultPalref(nullptr);
+  g_palrefs_open = false;
+  bin_SetGameStrings(nullptr);
+  for (_FONT& font : level_Fonts) font = {};
 }
 
 void level_ClosePaletteRefs() {

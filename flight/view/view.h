@@ -165,6 +165,9 @@ void frame_LoadSlotCameraAngles();
 // Per tick, before the cameras move: input_flags is the input packet's, on_ground the player
 // aircraft's on-ground byte and yaw_rate its yaw rate per tick.
 void frame_EaseCameraAngles(uint32_t input_flags, int32_t on_ground, _BINANGLE yaw_rate);
+// The selection as a new process has it (no slot shown, asked for, applied last or before, the look
+// and the camera keys at their start): a start in a process that ran the game before takes it.
+void view_ResetRunState();
 // The view part of the flight start's frame reset: keep-angles byte, last applied slot, the
 // missile and target slots' objects, camera keys.
 void frame_ResetViewState();

@@ -193,6 +193,19 @@ void frame_EaseCameraAngles(uint32_t input_flags, int32_t on_ground, _BINANGLE y
   if ((view_Flags & VIEW_KEEP_GROUND_HEADING) && on_ground) view_Look.yaw = fix_WrapSub(view_Look.yaw, yaw_rate);
 }
 
+void view_ResetRunState() {
+  view_Slot = frame_LastSlot = frame_PreviousSlot = nullptr;
+  g_requested_slot = nullptr;
+  view_Object = view_PlayerObject = nullptr;
+  view_Look = {0, 0, 0, 0x50000};
+  view_FirstFrameDone = 0;
+  view_LookTransition = 0;
+  view_Flags = 0;
+  view_NearPlane = 0x4000;
+  frame_KeepAngles = 0;
+  frame_CameraKeys = 1;
+}
+
 void frame_ResetViewState() {
   frame_KeepAngles = 0;
   if (view_Slots[VIEW_KIND_MISSILE]) view_Slots[VIEW_KIND_MISSILE]->object = nullptr;
