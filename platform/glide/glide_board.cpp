@@ -97,6 +97,10 @@ FxBool grSstQueryHardware(GrHwConfiguration* hw) {
 }
 
 void grGlideInit() {
+  // A new session: the window of an earlier one is gone.
+  GlideBoard board = g_session.board;
+  g_session = GlideSession{};
+  g_session.board = board;
   const GlideBoard& b = g_session.board;
   g_session.initialised = true;
   for (int32_t unit = 0; unit < 2; ++unit) {
