@@ -7,8 +7,6 @@
 #include "platform/plat_library.h"
 #include "plugins/glide/hwg_internal.h"
 
-#define HWG_EXPORT extern "C" __attribute__((visibility("default")))
-
 namespace {
 
 // Every entry point by its name; false when one is missing, and then no entry is kept, so that

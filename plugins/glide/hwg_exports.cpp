@@ -3,8 +3,6 @@
 
 #include "plugins/glide/hwg_internal.h"
 
-#define HWG_EXPORT extern "C" __attribute__((visibility("default")))
-
 HwgState hwg;
 
 namespace {

@@ -10,6 +10,9 @@
 
 struct PLAT_LIBRARY;
 
+// The plug-in is built with hidden symbols: its five exports are marked.
+#define HWG_EXPORT extern "C" __attribute__((visibility("default")))
+
 // The vertex fields the plug-in reads lie where the descriptor's contract puts them.
 static_assert(offsetof(_POLY_VERTEX, depth) == 20 && offsetof(_POLY_VERTEX, screen_x) == 24 &&
               offsetof(_POLY_VERTEX, screen_y) == 28 && offsetof(_POLY_VERTEX, u) == 32 &&
