@@ -74,6 +74,9 @@ struct HwgEntries {
   HWG_ENTRIES(HWG_ENTRY_FIELD)
 #undef HWG_ENTRY_FIELD
 };
+#define HWG_ENTRY_COUNT(name) +1
+static_assert(0 HWG_ENTRIES(HWG_ENTRY_COUNT) == GR_ENTRY_COUNT);
+#undef HWG_ENTRY_COUNT
 
 // The render state's fields: what the slots want and what the runtime last received.
 struct HwgRenderState {
