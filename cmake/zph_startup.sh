@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts the game headless in a fresh copy of the demo installation and checks one start-up
 # case: its exit code, its messages and the files it leaves.
-# Usage: zph_startup.sh <zph> <zph_content_build> <case> [<folder of the test plug-ins>]
+# Usage: zph_startup.sh <zph> <zph_content_build> <case> [<folder of the renderer plug-in and its runtime>]
 set -u
 zph=$1
 build=$2
@@ -119,14 +119,19 @@ case $case_name in
     [ $? -eq 0 ] || fail "the first instance ended badly"
     ;;
   bad_3d_driver)
-    # A plug-in whose one-time initialisation reports a driver too old for the board.
-    cp "$plugins/libtp_badinit.so" libhw_glide.so || fail "no test plug-in"
+    # The renderer plug-in and its runtime in the program folder, on a first-generation board whose
+    # runtime is too old for it: the plug-in's one-time initialisation reports the old driver.
+    cp "$plugins/libhw_glide.so" "$plugins/libglide2x.so" . || fail "no renderer plug-in"
+    export ZPH_GLIDE_BOARD="type=0,revision=2,units=1,version=Glide 2.42" ZPH_GLIDE_TRACE="$dir/glide"
     run 2
+    grep -qF 'grGlideGetVersion() {"Glide 2.42"}' "$dir/glide" || fail "the runtime was not asked its version"
     [ "$code" -eq 0 ] || fail "exit code $code"
     expect_text "too old for your graphics board"
     expect_text "Loading... 75%"
+    : >"$dir/glide"
     run 2 SOFTWARE
     grep -qF "too old" "$dir/err" && fail "SOFTWARE loaded the plug-in"
+    [ -s "$dir/glide" ] && fail "SOFTWARE reached the runtime"
     [ "$code" -eq 0 ] || fail "SOFTWARE start ended with $code"
     ;;
   *) fail "unknown case $case_name" ;;

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -42,4 +43,9 @@ void plat_FreeLibrary(PLAT_LIBRARY* library) {
   if (!library) return;
   ::dlclose(library->handle);
   delete library;
+}
+
+const char* plat_Runtime3DPath() {
+  const char* named = std::getenv("ZPH_GLIDE_RUNTIME");
+  return named && named[0] ? named : "libglide2x.so";
 }

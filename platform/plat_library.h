@@ -12,3 +12,6 @@ PLAT_LIBRARY* plat_LoadLibrary(const char* path);
 void* plat_GetProcAddress(PLAT_LIBRARY* library, const char* name);
 // Unloads the library; a null library is ignored.
 void plat_FreeLibrary(PLAT_LIBRARY* library);
+// The 3-D runtime that the renderer plug-in opens: the file that ZPH_GLIDE_RUNTIME names, else
+// the program folder's "glide2x.dll", the shared library libglide2x.so.
+const char* plat_Runtime3DPath();

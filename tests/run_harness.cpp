@@ -13,6 +13,7 @@
 #include "app/state.h"
 #include "flight/model/player.h"
 #include "frontend/mnu.h"
+#include "graphics/hw3d.h"
 #include "platform/plat_audio.h"
 #include "platform/plat_timer.h"
 #include "platform/plat_video.h"
@@ -184,6 +185,7 @@ int32_t run_Play(WholeRun* run, const char* words) {
   plat_AudioSelectHandDriven(true);
   plat_ClockSelectVirtual(true);
   app_TickCount.store(0);  // the game clock as a new process starts it, whatever ran before
+  hw3d_Unload();           // and the renderer plug-in not yet loaded
   plat_ClockSetVirtualHook(on_clock);
   state_EnterWatch = on_enter;
   plat_InputSetWatch(on_input);
