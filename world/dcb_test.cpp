@@ -5,12 +5,10 @@
 
 #include <cstring>
 
-#include "app/app_run.h"
-#include "combat/weap.h"
-#include "session/rules.h"
-#include "session/session.h"
 #include "shell/mem.h"
+#include "shell/session_flags.h"
 #include "shell/testkit_files.h"
+#include "world/dcb_hooks.h"
 #include "world/level.h"
 #include "world/objq.h"
 #include "world/terrain_blocks.h"
@@ -20,7 +18,8 @@ namespace {
 class WorldObjects : public ::testing::Test {
  protected:
   void SetUp() override {
-    app_InstallHooks();  // the destroyed-object hook reaches the rules in force
+    saved_hooks_ = dcb_Hooks;
+    dcb_Hooks = {};  // the damage routine's calls out of the world are the tests' own
     testkit_InitPools();
     mark_ = mem_Alloc(0, 4, 0, "test level mark");
     level_ResetGlobals();
@@ -35,7 +34,7 @@ class WorldObjects : public ::testing::Test {
     mem_ReleaseFrom(mark_);
     session_IsServer = 0;
     session_IsLocal = 0;
-    rules_Current = nullptr;
+    dcb_Hooks = saved_hooks_;
     weap_HitRecord = {};
   }
   _DCB_POOL* pool(int32_t which) { return dcb_Pool(&dcb_ServerWorld, which); }
@@ -46,6 +45,7 @@ class WorldObjects : public ::testing::Test {
     dcb_TakeDamage(object);
   }
   void* mark_ = nullptr;
+  _DCB_HOOKS saved_hooks_{};
 };
 
 TEST_F(WorldObjects, PoolsHoldTheirElementsAndRefuseWhenEmpty) {
@@ -203,9 +203,7 @@ TEST_F(WorldObjects, DamageDestroysAtExactlyZeroAndClamps) {
   _PAK_HEADER model{}, husk{};
   model.size = 0x80000;
   Level.effect_models[LEVEL_FX_HUSK2] = {&husk, 42};
-  static _GAME_RULES rules = {};
-  rules.object_destroyed = count_destroyed;
-  rules_Current = &rules;
+  dcb_Hooks.object_destroyed = count_destroyed;
   destroyed_calls = death_calls = 0;
 
   _CLIENT_DCB* a = take();

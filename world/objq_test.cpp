@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "session/session.h"
 #include "shell/mem.h"
+#include "shell/session_flags.h"
 #include "shell/testkit_files.h"
 #include "world/level.h"
 #include "world/terrain_blocks.h"

@@ -5,11 +5,11 @@
 
 #include <cstring>
 
-#include "session/session.h"
 #include "shell/app_profile.h"
 #include "shell/bin.h"
 #include "shell/bytes.h"
 #include "shell/file.h"
+#include "shell/session_flags.h"
 #include "shell/testkit_files.h"
 #include "tools/content_mission.h"
 #include "tools/kvf_writer.h"
