@@ -125,6 +125,8 @@ TEST_F(DemoBanks, TheEngineLoopPassesFromLeftToRight) {
   }
   EXPECT_GT(left[0], 1.5 * right[0]) << "approaching from the left";
   EXPECT_GT(right[1], 1.5 * left[1]) << "leaving to the right";
+  // The emitter goes before the bank that holds its sample.
+  EXPECT_NE(snd_RemoveEmitter(h), 0u);
 }
 
 }  // namespace

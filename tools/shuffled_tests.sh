@@ -20,11 +20,8 @@ if [ ${#programs[@]} -eq 0 ]; then
   echo "!! no test programs in $1" >&2
   exit 1
 fi
-# Tests still known to depend on what ran before them in the process, each run by ctest alone
-# meanwhile: the level's sound test hears the echo of an earlier test's mixing.
-alone='LevelSound.*'
 run_one() {
-  if ./"$1" --gtest_shuffle --gtest_random_seed=7 --gtest_filter="-$alone" >"$1.shuffled.log" 2>&1; then
+  if ./"$1" --gtest_shuffle --gtest_random_seed=7 >"$1.shuffled.log" 2>&1; then
     echo "   $1: passed"
   else
     echo "!! $1: failed (shuffled with seed 7; its output is in $1.shuffled.log)"
@@ -32,6 +29,5 @@ run_one() {
     return 1
   fi
 }
-export alone
 export -f run_one
 printf '%s\n' "${programs[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one {}'
