@@ -413,9 +413,11 @@ void Server_SendToPLayer(_PLAYER_SLOT* slot) {
   Server.size_ring[Server.size_index] = Server.send_size;
   Server.size_index = (Server.size_index + 1) & 63;
   if (Server.send_size > NET_PACKET_MAX) app_SendOverflowBox(static_cast<int32_t>(Server.send_size));
-  if (slot->remote)
+  if (slot->remote) {
     net_SendToPlayer(Server.send_buffer, Server.send_size, slot->transport_id);
-  else
+    // A server-only process charts the driver's busy retries of the send with the frame's packets.
+    if (Server.receive_load) Server.receive_load[Server.receive_index] += net_State.send_retries;
+  } else
     net_LoopServerEnd.send_to_player(Server.send_buffer, Server.send_size, 0);
 }
 
