@@ -357,7 +357,16 @@ int32_t Server_Tick() {
   return session_ExitRequest ? 1 : 0;
 }
 
+void Server_DrawStatus() {
+  if (Server.frame & 31) return;
+  uint64_t sum = 0;
+  for (uint32_t size : Server.size_ring) sum += size;
+  Server.average_packet = static_cast<uint32_t>(sum / 64);
+  if (g_hooks.draw_status) g_hooks.draw_status(Server.receive_load);
+}
+
 void Server_Draw() {
+  if (!session_IsLocal) Server_DrawStatus();
   if (Server.fade_pending) {
     Server.fade_pending = 0;
     if (g_hooks.fade_in) g_hooks.fade_in();
