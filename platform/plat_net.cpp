@@ -58,6 +58,7 @@ struct Transport {
 };
 Transport g_net;
 std::atomic<int32_t> g_open_hosts{0};
+uint32_t g_hosts_opened = 0;
 
 Host* host_of(PLAT_NET_HOST handle) {
   if (handle < 1 || handle > kHosts) return nullptr;
@@ -294,6 +295,7 @@ PLAT_NET_HOST plat_NetOpenHost(uint16_t port, int32_t connections) {
   g_net.hosts[index] = Host{};
   g_net.hosts[index].enet = enet;
   g_open_hosts.fetch_add(1);
+  ++g_hosts_opened;
   return index + 1;
 }
 
@@ -421,6 +423,8 @@ void plat_NetService() {
   for (int32_t i = 0; i < kHosts; ++i)
     if (g_net.hosts[i].enet) service(i);
 }
+
+uint32_t plat_NetHostsOpened() { return g_hosts_opened; }
 
 bool plat_internal_NetHostsOpen() { return g_open_hosts.load() > 0; }
 

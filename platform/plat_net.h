@@ -76,3 +76,5 @@ struct PLAT_NET_EVENT {
 bool plat_NetNextEvent(PLAT_NET_HOST host, PLAT_NET_EVENT* event);
 // Services every host: sends what is queued, takes what arrived (the message pumps call it).
 void plat_NetService();
+// The hosts (sockets) opened since the process started.
+uint32_t plat_NetHostsOpened();
