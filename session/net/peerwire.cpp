@@ -257,7 +257,9 @@ void host_join(Peer* p, const PLAT_NET_EVENT& e) {
     refuse(connection, PEERWIRE_NO_ANSWER);
     return;
   }
-  if (std::strcmp(password, g_lib.session.password) != 0 || players_in_session() >= g_lib.session.max_players) {
+  // The password is compared byte for byte; a session without one admits everyone.
+  const bool password_ok = !g_lib.session.password[0] || std::strcmp(password, g_lib.session.password) == 0;
+  if (!password_ok || players_in_session() >= g_lib.session.max_players) {
     uint32_t connection = p->connection;
     drop_peer(connection);
     refuse(connection, PEERWIRE_REFUSED);
