@@ -22,7 +22,7 @@ constexpr size_t kEventBytesLimit = 4u << 20;
 // Bytes a peer may have waiting in reassembly.
 constexpr size_t kWaitingLimit = 256u << 10;
 // Hosts open at once.
-constexpr int32_t kHosts = 16;
+constexpr int32_t kHosts = 32;
 
 struct Event {
   PLAT_NET_EVENT_KIND kind;

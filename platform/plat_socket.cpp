@@ -343,8 +343,8 @@ bool plat_internal_SocketsWatched() { return g_watched.load() > 0 || plat_intern
 
 void plat_internal_SocketPoll(int32_t timeout_ms, int wake_fd) {
   std::vector<pollfd> fds;
-  int net[16];
-  int32_t net_count = plat_internal_NetSockets(net, 16);
+  int net[32];
+  int32_t net_count = plat_internal_NetSockets(net, 32);
   {
     std::lock_guard<std::mutex> hold(g_lock);
     for (auto& [fd, e] : g_sockets)
