@@ -557,12 +557,18 @@ int32_t peerwire_JoinSession(const PEERWIRE_SESSION* descriptor) {
 }
 
 int32_t peerwire_HostSession(const PEERWIRE_SESSION* descriptor) {
-  if (!g_lib.initialised || !descriptor || descriptor->size != sizeof(PEERWIRE_SESSION) || g_lib.host)
+  if (!g_lib.initialised || !descriptor || descriptor->size != sizeof(PEERWIRE_SESSION) || g_lib.hosting ||
+      g_lib.join != Join::None)
     return PEERWIRE_FAILED;
   if (!terminated(descriptor->name, sizeof descriptor->name) ||
       !terminated(descriptor->password, sizeof descriptor->password) || descriptor->max_players == 0 ||
       descriptor->max_players > PEERWIRE_MAX_PLAYERS)
     return PEERWIRE_FAILED;
+  // The socket a search opened gives way to the server's.
+  if (g_lib.host) plat_NetCloseHost(g_lib.host);
+  g_lib.host = 0;
+  g_lib.enumerating = false;
+  g_lib.answers.clear();
   PLAT_NET_HOST host = plat_NetOpenHost(g_lib.server_port, kHostConnections);
   if (!host) return PEERWIRE_NO_ANSWER;
   g_lib.host = host;

@@ -201,6 +201,14 @@ TEST(PeerwireAlone, AServerPortInUseAndAnUnknownHostFail) {
   EXPECT_NE(peerwire_InitTCPIP("no-such-host.invalid"), 0);
   EXPECT_NE(peerwire_InitTCPIP("127.0.0.1:0"), 0);
   EXPECT_EQ(peerwire_InitTCPIP(""), 0);
+  // A search's socket gives way to a host's.
+  PEERWIRE_SESSION query{};
+  std::memcpy(query.application_id, net_ApplicationId, 16);
+  EXPECT_EQ(peerwire_EnumSessions(&query, 0, nullptr, nullptr, 0), 0);
+  EXPECT_NE(peerwire_GetRecvPort(0), 0);
+  EXPECT_EQ(peerwire_SetPorts(0, free_port()), 0);
+  EXPECT_EQ(peerwire_HostSession(&session), 0);
+  EXPECT_EQ(peerwire_CloseSession(), 0);
   // Bad descriptors: an unterminated name, no players, too many.
   session.max_players = 18;
   EXPECT_NE(peerwire_HostSession(&session), 0);
