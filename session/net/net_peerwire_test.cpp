@@ -16,6 +16,7 @@ namespace {
 // What the fake library was asked and what it answers.
 struct FakeLibrary {
   std::string calls;
+  int32_t init_result = 0, tcpip_result = 0, host_result = 0;
   int32_t join_result = 0;
   int32_t server_id_result = 1;
   uint32_t server_id = 0;
@@ -30,9 +31,9 @@ void note(const char* word) {
   g_lib.calls += word;
 }
 
-int32_t f_init() { return note("init"), 0; }
+int32_t f_init() { return note("init"), g_lib.init_result; }
 int32_t f_close() { return note("close"), 0; }
-int32_t f_tcpip(const char*) { return note("tcpip"), 0; }
+int32_t f_tcpip(const char*) { return note("tcpip"), g_lib.tcpip_result; }
 int32_t f_enum(const PEERWIRE_SESSION*, uint32_t, PEERWIRE_ENUM_CALLBACK, void*, uint32_t) { return note("enum"), 0; }
 int32_t f_stop_enum() { return note("stop"), 0; }
 int32_t f_join(const PEERWIRE_SESSION*) {
@@ -43,7 +44,7 @@ int32_t f_join(const PEERWIRE_SESSION*) {
   }
   return g_lib.join_result;
 }
-int32_t f_host(const PEERWIRE_SESSION*) { return note("host"), 0; }
+int32_t f_host(const PEERWIRE_SESSION*) { return note("host"), g_lib.host_result; }
 int32_t f_close_session() { return note("close_session"), 0; }
 int32_t f_create(uint32_t* id, const PEERWIRE_PLAYER*, int32_t) {
   *id = 1;
@@ -228,6 +229,27 @@ TEST_F(PeerwireDriver, NotInitialisedEveryOperationAnswersItsFailureAtOnce) {
   EXPECT_EQ(net_ConnectModem(nullptr), 1);
   EXPECT_EQ(net_ConnectSerial(nullptr), 1);
   EXPECT_EQ(net_ConnectIpx(), 1);
+}
+
+// The library's failures reach the callers: a transport that cannot start, an address not found, a server port
+// in use.
+TEST_F(PeerwireDriver, TheLibrarysFailuresReachTheCallers) {
+  g_lib.init_result = 1;
+  EXPECT_EQ(net_Init(), 1);
+  EXPECT_FALSE(net_IsInitialised());
+  g_lib.init_result = 0;
+  ASSERT_EQ(net_Init(), 0);
+  const _NET_ADDRESS address{"no-such-host"};
+  g_lib.tcpip_result = 1;
+  EXPECT_EQ(net_ConnectTcpIp(&address), 1);
+  g_lib.tcpip_result = 0;
+  EXPECT_EQ(net_ConnectTcpIp(&address), 0);
+  g_lib.host_result = 7;
+  EXPECT_EQ(net_HostSession("Den", 0, 3, "", 0, 0, 0, 0), -1);
+  EXPECT_EQ(net_State.hosting, 0);
+  g_lib.host_result = 0;
+  EXPECT_EQ(net_HostSession("Den", 0, 3, "", 0, 0, 0, 0), 0);
+  EXPECT_EQ(net_State.hosting, 1);
 }
 
 }  // namespace
