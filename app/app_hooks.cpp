@@ -12,6 +12,7 @@
 #include "cockpit/input/ctrl.h"
 #include "cockpit/input/inmap.h"
 #include "cockpit/overlay/mission_pages.h"
+#include "cockpit/overlay/net_status.h"
 #include "cockpit/overlay/ovl.h"
 #include "cockpit/overlay/wait.h"
 #include "cockpit/panels/pit_views.h"
@@ -214,5 +215,6 @@ void app_InstallHooks() {
   static _SERVER_HOOKS server_hooks;
   server_hooks.fade_in = server_fade_in;
   server_hooks.reset_colour_match = server_reset_colour_match;
+  server_hooks.draw_status = ovl_ServerStatusDraw;
   Server_SetHooks(&server_hooks);
 }

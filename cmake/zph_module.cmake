@@ -116,7 +116,7 @@ function(zph_add_tests dir)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ZPH_HEADLESS=1" TIMEOUT 120)
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ZPH_HEADLESS=1;ZPH_NET_LOOPBACK_ONLY=1" TIMEOUT 120)
 endfunction()
 
 # Writes the layer table (build/layers.txt) once every layer has been declared.

@@ -32,12 +32,12 @@ set(zph_server_half_files
   "session/server/[^/]*"
   "session/rules\\.cpp" "session/rules/(mission_start|rules_rounds)\\.cpp"
   "session/(session|netmsg|ovl_censor|ovl_squad)\\.cpp"
-  "session/net/(netslot|startup|startup_dump|msgtypes|wire|dllist|net|net_dplay|net_peerwire|net_loop|gamemode_server)\\.cpp")
+  "session/net/(netslot|startup|startup_dump|msgtypes|wire|dllist|net|net_dplay|net_peerwire|peerwire|net_loop|gamemode_server)\\.cpp")
 list(JOIN zph_server_half_files "|" zph_server_half_regex)
 set(zph_server_half "$<FILTER:$<TARGET_OBJECTS:${zph_session_layer}>,INCLUDE,\\.dir/(\\./)?(${zph_server_half_regex})\\.o$>")
 
 # What the ground exports: the core and the world whole; the flight model and the combat code from the layers
-# that hold them; the platform's files, timers and clock (its sockets join when they are written).
+# that hold them; the platform's files, timers and clock, and its network transport with the name look-up.
 set(zph_ground_objects)
 foreach(layer ${zph_server_layers})
   if(NOT layer STREQUAL "zph_core" AND NOT layer STREQUAL "zph_world")
@@ -45,7 +45,7 @@ foreach(layer ${zph_server_layers})
   endif()
 endforeach()
 list(APPEND zph_ground_objects
-  "$<FILTER:$<TARGET_OBJECTS:zph_platform>,INCLUDE,/plat_(file|fileperm|filesave|timer|clock)\\.cpp\\.o$>")
+  "$<FILTER:$<TARGET_OBJECTS:zph_platform>,INCLUDE,/plat_(file|fileperm|filesave|timer|clock|net|socket|sockerr)\\.cpp\\.o$>")
 
 # What the ground hides: every other layer up to the session's and the whole platform.
 set(zph_ground_hidden)
@@ -62,7 +62,7 @@ set(stub ${CMAKE_BINARY_DIR}/layers/link_check.cpp)
 add_library(zph_server_ground SHARED ${stub} ${zph_ground_objects})
 target_link_libraries(zph_server_ground PRIVATE
   -Wl,--whole-archive $<TARGET_FILE:zph_world> $<TARGET_FILE:zph_core> -Wl,--no-whole-archive
-  -Wl,--start-group ${zph_ground_hidden} -Wl,--end-group SDL2::SDL2 Threads::Threads ${CMAKE_DL_LIBS})
+  -Wl,--start-group ${zph_ground_hidden} -Wl,--end-group SDL2::SDL2 ${ZPH_ENET_LIBRARY} Threads::Threads ${CMAKE_DL_LIBS})
 target_link_options(zph_server_ground PRIVATE -Wl,--no-undefined -Wl,--exclude-libs,${zph_ground_excluded})
 add_dependencies(zph_server_ground ${zph_server_layers} zph_platform)
 set_target_properties(zph_server_ground PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/layers)

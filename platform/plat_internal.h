@@ -69,6 +69,10 @@ bool plat_internal_SocketsWatched();
 void plat_internal_SocketPoll(int32_t timeout_ms, int wake_fd);
 void plat_internal_PostSystemMessage(PLAT_WINDOW* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 void plat_internal_WakeSocketWait();
+// The network transport's hosts: whether any is open, their sockets (for the message wait's poll), and servicing
+// them all.
+bool plat_internal_NetHostsOpen();
+int32_t plat_internal_NetSockets(int* fds, int32_t capacity);
 
 // The user's runtime folder ($XDG_RUNTIME_DIR, else a private folder under /tmp), empty when
 // no folder that only this user can write is available.

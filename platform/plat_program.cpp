@@ -123,3 +123,11 @@ bool plat_ProgramStop(int32_t handle, int32_t wait_ms) {
   }
   return true;
 }
+
+bool plat_ProgramKill(int32_t handle) {
+  if (g_ended.count(handle)) return true;
+  if (!g_running.count(handle)) return false;
+  kill(handle, SIGKILL);
+  while (plat_ProgramPoll(handle, nullptr) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  return true;
+}

@@ -21,3 +21,6 @@ int32_t plat_ProgramPoll(int32_t handle, int32_t* exit_code);
 // within wait_ms; answers once it has ended (its code then polls as usual), false for a handle
 // that names none.
 bool plat_ProgramStop(int32_t handle, int32_t wait_ms);
+// Kills a started program at once (the kill signal, which it cannot catch) and answers once it has ended; false
+// for a handle that names none.
+bool plat_ProgramKill(int32_t handle);

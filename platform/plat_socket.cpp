@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/plat_internal.h"
+#include "platform/plat_net.h"
 #include "platform/plat_sockerr.h"
 
 namespace {
@@ -337,21 +338,30 @@ bool plat_SocketSelect(PLAT_SOCKET socket, PLAT_WINDOW* window, uint32_t message
   return true;
 }
 
-bool plat_internal_SocketsWatched() { return g_watched.load() > 0; }
+// The network transport's hosts are waited on too: what arrives on them is serviced at once.
+bool plat_internal_SocketsWatched() { return g_watched.load() > 0 || plat_internal_NetHostsOpen(); }
 
 void plat_internal_SocketPoll(int32_t timeout_ms, int wake_fd) {
   std::vector<pollfd> fds;
+  int net[32];
+  int32_t net_count = plat_internal_NetSockets(net, 32);
   {
     std::lock_guard<std::mutex> hold(g_lock);
     for (auto& [fd, e] : g_sockets)
       if (short events = wanted(e)) fds.push_back({fd, events, 0});
   }
+  size_t net_first = fds.size();
+  for (int32_t i = 0; i < net_count; ++i) fds.push_back({net[i], POLLIN, 0});
   if (wake_fd >= 0) fds.push_back({wake_fd, POLLIN, 0});
   if (fds.empty()) return;
   if (poll(fds.data(), fds.size(), timeout_ms) <= 0) return;
+  bool net_ready = false;
+  for (int32_t i = 0; i < net_count; ++i) net_ready = net_ready || fds[net_first + i].revents != 0;
+  if (net_ready) plat_NetService();
   std::lock_guard<std::mutex> hold(g_lock);
-  for (const pollfd& p : fds) {
-    if (p.fd == wake_fd || !p.revents) continue;
+  for (size_t i = 0; i < net_first; ++i) {
+    const pollfd& p = fds[i];
+    if (!p.revents) continue;
     auto it = g_sockets.find(p.fd);
     // A socket closed (and its number perhaps taken again) during the poll is looked at anew.
     if (it != g_sockets.end() && wanted(it->second)) tell(p.fd, it->second, p.revents);

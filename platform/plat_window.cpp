@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/plat_internal.h"
+#include "platform/plat_net.h"
 #include "platform/plat_timer.h"
 
 struct PLAT_WINDOW {
@@ -571,6 +572,7 @@ void plat_ReleaseCapture() {
 
 bool plat_PeekMessage(PLAT_MSG* message, uint32_t first, uint32_t last, bool remove) {
   pump_system_events();
+  if (plat_internal_NetHostsOpen()) plat_NetService();
   if (plat_internal_SocketsWatched()) plat_internal_SocketPoll(0, -1);
   {
     std::lock_guard<std::mutex> hold(g_queue_lock);

@@ -20,7 +20,10 @@ void netmsg_ResetPlayerDescription(const _PLANE_CLASS* plane_class) {
 }
 
 int32_t netmsg_CreateLocalPlayer(const char* name, int32_t server_flag) {
-  return net_CreatePlayer(name, server_flag, &PlayerDescription, PLANE_DESC_WIRE_SIZE);
+  // The description travels to the host in its wire form, field by field, its model pointers as 0.
+  uint8_t wire[PLANE_DESC_WIRE_SIZE];
+  plane_EncodeDescription(PlayerDescription, wire);
+  return net_CreatePlayer(name, server_flag, wire, PLANE_DESC_WIRE_SIZE);
 }
 
 const uint8_t* netmsg_Receive(int32_t side, uint32_t* length, uint32_t* sender) {

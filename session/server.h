@@ -72,6 +72,8 @@ extern _SERVER Server;
 struct _SERVER_HOOKS {
   void (*fade_in)();             // the first frame after a level start: the level's palette fades in
   void (*reset_colour_match)();  // at shutdown: the palette's colour matching goes back to its first mode
+  // a server-only process, every 32nd frame: the status frame with the 32 receive-load counters
+  void (*draw_status)(const uint32_t* receive_load);
 };
 // Sets the hooks (null empties them).
 void Server_SetHooks(const _SERVER_HOOKS* hooks);
@@ -93,6 +95,8 @@ void Server_LevelReleased();
 void Server_Init();
 int32_t Server_Tick();  // 1 when the exit request is set
 void Server_Draw();
+// The status display of a server-only process, every 32nd frame: the average packet size, then the status frame.
+void Server_DrawStatus();
 void Server_Shutdown();
 // The packet rhythm that the level load sets: ticks between two packets of a client, the send-turn mask and
 // the interval's log2.

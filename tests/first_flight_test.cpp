@@ -28,10 +28,12 @@
 #include "graphics/terrain.h"
 #include "graphics/viewcam.h"
 #include "platform/plat_audio.h"
+#include "platform/plat_net.h"
 #include "platform/plat_video.h"
 #include "platform/plat_win.h"
 #include "platform/plat_window.h"
 #include "session/net/gamemode.h"
+#include "session/net/net_driver.h"
 #include "shell/app_state.h"
 #include "shell/clock.h"
 #include "shell/testkit_dirs.h"
@@ -348,11 +350,36 @@ TEST_F(FirstFlight, FromTheMainMenuThroughAQuickMissionIntoAFlightAndBack) {
   EXPECT_TRUE(g_camera.canopy_opened && g_camera.canopy_closed_after) << "the canopy opened and closed again";
 }
 
-// The recorded input of the whole path, played back into a fresh run, gives the expected dump.
+// What the network layer did during the flight: the session library stays initialised, and no socket is opened
+// and nothing sent or taken through a driver.
+struct NetWatch {
+  uint32_t flight_ticks = 0, library_ready = 0;
+  uint32_t sent = 0, received = 0, hosts = 0;
+};
+NetWatch g_net_watch;
+void watch_network() {
+  if (run_Screen() != &client_HostMode) return;
+  ++g_net_watch.flight_ticks;
+  if (net_IsInitialised() && net_SelectedDriver() == 1) ++g_net_watch.library_ready;
+  g_net_watch.sent = net_State.sent;
+  g_net_watch.received = net_State.received;
+  g_net_watch.hosts = plat_NetHostsOpened();
+}
+
+// The recorded input of the whole path, played back into a fresh run, gives the expected dump; the network
+// library that start-up initialises costs the single-player flight nothing.
 TEST_F(FirstFlight, TheRecordedInputReplaysToTheExpectedDump) {
   run_.replay = run_ReadRecording(std::string(ZPH_SOURCE_DIR) + "/tests/first_flight_input.txt");
   ASSERT_FALSE(run_.replay.empty()) << "the recording";
+  g_net_watch = NetWatch{};
+  const uint32_t sent = net_State.sent, received = net_State.received, hosts = plat_NetHostsOpened();
+  run_.watch = watch_network;
   int32_t code = play({}, run_.replay.back().first + 4000);
+  EXPECT_GT(g_net_watch.flight_ticks, 1000u);
+  EXPECT_EQ(g_net_watch.library_ready, g_net_watch.flight_ticks) << "the session library initialised throughout";
+  EXPECT_EQ(g_net_watch.sent, sent) << "nothing sent through a driver";
+  EXPECT_EQ(g_net_watch.received, received) << "nothing taken through a driver";
+  EXPECT_EQ(g_net_watch.hosts, hosts) << "no socket opened";
   std::string got = run_.text.str();
   std::ofstream(std::string(ZPH_BINARY_DIR) + "/first_flight_dump.txt") << got;
   EXPECT_FALSE(run_.gave_up) << "the replay ends by the main menu's exit";

@@ -68,7 +68,7 @@ fi
 rm -f /tmp/zph-check-format.$$
 
 echo "== platform seam"
-seam='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](SDL|X11/|GL/|EGL/|wayland|windows\.h|winsock|sys/socket\.h|sys/un\.h|netinet/|arpa/|netdb\.h|ifaddrs\.h|poll\.h|sys/epoll\.h|sys/select\.h|dlfcn\.h|signal\.h|csignal|ucontext\.h|alsa/|pulse/|linux/input|linux/joystick|linux/uinput|termios\.h|sys/ioctl\.h)'
+seam='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](SDL|X11/|GL/|EGL/|wayland|windows\.h|winsock|sys/socket\.h|sys/un\.h|netinet/|arpa/|netdb\.h|ifaddrs\.h|poll\.h|sys/epoll\.h|sys/select\.h|dlfcn\.h|signal\.h|csignal|ucontext\.h|alsa/|pulse/|linux/input|linux/joystick|linux/uinput|termios\.h|sys/ioctl\.h|enet/)'
 outside=()
 for f in "${sources[@]}"; do
   [[ $f == platform/* ]] || outside+=("$f")

@@ -2,6 +2,7 @@
 // and must refuse them with its failure value or load and free them, never crash or overrun.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/app_bitmap.h"
@@ -24,6 +26,9 @@
 #include "platform/plat_file.h"
 #include "platform/plat_keystore.h"
 #include "platform/plat_msgbox.h"
+#include "platform/plat_net.h"
+#include "session/net/net_driver.h"
+#include "session/net/peerwire.h"
 #include "session/session.h"
 #include "shell/bin.h"
 #include "shell/cfg.h"
@@ -675,3 +680,206 @@ TEST_F(ReaderFuzz, LobbyResponsesAndTheCookieFileAreReadWithinTheirBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The session wire, written here from its layout: a query (20 bytes), a join (100) and a player (1476), and the
+// game message's 4-byte header.
+Bytes session_query(uint8_t kind, const uint8_t* application) {
+  Bytes b = {0x01, 0x57, kind, 0};
+  b.insert(b.end(), application, application + 16);
+  return b;
+}
+Bytes session_join(const uint8_t* instance, const char* password) {
+  Bytes b = {0x11, 0x57, 1, 0};
+  b.insert(b.end(), net_ApplicationId, net_ApplicationId + 16);
+  b.insert(b.end(), instance, instance + 16);
+  Bytes field(64, 0);
+  std::memcpy(field.data(), password, std::strlen(password));
+  b.insert(b.end(), field.begin(), field.end());
+  return b;
+}
+Bytes session_player(const char* name) {
+  Bytes b = {0x14, 0x57, 0, 0};
+  Bytes field(128, 0);
+  std::memcpy(field.data(), name, std::strlen(name));
+  b.insert(b.end(), field.begin(), field.end());
+  b.insert(b.end(), {0x3c, 0x05, 0, 0});  // 1340
+  for (int i = 0; i < 1340; ++i) b.push_back(static_cast<uint8_t>(i));
+  return b;
+}
+
+// A session hosted by the library in this process and a raw transport host of the test's own beside it, both on
+// 127.0.0.1.
+class SessionWire {
+ public:
+  SessionWire() {
+    EXPECT_EQ(peerwire_Init(), 0);
+    PLAT_NET_HOST probe = plat_NetOpenHost(0, 1);
+    port_ = plat_NetHostPort(probe);
+    plat_NetCloseHost(probe);
+    peerwire_SetPorts(0, port_);
+    PEERWIRE_SESSION s{};
+    s.size = sizeof s;
+    s.max_players = PEERWIRE_MAX_PLAYERS;
+    std::strcpy(s.name, "Wire");
+    std::memcpy(s.application_id, net_ApplicationId, 16);
+    EXPECT_EQ(peerwire_HostSession(&s), 0);
+    std::vector<uint8_t> data(PEERWIRE_PLAYER_DATA, 0);
+    PEERWIRE_PLAYER me{};
+    std::strcpy(me.name, "Host");
+    me.data = data.data();
+    me.size = PEERWIRE_PLAYER_DATA;
+    uint32_t id = 0;
+    EXPECT_EQ(peerwire_CreatePlayer(&id, &me, 1), 0);
+    raw_ = plat_NetOpenHost(0, 64);
+    EXPECT_NE(raw_, 0);
+  }
+  ~SessionWire() {
+    plat_NetCloseHost(raw_);
+    peerwire_Close();
+  }
+  // Lets both sides run for up to ms, until the condition holds.
+  bool run(int32_t ms, const std::function<bool()>& done) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+      uint8_t buffer[32768];
+      uint32_t size = sizeof buffer, sender = 0;
+      while (peerwire_GetMessage(buffer, &size, &sender) == 0) {
+        stream.push_back({sender, Bytes(buffer, buffer + size)});
+        size = sizeof buffer;
+      }
+      PLAT_NET_EVENT e;
+      while (plat_NetNextEvent(raw_, &e)) events.push_back({e.kind, e.connection, Bytes(e.data, e.data + e.size)});
+      if (done()) return true;
+      if (std::chrono::steady_clock::now() >= until) return false;
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+  }
+  bool answered(const Bytes& query) {
+    events.clear();
+    plat_NetSendDatagram(raw_, 0x7f000001u, port_, query.data(), static_cast<uint32_t>(query.size()));
+    return run(15, [&] { return has(PLAT_NET_DATAGRAM); });
+  }
+  bool has(PLAT_NET_EVENT_KIND kind) const {
+    for (const auto& e : events)
+      if (e.kind == kind) return true;
+    return false;
+  }
+  // A connection of the test's own to the session, once made.
+  uint32_t connect() {
+    events.clear();
+    uint32_t c = plat_NetConnect(raw_, 0x7f000001u, port_);
+    run(2000, [&] { return has(PLAT_NET_CONNECTED); });
+    return has(PLAT_NET_CONNECTED) ? c : 0;
+  }
+  // Whether the host accepted the join sent on the connection.
+  bool accepted() {
+    run(50, [&] {
+      for (const auto& e : events)
+        if (e.kind == PLAT_NET_MESSAGE && e.bytes.size() >= 2 && e.bytes[0] == 0x12 && e.bytes[1] == 0x57) return true;
+      return has(PLAT_NET_DISCONNECTED);
+    });
+    for (const auto& e : events)
+      if (e.kind == PLAT_NET_MESSAGE && e.bytes.size() == 140 && e.bytes[0] == 0x12 && e.bytes[1] == 0x57) return true;
+    return false;
+  }
+  void close(uint32_t connection) {
+    plat_NetDisconnect(connection);
+    run(20, [] { return false; });
+  }
+  struct Seen {
+    PLAT_NET_EVENT_KIND kind;
+    uint32_t connection;
+    Bytes bytes;
+  };
+  std::vector<Seen> events;
+  std::vector<std::pair<uint32_t, Bytes>> stream;
+  uint16_t port_ = 0;
+  PLAT_NET_HOST raw_ = 0;
+};
+
+// The first n bytes agree, but for the reserved byte at 3 that no reader looks at.
+bool same_fields(const Bytes& a, const Bytes& b, size_t n) {
+  if (a.size() < n || b.size() < n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (i != 3 && a[i] != b[i]) return false;
+  return true;
+}
+
+}  // namespace
+
+TEST_F(ReaderFuzz, SessionDatagramsAndMessagesAreAnsweredOnlyWhenWhole) {
+  SessionWire wire;
+  // Queries: another kind or application goes unanswered; a mutant is answered only as the query it still is.
+  const Bytes query = session_query(1, net_ApplicationId);
+  uint8_t other[16];
+  std::memcpy(other, net_ApplicationId, 16);
+  other[15] ^= 1;
+  EXPECT_FALSE(wire.answered(session_query(0, net_ApplicationId))) << "the other driver's kind";
+  EXPECT_FALSE(wire.answered(session_query(1, other))) << "another application";
+  fuzz(query, 71, 100, {0, 20}, [&](const Bytes& mutant) {
+    bool taken = wire.answered(mutant);
+    EXPECT_TRUE(!taken || (mutant.size() == 20 && same_fields(mutant, query, 20))) << "a damaged query answered";
+    return taken;
+  });
+  // The answer names the session's instance, which the joins below carry.
+  ASSERT_TRUE(wire.answered(query));
+  uint8_t instance[16] = {};
+  for (const auto& e : wire.events)
+    if (e.kind == PLAT_NET_DATAGRAM && e.bytes.size() == 192) std::memcpy(instance, e.bytes.data() + 20, 16);
+
+  // Joins: a damaged one is refused or its connection closed; only a whole join is accepted.
+  const Bytes join = session_join(instance, "any");
+  fuzz(join, 72, 60, {0, 100}, [&](const Bytes& mutant) {
+    uint32_t c = wire.connect();
+    EXPECT_NE(c, 0u);
+    plat_NetSend(c, PLAT_NET_RELIABLE, mutant.data(), static_cast<uint32_t>(mutant.size()));
+    bool taken = wire.accepted();
+    EXPECT_TRUE(!taken || (mutant.size() == 100 && same_fields(mutant, join, 36))) << "a damaged join accepted";
+    wire.close(c);
+    return taken;
+  });
+
+  // Players and game messages behind a whole join: a damaged player makes none; a game message reaches the stream
+  // from the connection's player whole, or not at all.
+  const Bytes player = session_player("Wing");
+  fuzz(player, 73, 60, {0, 140}, [&](const Bytes& mutant) {
+    uint32_t c = wire.connect();
+    plat_NetSend(c, PLAT_NET_RELIABLE, join.data(), static_cast<uint32_t>(join.size()));
+    EXPECT_TRUE(wire.accepted());
+    wire.stream.clear();
+    plat_NetSend(c, PLAT_NET_RELIABLE, mutant.data(), static_cast<uint32_t>(mutant.size()));
+    Bytes game = {0x20, 0x57, 0, 0, 0xab, 0xcd};
+    plat_NetSend(c, PLAT_NET_RELIABLE, game.data(), static_cast<uint32_t>(game.size()));
+    wire.run(30, [&] { return !wire.stream.empty() && wire.stream.back().first != 0; });
+    bool joined = false;
+    uint32_t id = 0;
+    for (const auto& [sender, bytes] : wire.stream) {
+      if (sender == 0 && bytes.size() == 8 && bytes[0] == 0x50 && bytes[1] == 0x10) {
+        joined = true;
+        id = bytes[4];
+      } else if (sender != 0) {
+        EXPECT_TRUE(joined && sender == id) << "a game message from no player or another";
+        EXPECT_EQ(bytes, Bytes({0xab, 0xcd}));
+      }
+    }
+    EXPECT_TRUE(!joined || (mutant.size() == player.size() && mutant[0] == 0x14 && mutant[1] == 0x57));
+    if (joined) {
+      PEERWIRE_PLAYER seen{};
+      EXPECT_EQ(peerwire_GetPlayerName(id, &seen), 0);
+      EXPECT_LT(strnlen(seen.name, sizeof seen.name), sizeof seen.name);
+      EXPECT_EQ(seen.size, PEERWIRE_PLAYER_DATA);
+    }
+    wire.close(c);
+    wire.run(30, [] { return false; });
+    return joined;
+  });
+
+  // A connection that never joins is closed after 10 seconds.
+  uint32_t silent = wire.connect();
+  ASSERT_NE(silent, 0u);
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(wire.run(13000, [&] { return wire.has(PLAT_NET_DISCONNECTED); }));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(9000));
+}

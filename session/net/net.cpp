@@ -9,6 +9,8 @@ const _NET_DRIVER* net_CurrentDriver = &net_DirectPlayDriver;
 _NET_STATE net_State;
 uint32_t net_MyPlayerId = 0;
 uint32_t net_ServerPlayerId = 0;
+const uint8_t net_ApplicationId[16] = {0x5a, 0x45, 0x50, 0x48, 0x52, 0x2d, 0x43, 0x4f,
+                                       0x52, 0x56, 0x45, 0x58, 0x9e, 0x31, 0xc4, 0x07};
 
 namespace {
 
@@ -210,11 +212,13 @@ int32_t net_SendWithRetry(NET_SEND_ATTEMPT attempt, void* context) {
   // A window procedure that sends while the pump below runs would nest retries without end.
   if (g_retrying) return NET_SEND_BUSY;
   int32_t result = attempt(context);
+  net_State.send_retries = 0;
   for (int32_t retry = 0; result == 1 && retry < NET_RETRIES; ++retry) {
     g_retrying = true;
     net_Pump();
     g_retrying = false;
     result = attempt(context);
+    net_State.send_retries++;
   }
   if (result == 1) return NET_SEND_BUSY;
   if (result == 0) net_State.sent++;

@@ -116,6 +116,7 @@ struct _NET_STATE {
   _NET_SESSION* sessions;  // the session list: head, tail and count
   _NET_SESSION* sessions_tail;
   int32_t session_count;
+  uint32_t send_retries;  // the busy retries of the last send
 };
 extern _NET_STATE net_State;
 
@@ -137,6 +138,9 @@ int32_t net_SendWithRetry(NET_SEND_ATTEMPT attempt, void* context);
 constexpr int32_t NET_RETRIES = 2048;
 // Runs the pump routine once (nothing when none is set).
 void net_Pump();
+
+// The program's application identifier, which every session query, answer and join carries.
+extern const uint8_t net_ApplicationId[16];
 
 // The server-id message (8 bytes, outside the packet framing): u16 0x4001, u16 reserved, u32 the server's id.
 constexpr uint16_t NET_SERVERID_TYPE = 0x4001;

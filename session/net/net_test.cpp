@@ -252,12 +252,15 @@ TEST_F(NetDrivers, AReceiveAnswersLengthAndSenderAndTheServerIdGoesGuaranteed) {
   net_ServerPlayerId = 0;
 }
 
-// The program's two stand-in instances never initialise, so nothing reaches a transport.
-TEST(NetStandIns, NeitherInstanceInitialises) {
+// The program's stand-in instance never initialises, so nothing reaches a transport; the session library's
+// answers the same until it is initialised.
+TEST(NetStandIns, NeitherInstanceAnswersUntilInitialised) {
   net_UseDriverTables(nullptr, nullptr);
   for (int32_t kind : {0, 1}) {
     net_SelectDriver(kind);
-    EXPECT_EQ(net_Init(), 1) << kind;
+    if (kind == 0) {
+      EXPECT_EQ(net_Init(), 1);
+    }
     EXPECT_FALSE(net_IsInitialised());
     EXPECT_EQ(net_SendToServer("a", 1), NET_SEND_FAILED);
     EXPECT_EQ(net_StartEnumSessions(), -1);

@@ -11,6 +11,7 @@
 #include "session/net.h"
 #include "session/net/gamemode.h"
 #include "session/net/msgtypes.h"
+#include "session/net/net_driver.h"
 #include "session/net/net_loop.h"
 #include "session/net/session_test_support.h"
 #include "session/rules.h"
@@ -583,7 +584,7 @@ void count_fade() { ++g_fades; }
 
 TEST_F(ServerSlots, TheLevelsFadeInRunsThroughTheHooksOnceAndNotWithoutThem) {
   g_fades = 0;
-  const _SERVER_HOOKS hooks = {count_fade, nullptr};
+  const _SERVER_HOOKS hooks = {count_fade, nullptr, nullptr};
   Server_SetHooks(&hooks);
   Server_Draw();
   EXPECT_EQ(g_fades, 0) << "no level start asked for it";
@@ -596,6 +597,61 @@ TEST_F(ServerSlots, TheLevelsFadeInRunsThroughTheHooksOnceAndNotWithoutThem) {
   Server_Draw();
   EXPECT_EQ(g_fades, 1);
   EXPECT_EQ(Server.fade_pending, 0);
+}
+
+// A server-only process charts its packets and the driver's busy retries, and draws its status every 32nd frame.
+int g_busy_left = 0;
+int32_t busy_attempt(void*) { return g_busy_left-- > 0 ? 1 : 0; }
+int32_t busy_send(const void*, uint32_t, uint32_t) { return net_SendWithRetry(busy_attempt, nullptr); }
+int32_t ready() {
+  net_State.initialised = 1;
+  return 0;
+}
+std::vector<std::pair<const uint32_t*, uint32_t>> g_status_frames;  // the counters handed over, the average
+void record_status(const uint32_t* load) { g_status_frames.push_back({load, Server.average_packet}); }
+
+TEST_F(NetworkServer, TheStatusFrameComesEvery32ndFrameWithTheAverageAndTheRetriesCharted) {
+  _NET_DRIVER busy = net_DirectPlayDriver;
+  busy.init = ready;
+  busy.send_to_player = busy_send;
+  net_UseDriverTables(&busy, nullptr);
+  net_SelectDriver(0);
+  ASSERT_EQ(net_Init(), 0);
+  session_IsLocal = 0;
+  session_HasLocalPlayer = 0;
+  uint32_t load[32] = {};
+  Server.receive_load = load;
+  Server.receive_index = 5;
+  _PLAYER_SLOT* slot = seat(7);
+  ASSERT_NE(slot, nullptr);
+  Server.send_size = 640;
+  g_busy_left = 3;
+  Server_SendToPLayer(slot);
+  EXPECT_EQ(load[5], 3u) << "three busy answers before the send went";
+  Server_SendToPLayer(slot);
+  EXPECT_EQ(load[5], 3u) << "a send that went at once adds nothing";
+
+  g_status_frames.clear();
+  const _SERVER_HOOKS hooks = {nullptr, nullptr, record_status};
+  Server_SetHooks(&hooks);
+  std::fill(std::begin(Server.size_ring), std::end(Server.size_ring), 100u);
+  Server.size_ring[0] = 164;
+  for (uint32_t frame : {63u, 64u, 65u, 95u, 96u}) {
+    Server.frame = frame;
+    Server_Draw();
+  }
+  ASSERT_EQ(g_status_frames.size(), 2u);
+  EXPECT_EQ(g_status_frames[0].first, load);
+  EXPECT_EQ(g_status_frames[0].second, 101u);  // (63 x 100 + 164) / 64
+  // A process with a local player draws none.
+  session_IsLocal = 1;
+  Server.frame = 128;
+  Server_Draw();
+  EXPECT_EQ(g_status_frames.size(), 2u);
+  Server_SetHooks(nullptr);
+  Server.receive_load = nullptr;
+  net_Shutdown();
+  net_UseDriverTables(nullptr, nullptr);
 }
 
 }  // namespace

@@ -357,7 +357,16 @@ int32_t Server_Tick() {
   return session_ExitRequest ? 1 : 0;
 }
 
+void Server_DrawStatus() {
+  if (Server.frame & 31) return;
+  uint64_t sum = 0;
+  for (uint32_t size : Server.size_ring) sum += size;
+  Server.average_packet = static_cast<uint32_t>(sum / 64);
+  if (g_hooks.draw_status) g_hooks.draw_status(Server.receive_load);
+}
+
 void Server_Draw() {
+  if (!session_IsLocal) Server_DrawStatus();
   if (Server.fade_pending) {
     Server.fade_pending = 0;
     if (g_hooks.fade_in) g_hooks.fade_in();
@@ -413,9 +422,11 @@ void Server_SendToPLayer(_PLAYER_SLOT* slot) {
   Server.size_ring[Server.size_index] = Server.send_size;
   Server.size_index = (Server.size_index + 1) & 63;
   if (Server.send_size > NET_PACKET_MAX) app_SendOverflowBox(static_cast<int32_t>(Server.send_size));
-  if (slot->remote)
+  if (slot->remote) {
     net_SendToPlayer(Server.send_buffer, Server.send_size, slot->transport_id);
-  else
+    // A server-only process charts the driver's busy retries of the send with the frame's packets.
+    if (Server.receive_load) Server.receive_load[Server.receive_index] += net_State.send_retries;
+  } else
     net_LoopServerEnd.send_to_player(Server.send_buffer, Server.send_size, 0);
 }
 
