@@ -180,6 +180,17 @@ TEST_F(Nav, WebPagesGoThroughTheTransferWithTheirHostPathAndStatus) {
   EXPECT_EQ(stub.requests, expected);
   EXPECT_EQ(page(), "<p>served</p>");
   EXPECT_STREQ(nav_StatusText(), "Ready");
+  // The status bar shows the text as it changes.
+  plat_RegisterClass("NAVSTATUS", plat_DefWindowProc);
+  PLAT_HWND status = plat_CreateWindow("NAVSTATUS", "", 0, 0, 32, 8);
+  nav_SetWindows(nullptr, status);
+  nav_Navigate("http://127.0.0.1/x.htm", 0);
+  char shown[64] = {};
+  plat_GetWindowText(status, shown, sizeof shown);
+  EXPECT_STREQ(shown, "Ready");
+  EXPECT_EQ(stub.requests.back(), "127.0.0.1|x.htm|Loading: http://127.0.0.1/x.htm");
+  nav_SetWindows(nullptr, nullptr);
+  plat_DestroyWindow(status);
   // A failed transfer is an empty page, and no box.
   stub.result = 10061;
   nav_Navigate("next.htm", 1);
