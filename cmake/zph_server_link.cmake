@@ -47,10 +47,10 @@ endforeach()
 list(APPEND zph_ground_objects
   "$<FILTER:$<TARGET_OBJECTS:zph_platform>,INCLUDE,/plat_(file|fileperm|filesave|timer|clock|net|socket|sockerr)\\.cpp\\.o$>")
 
-# What the ground hides: every other layer up to the session's and the whole platform.
+# What the ground hides: every other layer up to the session's, the whole platform and the shared decoder.
 set(zph_ground_hidden)
 set(zph_ground_hidden_names)
-foreach(layer ${zph_server_layers} zph_platform)
+foreach(layer ${zph_server_layers} zph_platform zph_common)
   if(NOT layer STREQUAL "zph_core" AND NOT layer STREQUAL "zph_world")
     list(APPEND zph_ground_hidden $<TARGET_FILE:${layer}>)
     list(APPEND zph_ground_hidden_names lib${layer}.a)
@@ -64,7 +64,7 @@ target_link_libraries(zph_server_ground PRIVATE
   -Wl,--whole-archive $<TARGET_FILE:zph_world> $<TARGET_FILE:zph_core> -Wl,--no-whole-archive
   -Wl,--start-group ${zph_ground_hidden} -Wl,--end-group SDL2::SDL2 ${ZPH_ENET_LIBRARY} Threads::Threads ${CMAKE_DL_LIBS})
 target_link_options(zph_server_ground PRIVATE -Wl,--no-undefined -Wl,--exclude-libs,${zph_ground_excluded})
-add_dependencies(zph_server_ground ${zph_server_layers} zph_platform)
+add_dependencies(zph_server_ground ${zph_server_layers} zph_platform zph_common)
 set_target_properties(zph_server_ground PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/layers)
 
 add_library(zph_server_link_check SHARED ${stub} ${zph_server_half})

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "common/pcx_rle.h"
+
 // One channel of the 16-bit output of a load.
 struct _IMAGE_CHANNEL {
   uint32_t mask;
@@ -63,10 +65,6 @@ void img_SetColourMasks(uint32_t red, uint32_t green, uint32_t blue);
 // The 16-bit pixel of an 8-bit colour through the loader's masks.
 uint16_t img_PackColour(int32_t red, int32_t green, int32_t blue);
 
-// Decodes run-length data until count output bytes are written; a run that would pass
-// count is cut there. Answers the source bytes used, or -1 when the source (source_size
-// bytes) ends first.
-int32_t img_DecodePcxRle(const uint8_t* source, int32_t source_size, uint8_t* destination, int32_t count);
 // Encodes one row into out (room for 2 x count bytes) by the saving rules; answers the bytes written.
 int32_t img_EncodePcxRow(const uint8_t* row, int32_t count, uint8_t* out);
 

@@ -1,6 +1,4 @@
-// The PCX run-length code, the PCX writer and halving a picture in place.
-#include <cstring>
-
+// The PCX row encoder, the PCX writer and halving a picture in place.
 #include "graphics/img.h"
 #include "shell/file.h"
 
@@ -38,26 +36,6 @@ int32_t encode_run(const uint8_t* row, int32_t count, int32_t* x, uint8_t* out) 
 }
 
 }  // namespace
-
-int32_t img_DecodePcxRle(const uint8_t* source, int32_t source_size, uint8_t* destination, int32_t count) {
-  int32_t in = 0, out = 0;
-  while (out < count) {
-    if (in >= source_size) return -1;
-    uint8_t byte = source[in++];
-    if (byte < 0xC0) {
-      destination[out++] = byte;
-      continue;
-    }
-    if (in >= source_size) return -1;
-    uint8_t value = source[in++];
-    int32_t run = byte - 0xC0;
-    if (run == 0) run = 1;
-    if (run > count - out) run = count - out;
-    std::memset(destination + out, value, run);
-    out += run;
-  }
-  return in;
-}
 
 int32_t img_EncodePcxRow(const uint8_t* row, int32_t count, uint8_t* out) {
   int32_t n = 0;

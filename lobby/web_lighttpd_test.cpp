@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "lobby/cookie.h"
+#include "lobby/nav.h"
+#include "lobby/pic.h"
 #include "lobby/web.h"
 #include "lobby/web_test_support.h"
 #include "platform/plat_fielddialog.h"
@@ -47,25 +49,6 @@ uint16_t free_port() {
   return port;
 }
 
-// Runs a program of /usr/bin or /usr/sbin to its end (at most ten seconds): its exit code.
-int32_t run(const char* folder, const char* name, std::vector<const char*> args, const std::string& out) {
-  plat_ProgramSetFolder(folder);
-  args.push_back(nullptr);
-  int32_t handle = plat_ProgramStart(name, args.data(), out.c_str());
-  plat_ProgramSetFolder(nullptr);
-  if (handle <= 0) return -100;
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  int32_t code = -101;
-  while (plat_ProgramPoll(handle, &code) == 0) {
-    if (std::chrono::steady_clock::now() > until) {
-      plat_ProgramStop(handle, 100);
-      return -102;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return code;
-}
-
 class WebLighttpd : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -97,7 +80,7 @@ class WebLighttpd : public ::testing::Test {
                    "for u, p in users:\n"
                    "    sys.stdout.buffer.write(u + b':{SHA}' + base64.b64encode(hashlib.sha1(p).digest()) + b'\\n')\n",
                0644);
-    ASSERT_EQ(run("/usr/bin", "python3", {(dir_ + "/users.py").c_str()}, dir_ + "/htpasswd"), 0);
+    ASSERT_EQ(web_test_Run("/usr/bin", "python3", {(dir_ + "/users.py").c_str()}, dir_ + "/htpasswd"), 0);
     port_ = free_port();
     ASSERT_NE(port_, 0);
     write_file(dir_ + "/lighttpd.conf",
@@ -231,6 +214,36 @@ TEST_F(WebLighttpd, APostBodyIsReadWholeThroughItsLengthAndItsAnswerComesBack) {
             0);
   EXPECT_EQ(std::string(buffer.data(), static_cast<size_t>(size)),
             "length=" + std::to_string(body.size()) + " body=[" + body + "]");
+}
+
+TEST_F(WebLighttpd, APagesImageWithoutALocalFileIsFetchedRelativeToThePage) {
+  // A 2 x 1 picture of indices 0 and 7, index 7 red.
+  std::string pcx(128, '\0');
+  pcx[0] = 10, pcx[1] = 5, pcx[2] = 1, pcx[3] = 8, pcx[8] = 1, pcx[65] = 1, pcx[66] = 2;
+  pcx += std::string("\0\x07\x0c", 3);
+  std::string palette(768, '\0');
+  palette[3 * 7] = '\xff';
+  pcx += palette;
+  fs::create_directories(dir_ + "/www/site/pics");
+  write_file(dir_ + "/www/site/page.htm", "<IMG SRC=\"pics/logo.gif\">", 0644);
+  write_file(dir_ + "/www/site/pics/logo.pcx", pcx, 0644);
+  nav_Reset();
+  pic_Reset();
+  nav_SetWindows(window_, nullptr);
+  nav_Navigate("http://localhost/site/page.htm", 1);
+  EXPECT_EQ(std::string(nav_Page(), static_cast<size_t>(nav_PageLength())), "<IMG SRC=\"pics/logo.gif\">");
+  int32_t index = pic_Load("pics/logo.gif");
+  ASSERT_EQ(index, 0);
+  EXPECT_EQ(desk_GetPixel(pic_Entry(index)->picture, 0, 0), 0u);
+  EXPECT_EQ(desk_GetPixel(pic_Entry(index)->mask, 0, 0), 0xFFFFFFu);
+  EXPECT_EQ(desk_GetPixel(pic_Entry(index)->picture, 1, 0), 0x0000FFu);
+  EXPECT_STREQ(nav_StatusText(), "Ready");
+  // A missing image is the server's not-found page: no entry, and the bases are still the page's.
+  EXPECT_EQ(pic_Load("pics/none.gif"), -1);
+  EXPECT_STREQ(nav_DirectoryBase(), "http://localhost/site/");
+  EXPECT_EQ(pic_Count(), 1);
+  pic_Reset();
+  nav_Reset();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "lobby/web_test_support.h"
+#include "platform/plat_program.h"
 #include "platform/plat_sockerr.h"
 
 namespace {
@@ -37,6 +38,24 @@ PLAT_HWND web_test_Window() {
 }
 
 int32_t web_test_Timers() { return g_timers.load(); }
+
+int32_t web_test_Run(const char* folder, const char* name, std::vector<const char*> args, const std::string& out) {
+  plat_ProgramSetFolder(folder);
+  args.push_back(nullptr);
+  int32_t handle = plat_ProgramStart(name, args.data(), out.c_str());
+  plat_ProgramSetFolder(nullptr);
+  if (handle <= 0) return -100;
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  int32_t code = -101;
+  while (plat_ProgramPoll(handle, &code) == 0) {
+    if (std::chrono::steady_clock::now() > until) {
+      plat_ProgramStop(handle, 100);
+      return -102;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return code;
+}
 
 bool RawServer::Start(std::vector<RAW_ANSWER> answers) {
   answers_ = std::move(answers);

@@ -39,6 +39,10 @@ class RawServer {
   uint16_t port_ = 0;
 };
 
+// Runs a program of /usr/bin or /usr/sbin to its end (at most ten seconds), its standard output
+// into the file out: its exit code, or -100 and below when it did not start or end.
+int32_t web_test_Run(const char* folder, const char* name, std::vector<const char*> args, const std::string& out);
+
 // The notify window: its procedure hands the socket message to the client and counts timers.
 PLAT_HWND web_test_Window();
 int32_t web_test_Timers();

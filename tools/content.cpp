@@ -11,6 +11,7 @@
 #include "tools/bmp_writer.h"
 #include "tools/content_art.h"
 #include "tools/content_flight.h"
+#include "tools/content_lobby.h"
 #include "tools/content_menu.h"
 #include "tools/content_mission.h"
 #include "tools/content_models.h"
@@ -139,6 +140,7 @@ int content_WriteDemoInstallation(const std::string& folder) {
   bool ok = write_text_table(folder, "appstr.txt", "APPSTR.BIN") &&
             write_archive(folder, "UPDATED.KVF", updated_archive()) && add_font_sheets(&product) &&
             write_archive(folder, "ZEPHR.KVF", product) && write_archive(folder, "COMMON.KVF", common_archive()) &&
-            write_pictures(folder) && tartw_WriteTerrainArt(folder) && write_product_configuration(folder);
+            write_pictures(folder) && tartw_WriteTerrainArt(folder) && write_product_configuration(folder) &&
+            content_WriteLobbyPages(folder);
   return ok ? 0 : -1;
 }

@@ -22,6 +22,8 @@
 #include "graphics/pal.h"
 #include "graphics/terrain.h"
 #include "lobby/cookie.h"
+#include "lobby/html.h"
+#include "lobby/pic.h"
 #include "lobby/web.h"
 #include "platform/plat_file.h"
 #include "platform/plat_keystore.h"
@@ -677,6 +679,57 @@ TEST_F(ReaderFuzz, LobbyResponsesAndTheCookieFileAreReadWithinTheirBytes) {
   });
   std::remove(COOKIE_FILE);
   cookie_Load();
+}
+
+// Every token stays inside its fields, and every one moves the position on within the page.
+bool tokenize_within(const Bytes& bytes) {
+  ExactBlock block(bytes);
+  const char* page = reinterpret_cast<const char*>(block.data.get());
+  const int32_t length = static_cast<int32_t>(bytes.size());
+  int32_t position = 0, tags = 0;
+  for (int32_t n = 0; n <= length; ++n) {
+    int32_t before = position;
+    const HTML_TOKEN* t = html_NextToken(page, length, &position);
+    if (!t) return tags > 0;
+    EXPECT_GT(position, before);
+    EXPECT_LE(position, length);
+    EXPECT_LE(t->attribute_count, HTML_MAX_ATTRIBUTES);
+    EXPECT_LT(strnlen(t->text, HTML_TEXT_SIZE), static_cast<size_t>(HTML_TEXT_SIZE));
+    for (int32_t i = 0; i < t->attribute_count; ++i) {
+      EXPECT_LT(strnlen(t->attributes[i].name, HTML_NAME_SIZE), static_cast<size_t>(HTML_NAME_SIZE));
+      EXPECT_LT(strnlen(t->attributes[i].value, HTML_VALUE_SIZE), static_cast<size_t>(HTML_VALUE_SIZE));
+    }
+    if (t->id != HTML_TEXT) ++tags;
+  }
+  ADD_FAILURE() << "more tokens than bytes";
+  return false;
+}
+
+TEST_F(ReaderFuzz, LobbyPagesAndPicturesAreTokenizedAndDecodedWithinTheirBytes) {
+  Bytes start = testkit_ReadFile("startup.htm");
+  const std::string form =
+      "<FORM ACTION=\"/cgi-bin/join.cgi\" METHOD=POST><INPUT TYPE=password NAME=pw MAXLENGTH=8>"
+      "<SELECT NAME=s><OPTION SELECTED VALUE=\"a;b\">A&amp;B</SELECT><!-- note --><META HTTP-EQUIV=\"Refresh\" "
+      "CONTENT=\"5; URL=next.htm\"><TABLE><TR><TH ALIGN=left WIDTH=100>x</TH></TR></TABLE></FORM>\r\n tail";
+  fuzz(start, 71, kMutants, {0, static_cast<uint32_t>(start.size())}, tokenize_within);
+  fuzz(Bytes(form.begin(), form.end()), 72, kMutants, {0, static_cast<uint32_t>(form.size())}, tokenize_within);
+  for (const char* name : {"orbis.pcx", "genpak.pcx"}) {
+    Bytes original = testkit_ReadFile(name);
+    fuzz(original, 73 + name[0], 200, {0, 200}, [&](const Bytes& mutant) {
+      ExactBlock block(mutant);
+      DESK_SURFACE* mask = nullptr;
+      DESK_SURFACE* picture = pic_ConvertPcx(block.data.get(), static_cast<int32_t>(mutant.size()), &mask);
+      EXPECT_EQ(picture == nullptr, mask == nullptr);
+      if (picture) {
+        EXPECT_LE(picture->width, PIC_MAX_SIDE);
+        EXPECT_LE(picture->height, PIC_MAX_SIDE);
+        EXPECT_EQ(mask->width, picture->width);
+      }
+      desk_SurfaceFree(picture);
+      desk_SurfaceFree(mask);
+      return picture != nullptr;
+    });
+  }
 }
 
 }  // namespace
