@@ -26,4 +26,5 @@ MIDW_EVENT midw_Sysex(uint32_t delta, const std::vector<uint8_t>& bytes);
 // one before it in its track is written without it.
 std::vector<uint8_t> midw_Build(uint16_t format, uint16_t division, const std::vector<MIDW_TRACK>& tracks,
                                 bool running_status);
+// Writes bytes (a file built above, or any other) to the path.
 bool midw_Write(const std::string& path, const std::vector<uint8_t>& file, std::string* error);
