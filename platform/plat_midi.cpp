@@ -227,12 +227,14 @@ int32_t plat_MidiStreamTimeDivision(uint32_t ticks_per_quarter) {
 }
 
 int32_t plat_MidiOutPrepareHeader(PLAT_MIDI_HDR* header) {
+  Hold hold(g_midi_lock);
   if (!header || !header->data || header->buffer_length == 0) return -1;
   header->flags |= PLAT_MHDR_PREPARED;
   return 0;
 }
 
 int32_t plat_MidiOutUnprepareHeader(PLAT_MIDI_HDR* header) {
+  Hold hold(g_midi_lock);
   if (!header || (header->flags & PLAT_MHDR_INQUEUE)) return -1;
   header->flags &= ~PLAT_MHDR_PREPARED;
   return 0;

@@ -65,6 +65,12 @@ std::atomic<uint32_t> g_primes{0};
 
 uint64_t now() { return app_RealTimeClock.load() >> 32; }
 
+// A state the refill must see before it queues a buffer again: set under the lock.
+void enter(int32_t state) {
+  Hold hold(g_lock);
+  g_state.store(state);
+}
+
 void put32(uint8_t* p, uint32_t v) {
   p[0] = static_cast<uint8_t>(v);
   p[1] = static_cast<uint8_t>(v >> 8);
@@ -202,7 +208,7 @@ void wait_empty() {
 // Closes an open stream (no lock held: its buffers come back through the done routine).
 void close_stream() {
   if (!plat_MidiStreamIsOpen()) return;
-  g_state.store(MIDI_RESETTING);
+  enter(MIDI_RESETTING);
   plat_MidiOutReset();
   wait_empty();
   for (Buffer& b : g_player.buffers) plat_MidiOutUnprepareHeader(&b.header);
@@ -258,9 +264,9 @@ int32_t prime_failed() {
 int32_t prime() {
   int32_t device = choose_device();
   if (device < 0) return -1;
-  g_state.store(MIDI_OPENING);
+  enter(MIDI_OPENING);
   close_stream();
-  g_state.store(MIDI_OPENING);
+  enter(MIDI_OPENING);
   if (plat_MidiStreamOpen(device, on_buffer_done, 0) != 0) {
     g_state.store(MIDI_CLOSED);
     return -1;
@@ -374,7 +380,7 @@ int32_t snd_MidiPlay() {
 int32_t snd_MidiStop() {
   int32_t state = g_state.load();
   if (state != MIDI_PLAYING && state != MIDI_PAUSED) return 0;
-  g_state.store(MIDI_STOPPING);
+  enter(MIDI_STOPPING);
   if (plat_MidiStreamStop() != 0) return -1;
   wait_empty();
   for (Buffer& b : g_player.buffers) plat_MidiOutUnprepareHeader(&b.header);
