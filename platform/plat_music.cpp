@@ -1,13 +1,13 @@
 // The music devices' way into the sound output: rendered on the caller's steps for the hand-driven
 // device, or ahead into a ring by the music thread for the SDL device's callback to add.
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <thread>
 
 #include "platform/plat_cdaudio.h"
 #include "platform/plat_internal.h"
 #include "platform/plat_midi.h"
-#include "platform/plat_timer.h"
 
 namespace {
 
@@ -49,15 +49,17 @@ void fill_ring() {
   while (g_ring.running.load(std::memory_order_acquire)) {
     uint32_t w = g_ring.written.load(std::memory_order_relaxed);
     uint32_t r = g_ring.read.load(std::memory_order_acquire);
+    // Nothing to play: the callback finds the ring empty and adds nothing.
+    if (!plat_internal_MusicActive()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      continue;
+    }
     if (w - r > kRingFrames - kChunkFrames) {
-      plat_Sleep(2);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
       continue;
     }
     int16_t chunk[kChunkFrames * 2];
-    if (plat_internal_MusicActive())
-      render(chunk, kChunkFrames);
-    else
-      std::memset(chunk, 0, sizeof chunk);
+    render(chunk, kChunkFrames);
     for (uint32_t i = 0; i < kChunkFrames; ++i) {
       uint32_t slot = (w + i) % kRingFrames;
       g_ring.frames[slot * 2] = chunk[i * 2];

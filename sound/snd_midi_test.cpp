@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/plat_midi.h"
+#include "platform/plat_timer.h"
 #include "shell/clock.h"
 #include "sound/snd_testkit.h"
 #include "tools/midi_writer.h"
@@ -312,6 +313,41 @@ TEST_F(MidiPlayer, TheSynthesiserSoundsEachNoteAtItsTime) {
     if (l.what.rfind("short 0x6E", 0) == 0) onsets.push_back(l.frame);
   ASSERT_EQ(onsets.size(), 4u);
   for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(static_cast<double>(onsets[i]), 11025.0 * static_cast<double>(i + 1), 1.0);
+}
+
+}  // namespace
+
+namespace {
+
+// On SDL's device (its dummy driver, in real time) the music thread plays the stream ahead of
+// the device's callback: the song plays out whole on that thread while the test only waits.
+TEST(MidiOnTheSdlDevice, TheMusicThreadPlaysTheSongOut) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  testkit_InitPools();
+  plat_Init();
+  snd_Shutdown();
+  plat_AudioSelectHandDriven(false);
+  snd_Init(0);
+  if (snd_SoundOn.load() == 0) GTEST_SKIP() << "no SDL audio device";
+  plat_MidiClearTestOutputs();
+  plat_MidiAddTestOutput("logging port", PLAT_MOD_MIDIPORT);
+  snd_MidiShutdown();
+  snd_MidiInit();
+  snd_MidiSetDevice(1);
+  snd_MidiSetLoop(0);
+  snd_MidiSetEndRoutine(count_end);
+  g_ends = 0;
+  std::vector<uint8_t> song = notes_song(200);  // about 0.2 s
+  ASSERT_EQ(snd_MidiLoadImage(song.data(), static_cast<uint32_t>(song.size())), 0);
+  ASSERT_EQ(snd_MidiPlay(), 0);
+  for (int i = 0; i < 300 && snd_MidiStatus().state != MIDI_CLOSED; ++i) plat_Sleep(10);
+  EXPECT_EQ(snd_MidiStatus().state, MIDI_CLOSED);
+  EXPECT_EQ(stream_log().size(), 3u + 400u);
+  EXPECT_EQ(g_ends, 1);
+  snd_MidiShutdown();
+  plat_MidiClearTestOutputs();
+  snd_Shutdown();
+  plat_AudioSelectHandDriven(true);
 }
 
 }  // namespace

@@ -16,6 +16,12 @@
 #include "tools/midi_writer.h"
 #include "tools/wav_writer.h"
 
+#if defined(__SANITIZE_THREAD__)
+// The synthesiser's OpenMP runtime is not built with the thread checker, which then takes the
+// runtime's own bookkeeping between its threads for races.
+extern "C" const char* __tsan_default_suppressions() { return "race:libgomp.so\n"; }
+#endif
+
 namespace {
 
 std::atomic<int32_t> g_ends{0};
