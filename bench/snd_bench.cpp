@@ -1,15 +1,22 @@
-// One refill of the sound mixer (2205 frames with sixteen busy channels and the stream), beside
-// the 100 ms between refills.
+// One refill of the sound mixer (2205 frames with sixteen busy channels and the stream), and
+// 100 ms of the music devices (the synthesiser playing the demo's theme, the CD drive's copy of a
+// track), each beside the 100 ms between refills.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "platform/plat_audio.h"
+#include "platform/plat_cdaudio.h"
 #include "sound/snd.h"
+#include "sound/snd_cd.h"
+#include "sound/snd_midi.h"
 #include "sound/snd_mix.h"
 #include "sound/snd_samp.h"
 #include "sound/snd_stream.h"
+#include "tools/content_audio.h"
 
 namespace {
 
@@ -47,5 +54,61 @@ void BM_MixRefill(benchmark::State& state) {
   plat_AudioSelectHandDriven(false);
 }
 BENCHMARK(BM_MixRefill)->Name("mix/refill_2205_frames_16_channels_stream")->Unit(benchmark::kMicrosecond);
+
+// The synthesiser's render of 100 ms of "ZPHTHEME.MID" (its events and the sound), as the sound
+// output asks for it, started again when the song has played out.
+void BM_MidiRender(benchmark::State& state) {
+  plat_AudioSelectHandDriven(true);
+  snd_Init(0);
+  snd_MidiInit();
+  snd_MidiSetDevice(-1);
+  std::vector<uint8_t> song = content_MidiTheme();
+  snd_MidiLoadImage(song.data(), static_cast<uint32_t>(song.size()));
+  snd_MidiPlay();
+  for (auto _ : state) {
+    if (snd_MidiStatus().state != MIDI_PLAYING) {
+      state.PauseTiming();
+      snd_MidiPlay();
+      state.ResumeTiming();
+    }
+    plat_AudioHandAdvance(2205 * 4);
+  }
+  state.counters["period_us"] = 100000;
+  snd_MidiShutdown();
+  snd_Shutdown();
+  plat_AudioSelectHandDriven(false);
+}
+BENCHMARK(BM_MidiRender)->Name("mix/midi_theme_100ms")->Unit(benchmark::kMicrosecond);
+
+// The CD drive's copy of 100 ms of a track (read from its file at 44100 Hz, every second frame
+// kept), played again from its start when it has ended.
+void BM_CdCopy(benchmark::State& state) {
+  std::filesystem::path back = std::filesystem::current_path();
+  std::filesystem::path folder = std::filesystem::temp_directory_path() / "zph-bench-cd";
+  std::filesystem::create_directories(folder / "CDAUDIO");
+  std::vector<uint8_t> track = content_CdTrack(2);
+  std::ofstream(folder / "CDAUDIO" / "TRACK02.WAV", std::ios::binary)
+      .write(reinterpret_cast<const char*>(track.data()), static_cast<std::streamsize>(track.size()));
+  std::filesystem::current_path(folder);
+  plat_AudioSelectHandDriven(true);
+  snd_Init(0);
+  snd_CdOpen();
+  snd_CdPlay(2, 0);
+  for (auto _ : state) {
+    if (!plat_CdPlaying()) {
+      state.PauseTiming();
+      snd_CdPlay(2, 0);
+      state.ResumeTiming();
+    }
+    plat_AudioHandAdvance(2205 * 4);
+  }
+  state.counters["period_us"] = 100000;
+  snd_CdClose();
+  snd_Shutdown();
+  plat_AudioSelectHandDriven(false);
+  std::filesystem::current_path(back);
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_CdCopy)->Name("mix/cd_track_100ms")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -97,6 +97,7 @@ void SDLCALL device_callback(void*, Uint8* stream, int len) {
     play_wave(stream, bytes);
   else
     std::memset(stream, 0, bytes);
+  if (g_sdl.mode != MODE_NONE) plat_internal_MusicRingAdd(stream, bytes);
 }
 
 // Standard error shut for its lifetime: the sound libraries under SDL print their own complaints about a
@@ -164,6 +165,7 @@ bool open_device(int32_t mode) {
     g_sdl.mode = MODE_NONE;
     return false;
   }
+  plat_internal_MusicThreadStart();
   if (trace())
     std::fprintf(stderr, "audio: %s on %s\n", mode == MODE_LOOP ? "looping buffer" : "wave device",
                  SDL_GetCurrentAudioDriver());
@@ -172,6 +174,7 @@ bool open_device(int32_t mode) {
 
 void close_device() {
   if (g_sdl.device) SDL_CloseAudioDevice(g_sdl.device);
+  plat_internal_MusicThreadStop();
   g_sdl.device = 0;
   g_sdl.mode = MODE_NONE;
   g_sdl.playing.store(false);

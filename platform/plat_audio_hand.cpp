@@ -1,5 +1,6 @@
 // The hand-driven sound device for tests: a test moves its cursor, finishes its blocks and
 // ticks its refill timer, and reads back what it played.
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -225,29 +226,42 @@ void plat_AudioHandConfigure(uint32_t flags) {
 }
 
 uint32_t plat_AudioHandAdvance(uint32_t bytes) {
-  Hold hold(g_hand_lock);
-  if (!g_hand.playing || g_hand.loop.empty()) return 0;
   bytes -= bytes % PLAT_AUDIO_FRAME_BYTES;
-  for (uint32_t done = 0; done < bytes;) {
-    uint32_t n = PLAT_AUDIO_LOOP_BYTES - g_hand.cursor;
-    if (n > bytes - done) n = bytes - done;
-    keep(g_hand.loop.data() + g_hand.cursor, n);
-    done += n;
-    g_hand.cursor = (g_hand.cursor + n) % PLAT_AUDIO_LOOP_BYTES;
+  std::vector<uint8_t> played(bytes);
+  {
+    Hold hold(g_hand_lock);
+    if (!g_hand.playing || g_hand.loop.empty()) return 0;
+    for (uint32_t done = 0; done < bytes;) {
+      uint32_t n = PLAT_AUDIO_LOOP_BYTES - g_hand.cursor;
+      if (n > bytes - done) n = bytes - done;
+      std::memcpy(played.data() + done, g_hand.loop.data() + g_hand.cursor, n);
+      done += n;
+      g_hand.cursor = (g_hand.cursor + n) % PLAT_AUDIO_LOOP_BYTES;
+    }
   }
+  // The music devices render on this step, outside the device's lock (their done routines run).
+  plat_internal_MusicRenderAdd(played.data(), bytes);
+  Hold hold(g_hand_lock);
+  keep(played.data(), bytes);
   return bytes;
 }
 
 bool plat_AudioHandFinishBlock() {
   PLAT_WAVE_BLOCK* block = nullptr;
   PLAT_HWND window = nullptr;
+  std::vector<uint8_t> played;
   {
     Hold hold(g_hand_lock);
     if (g_hand.queue.empty()) return false;
     block = g_hand.queue.front();
     g_hand.queue.pop_front();
-    keep(block->data, block->length);
+    played.assign(block->data, block->data + block->length);
     window = g_hand.window;
+  }
+  plat_internal_MusicRenderAdd(played.data(), static_cast<uint32_t>(played.size()));
+  {
+    Hold hold(g_hand_lock);
+    keep(played.data(), static_cast<uint32_t>(played.size()));
   }
   plat_PostMessage(window, MM_WOM_DONE, 0, reinterpret_cast<intptr_t>(block));
   return true;

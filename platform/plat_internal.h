@@ -81,3 +81,18 @@ std::string plat_internal_RuntimeDir();
 // The window registry: a published window's new title, and its end.
 void plat_internal_PublishedTitle(PLAT_WINDOW* window, const char* title);
 void plat_internal_PublishedGone(PLAT_WINDOW* window);
+
+// The music devices (MIDI output and CD audio) heard through the sound output. Each adds its
+// next frames (22050 Hz stereo, left first) into the sums; the MIDI output's done routines run
+// inside (no lock of the device held).
+void plat_internal_MidiRender(int32_t* sums, uint32_t frames);
+void plat_internal_CdRender(int32_t* sums, uint32_t frames);
+// True while either device has something to play.
+bool plat_internal_MusicActive();
+// Adds, saturating, the music's next frames to 16-bit stereo output bytes. The hand-driven device
+// renders them on the caller's thread; the SDL device takes them from the ring that the music
+// thread keeps filled while the device is open (started and ended with it).
+void plat_internal_MusicRenderAdd(uint8_t* output, uint32_t bytes);
+void plat_internal_MusicRingAdd(uint8_t* output, uint32_t bytes);
+void plat_internal_MusicThreadStart();
+void plat_internal_MusicThreadStop();

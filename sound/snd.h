@@ -62,4 +62,5 @@ void snd_SilenceMemory(const void* begin, uint32_t bytes, int32_t locked);
 // Pumps the message loops run on every pass.
 void snd_PumpWaveStream();
 void snd_CdAudioPump();
-void snd_MidiWatchdog();
+// The MIDI watchdog (sound/snd_midi.h) answers the end-of-song notification.
+int32_t snd_MidiWatchdog();

@@ -10,6 +10,7 @@
 #include "tools/bin_writer.h"
 #include "tools/bmp_writer.h"
 #include "tools/content_art.h"
+#include "tools/content_audio.h"
 #include "tools/content_flight.h"
 #include "tools/content_lobby.h"
 #include "tools/content_menu.h"
@@ -137,6 +138,7 @@ int content_WriteDemoInstallation(const std::string& folder) {
   std::vector<KVFW_ENTRY> product = product_archive();
   std::string error;
   if (!content_WriteMusic(folder, &product, &error)) return fail(error), -1;
+  if (!content_WriteAudio(folder, &error)) return fail(error), -1;
   bool ok = write_text_table(folder, "appstr.txt", "APPSTR.BIN") &&
             write_archive(folder, "UPDATED.KVF", updated_archive()) && add_font_sheets(&product) &&
             write_archive(folder, "ZEPHR.KVF", product) && write_archive(folder, "COMMON.KVF", common_archive()) &&

@@ -27,6 +27,7 @@
 #include "lobby/web.h"
 #include "platform/plat_file.h"
 #include "platform/plat_keystore.h"
+#include "platform/plat_midi.h"
 #include "platform/plat_msgbox.h"
 #include "platform/plat_net.h"
 #include "session/net/net_driver.h"
@@ -43,7 +44,11 @@
 #include "shell/testkit_files.h"
 #include "shell/winput.h"
 #include "sound/snd_bank.h"
+#include "sound/snd_midi.h"
+#include "sound/snd_midifile.h"
 #include "sound/snd_samp.h"
+#include "sound/snd_testkit.h"
+#include "sound/snd_voice.h"
 #include "tools/bank_writer.h"
 #include "tools/content.h"
 #include "tools/content_test_support.h"
@@ -730,6 +735,64 @@ TEST_F(ReaderFuzz, LobbyPagesAndPicturesAreTokenizedAndDecodedWithinTheirBytes) 
       return picture != nullptr;
     });
   }
+}
+
+// The demo's MIDI theme: every mutant is refused or read within its bytes, and loaded, played over
+// a logging output and stopped; the demo's voice files: refused or played and released.
+TEST_F(ReaderFuzz, MidiFilesAreRefusedOrReadAndPlayedWithinTheirTracks) {
+  sndtest_Open(0);
+  plat_MidiClearTestOutputs();
+  plat_MidiAddTestOutput("fuzz", PLAT_MOD_MIDIPORT);
+  snd_MidiInit();
+  snd_MidiSetDevice(1);
+  Bytes original = testkit_ReadFile("ZPHTHEME.MID");
+  fuzz(original, 71, kMutants, {0, 64}, [&](const Bytes& mutant) {
+    ExactBlock block(mutant);
+    MIDI_SONG song;
+    if (!midifile_Parse(block.data.get(), static_cast<uint32_t>(mutant.size()), &song)) {
+      EXPECT_EQ(snd_MidiLoadImage(block.data.get(), static_cast<uint32_t>(mutant.size())), -1);
+      return false;
+    }
+    MIDI_EVENT e;
+    int32_t events = 0;
+    while (midifile_Next(&song, &e) && events <= static_cast<int32_t>(mutant.size())) {
+      events++;
+      if (e.kind == MIDI_EV_SYSEX) {
+        EXPECT_LE(e.offset + e.length, mutant.size());
+      }
+    }
+    EXPECT_LE(events, static_cast<int32_t>(mutant.size()));  // every event takes a byte at least
+    for (const MIDI_TRACK& t : song.tracks) EXPECT_LE(t.end, mutant.size());
+    EXPECT_EQ(snd_MidiLoadImage(block.data.get(), static_cast<uint32_t>(mutant.size())), 0);
+    EXPECT_EQ(snd_MidiPlay(), 0);
+    plat_AudioHandAdvance(22050 * 4);
+    EXPECT_EQ(snd_MidiStop(), 0);
+    return true;
+  });
+  snd_MidiShutdown();
+  plat_MidiClearTestOutputs();
+  snd_Shutdown();
+}
+
+TEST_F(ReaderFuzz, VoiceFilesAreRefusedOrPlayedAndReleased) {
+  sndtest_Open(0);
+  app_VoiceInit();
+  Bytes original = testkit_ReadFile("TWRE01.WAV");
+  fuzz(original, 72, kMutants, {0, 48}, [&](const Bytes& mutant) {
+    return with_file("FUZZ.WAV", original, mutant, [&] {
+      uint32_t blocks = 0, used = 0, after_blocks = 0, after_used = 0;
+      mem_GetStats(&blocks, &used, nullptr);
+      bool played = app_VoicePlay("FUZZ.WAV", 3) == 0;
+      sndtest_Mix(1000);
+      app_VoiceStop();
+      mem_GetStats(&after_blocks, &after_used, nullptr);
+      EXPECT_EQ(after_blocks, blocks);
+      EXPECT_EQ(after_used, used);
+      return played;
+    });
+  });
+  app_VoiceShutdown();
+  snd_Shutdown();
 }
 
 }  // namespace

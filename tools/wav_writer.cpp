@@ -87,3 +87,24 @@ bool wavw_Write(const std::string& path, const WAVW_SOUND& sound, std::string* e
   }
   return true;
 }
+
+std::vector<uint8_t> wavw_BuildCdTrack(const std::vector<int32_t>& left_right) {
+  const uint32_t data_bytes = static_cast<uint32_t>(left_right.size()) * 2;
+  std::vector<uint8_t> out;
+  out.reserve(44 + data_bytes);
+  put_text(out, "RIFF");
+  put32(out, 36 + data_bytes);
+  put_text(out, "WAVE");
+  put_text(out, "fmt ");
+  put32(out, 16);
+  put16(out, 1);  // PCM
+  put16(out, 2);  // stereo
+  put32(out, 44100);
+  put32(out, 44100 * 4);
+  put16(out, 4);
+  put16(out, 16);
+  put_text(out, "data");
+  put32(out, data_bytes);
+  for (int32_t s : left_right) put16(out, static_cast<uint16_t>(static_cast<int16_t>(clamp16(s))));
+  return out;
+}

@@ -20,3 +20,5 @@ WAVW_SOUND wavw_Noise(uint32_t rate, int32_t bits, uint32_t frames, int32_t ampl
 // "data" and its length, then the samples little-endian.
 std::vector<uint8_t> wavw_Build(const WAVW_SOUND& sound);
 bool wavw_Write(const std::string& path, const WAVW_SOUND& sound, std::string* error);
+// A disc's track: 16-bit stereo at 44100 Hz from left and right samples in turn.
+std::vector<uint8_t> wavw_BuildCdTrack(const std::vector<int32_t>& left_right);
