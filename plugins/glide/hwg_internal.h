@@ -155,12 +155,62 @@ struct HwgCache {
   bool full_resend = true;
 };
 
+// One block of a unit's texture memory: where it lies, the texture it holds and how it is drawn.
+struct HwgBlock {
+  int32_t unit;
+  uint32_t start;
+  uint32_t size;
+  uint32_t stamp;  // the frame counter of the last frame that drew with it
+  GrTexInfo info;
+  _HW3D_TEXTURE* owner;
+  bool empty;  // every index was 0: nothing is drawn with it
+  int32_t s_shift, t_shift;
+  HwgBlock* prev;
+  HwgBlock* next;
+};
+
+struct HwgBlockList {
+  HwgBlock* first;
+  HwgBlock* last;
+  int32_t count;
+};
+
+// A unit's texture memory: the used blocks in address order, the free nodes, and the range.
+constexpr int32_t HWG_HEAP_NODES = 512;
+struct HwgHeap {
+  int32_t unit;
+  HwgBlockList used;
+  HwgBlockList free;
+  uint32_t lowest, highest;
+  HwgBlock nodes[HWG_HEAP_NODES];
+};
+
+// The plug-in's own textures: the sprite disc, the two noise textures and the heat haze's grab.
+struct HwgOwnTextures {
+  _HW3D_TEXTURE sprite{};
+  _HW3D_TEXTURE still_noise{};
+  _HW3D_TEXTURE animated_noise{};
+  _HW3D_TEXTURE heat{};
+  uint8_t still[32 * 32] = {};
+  uint8_t animated[32 * 32] = {};
+  uint8_t seeds[32 * 32] = {};
+  uint16_t heat_texels[256 * 256] = {};
+  uint32_t random = 1;  // the state of the noise and jitter generator
+};
+
 struct HwgState {
   HwgBound bound;
   HwgOpened opened;
   HwgFrame frame;
   HwgCache cache;
   _HW3D_SETTINGS settings{};
+  HwgHeap heaps[2]{};
+  const HwgBlock* source[2] = {};  // the block each unit was last given as its source
+  void* locked_back = nullptr;
+  void* locked_front = nullptr;
+  int32_t locked_stride = 0;
+  HwgOwnTextures own;
+  char stats_text[14][80] = {};
 };
 extern HwgState hwg;
 
@@ -198,9 +248,37 @@ void hwg_DrawColourPolygon(const _POLY_VERTEX* a, const _POLY_VERTEX* b, const _
 void hwg_DrawLine(const _POLY_VERTEX* a, const _POLY_VERTEX* b, uint32_t colour, uint32_t flags);
 void hwg_FillRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t level);
 
-// The textures, frame-buffer access, effects and statistics (their own file).
+// The texture memory manager over one heap: the reset over a range, a block for a size (or
+// none), its release, the eviction of every block, and the bytes used and free. A block never
+// holds start and start + size + 8 in two 2 MB pages.
+bool hwg_CrossesPage(uint32_t start, uint32_t size);
+void hwg_HeapReset(HwgHeap* heap, int32_t unit, uint32_t lowest, uint32_t highest);
+HwgBlock* hwg_HeapAllocate(HwgHeap* heap, uint32_t size);
+void hwg_HeapRelease(HwgHeap* heap, HwgBlock* block);
+void hwg_HeapEvictAll(HwgHeap* heap);
+void hwg_HeapUsage(const HwgHeap* heap, uint32_t* used, uint32_t* free);
+// A block's texture is no longer resident: its owner forgets it (while it still names it).
+void hwg_Evict(HwgBlock* block);
+// The heaps of the units: reset over a unit's range (every texture dropped), every texture
+// dropped, and the rebuild of both over the ranges read anew.
+void hwg_ResetHeap(int32_t unit);
+void hwg_EvictAll(int32_t unit);
+void hwg_RebuildHeaps();
+
+// The textures: the load slot, the budgeted load of the drawing slots, the unload, the colour
+// table download, and a texture's block when it is resident.
 int32_t hwg_LoadTexture(_HW3D_TEXTURE* texture, const uint8_t* palette, int32_t unit, int32_t expand);
+int32_t hwg_LoadOwn(_HW3D_TEXTURE* texture, int32_t unit);
+int32_t hwg_LoadBudgeted(_HW3D_TEXTURE* texture, const uint8_t* palette, int32_t entry_size, int32_t unit,
+                         int32_t expand);
 void hwg_UnloadTexture(_HW3D_TEXTURE* texture);
+void hwg_DownloadPalette();
+HwgBlock* hwg_Resident(const _HW3D_TEXTURE* texture);
+// Makes the block the source of a unit, sent only when it changed.
+void hwg_UseSource(int32_t unit, const HwgBlock* block);
+// The colour curve that every palette colour passes through.
+uint8_t hwg_Curve(int32_t i);
+
 void hwg_DrawTexturedOneUnit(const _POLY_VERTEX* a, const _POLY_VERTEX* b, const _POLY_VERTEX* c,
                              _HW3D_TEXTURE* texture, uint32_t flags, uint32_t value);
 void hwg_DrawTexturedTwoUnit(const _POLY_VERTEX* a, const _POLY_VERTEX* b, const _POLY_VERTEX* c,
@@ -212,12 +290,11 @@ void hwg_UnlockFrontBuffer();
 int32_t hwg_GetStatsLines(const char** text, int32_t* stride, int32_t* count);
 void hwg_HeatBlit();
 int32_t hwg_DrawSprites(const void* records, int32_t count, int32_t stride);
-// The texture heaps: reset over a unit's range, every texture dropped, and the rebuild of both.
-void hwg_ResetHeap(int32_t unit);
-void hwg_EvictAll(int32_t unit);
-void hwg_RebuildHeaps();
-// The noise textures: built at the open, the animated one again at every swap on two units.
+// The noise textures: built at the open (with the own textures' records), the animated one again
+// at every swap on two units.
 void hwg_BuildNoise();
 void hwg_AnimateNoise();
+// A value of the plug-in's own uniform generator, 0 to range - 1.
+uint32_t hwg_Random(uint32_t range);
 // The statistics file.
 void hwg_DumpStatistics(const char* file_name);
