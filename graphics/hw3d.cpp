@@ -132,6 +132,10 @@ int32_t hw3d_Control(int32_t code) {
   return hw3d_Descriptor.hw3d_Control(code);
 }
 
+void hw3d_DropTextures() {
+  if (g_bind.library) hw3d_Control(1);
+}
+
 int32_t hw3d_BindStatus() { return g_bind.status; }
 int32_t hw3d_ScanLineInterleave() { return g_bind.scan_line_interleave; }
 bool hw3d_LibraryLoaded() { return g_bind.library != nullptr; }

@@ -28,6 +28,9 @@ void hw3d_StopHardware();
 
 // The plug-in's control slot; 0 while none is bound.
 int32_t hw3d_Control(int32_t code);
+// The plug-in forgets every texture it holds (its heaps rebuilt), while one is bound: called before
+// memory that holds texture records is released, so that no eviction later writes into it.
+void hw3d_DropTextures();
 
 // The binding status (0 when the plug-in was not tried) and the scan-line-interleave flag,
 // for the options screen's 3-D information.

@@ -226,6 +226,8 @@ void level_LoadTerrain(const uint8_t* names, int32_t names_size, int32_t count) 
 }
 
 void level_ReleaseLevel() {
+  // The plug-in's blocks name texture records in the level's memory.
+  hw3d_DropTextures();
   level_FreeSoundBank();
   cam_FreeStandardCameras();
   plane_ReleaseInstance();

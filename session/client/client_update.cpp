@@ -15,6 +15,7 @@
 #include "flight/view/frame_render.h"
 #include "flight/view/view.h"
 #include "graphics/disp.h"
+#include "graphics/hw3d.h"
 #include "graphics/pal.h"
 #include "session/client.h"
 #include "session/net.h"
@@ -238,6 +239,7 @@ void client_Shutdown() {
   player_ForgetObjects();
   view_ForgetObjects();
   client_ClearMessages();
+  hw3d_DropTextures();
   if (g_run.anchor) mem_ReleaseFrom(g_run.anchor);
   level_FreeClientPartInfo();
   // The client level's marks went with that memory: the next flight's start-up finds no level to clean.

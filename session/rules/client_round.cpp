@@ -18,6 +18,7 @@
 #include "flight/view/frame_render.h"
 #include "flight/view/sky_sun.h"
 #include "flight/view/view.h"
+#include "graphics/hw3d.h"
 #include "graphics/pal.h"
 #include "graphics/sky.h"
 #include "session/client/client_update.h"
@@ -134,6 +135,7 @@ void session_ClientLevelCleanup() {
   // The star field lies after the level's end mark: it goes on its own.
   if (sky_Stars) mem_Free(sky_Stars);
   sky_Stars = nullptr;
+  hw3d_DropTextures();
   if (level_ClientMark && level_ClientEndMark) mem_ReleaseRange(level_ClientMark, level_ClientEndMark);
   level_ClientMark = level_ClientEndMark = nullptr;
   level_FreeClientPartInfo();
