@@ -284,4 +284,36 @@ TEST_F(FtpTest, TheLogIsCutToItsLast64KAndNeverHoldsAPassword) {
   EXPECT_EQ(Log().size(), size);
 }
 
+TEST_F(FtpTest, RepliesAndListingsPastTheirBuffersFail) {
+  // A multi-line greeting that never ends within the reply buffer.
+  std::string endless = "220-start\r\n";
+  while (endless.size() < 70000) endless += "220-more of the same banner line\r\n";
+  Serve({}, endless);
+  EXPECT_EQ(ftp_Connect(upd_test_Window(), "127.0.0.1", nullptr, nullptr), FTP_ERR_REPLY);
+  EXPECT_EQ(std::string(ftp_LastError()).rfind("FTP_ERR: Server response 220-start\r\n", 0), 0u) << ftp_LastError();
+  EXPECT_LT(std::strlen(ftp_LastError()), 512u);
+  server_.Stop();
+
+  // A listing longer than the listing buffer.
+  std::string names;
+  for (int i = 0; names.size() <= static_cast<size_t>(FTP_LISTING_SIZE); ++i)
+    names += "file" + std::to_string(i) + ".pcx\r\n";
+  FtpServer server;
+  ASSERT_TRUE(
+      server.Start("220 Ready.\r\n",
+                   script(login_then({reply("250 Fine.\r\n"), reply("200 Type A.\r\n"), reply("200 PORT fine.\r\n"),
+                                      transfer("150 Listing.\r\n", names, "226 Done.\r\n")}))));
+  PLAT_HWND window = upd_test_Window();
+  ASSERT_EQ(ftp_Connect(window, "127.0.0.1", nullptr, nullptr), FTP_OK) << ftp_LastError();
+  ASSERT_EQ(ftp_List(window, "/"), FTP_OK) << ftp_LastError();
+  EXPECT_EQ(upd_test_PumpToFinish(), FTP_FINISHED_FAILED);
+  EXPECT_STREQ(ftp_LastError(), "FTP_ERR: Listing longer than 65536 bytes.");
+  int32_t length = 0;
+  ftp_Listing(&length);
+  EXPECT_LE(length, FTP_LISTING_SIZE);
+  EXPECT_FALSE(ftp_IsListing());
+  ftp_Shutdown();
+  server.Stop();
+}
+
 }  // namespace
