@@ -253,7 +253,11 @@ uint32_t ftp_Connect(PLAT_HWND window, const char* host, const char* user, const
   }
   if (!user) user = "anonymous";
   if (!password) password = FTP_ANONYMOUS_PASSWORD;
-  if (!host || !clean(user) || !clean(password)) {
+  if (!clean(user) || !clean(password)) {
+    ftp_internal_SetError("FTP_ERR: Bad name %.300s.", user);
+    return FTP_ERR_NAME;
+  }
+  if (!host) {
     wserr_SetText(PLAT_SOCK_HOSTNOTFOUND);
     return static_cast<uint32_t>(PLAT_SOCK_HOSTNOTFOUND) | FTP_SOCKET_ERROR_BIT;
   }

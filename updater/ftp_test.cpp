@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -227,6 +228,28 @@ TEST_F(FtpTest, TheDataPortAfterTheLastGoesBackToTheFirst) {
   ASSERT_EQ(server_.DataPorts().size(), 1u);
   EXPECT_EQ(server_.DataPorts()[0], FTP_DATA_PORT_FIRST);
   EXPECT_EQ(server_.Commands()[3], "PORT 127,0,0,1,15,35");
+}
+
+TEST_F(FtpTest, NamesThatWouldBreakACommandOrTheLocalFieldAreRefusedBeforeAnythingIsSent) {
+  Serve(login_then({}));
+  PLAT_HWND window = upd_test_Window();
+  EXPECT_EQ(ftp_Connect(window, "127.0.0.1", "bob\r\nDELE zph.exe", "x"), FTP_ERR_NAME);
+  ASSERT_EQ(ftp_Connect(window, "127.0.0.1", nullptr, nullptr), FTP_OK) << ftp_LastError();
+  struct Case {
+    const char* remote;
+    std::string local;
+    const char* error_start;
+  } cases[] = {
+      {"zph.exe\r\nDELE zph.exe", "zph.exe", "FTP_ERR: Bad name zph.exe"},
+      {"zph.exe", std::string(FTP_LOCAL_NAME_MAX + 1, 'n'), "FTP_ERR: File name nnnn"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ftp_Retrieve(window, c.remote, c.local.c_str(), 1), FTP_ERR_NAME);
+    EXPECT_EQ(std::string(ftp_LastError()).rfind(c.error_start, 0), 0u) << ftp_LastError();
+  }
+  EXPECT_EQ(ftp_List(window, "/\nDELE zph.exe"), FTP_ERR_NAME);
+  EXPECT_EQ(server_.Commands().size(), 2u);
+  EXPECT_FALSE(std::filesystem::exists("zph.exe"));
 }
 
 TEST(FtpStart, TheFirstDataPortLiesInTheRange) {
