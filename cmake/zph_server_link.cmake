@@ -61,11 +61,11 @@ list(JOIN zph_ground_hidden_names ":" zph_ground_excluded)
 set(stub ${CMAKE_BINARY_DIR}/layers/link_check.cpp)
 add_library(zph_server_ground SHARED ${stub} ${zph_ground_objects})
 target_link_libraries(zph_server_ground PRIVATE
-  -Wl,--whole-archive $<TARGET_FILE:zph_world> $<TARGET_FILE:zph_core> $<TARGET_FILE:zph_cfgtext> -Wl,--no-whole-archive
+  -Wl,--whole-archive $<TARGET_FILE:zph_world> $<TARGET_FILE:zph_core> -Wl,--no-whole-archive
   -Wl,--start-group ${zph_ground_hidden} -Wl,--end-group SDL2::SDL2 ${ZPH_ENET_LIBRARY} PkgConfig::FLUIDSYNTH
   Threads::Threads ${CMAKE_DL_LIBS})
 target_link_options(zph_server_ground PRIVATE -Wl,--no-undefined -Wl,--exclude-libs,${zph_ground_excluded})
-add_dependencies(zph_server_ground ${zph_server_layers} zph_platform zph_common zph_cfgtext)
+add_dependencies(zph_server_ground ${zph_server_layers} zph_platform zph_common)
 set_target_properties(zph_server_ground PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/layers)
 
 add_library(zph_server_link_check SHARED ${stub} ${zph_server_half})

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "cfgtext/cfgtext.h"
+#include "common/cfgtext.h"
 
 // The one open text (a _CFG_READER of 256-character lines in a SYSMEM block "config file
 // buffer", one byte longer than the file): tabs become blanks and, unless opened keeping case,

@@ -9,7 +9,7 @@
 #include <new>
 #include <string>
 
-#include "cfgtext/cfgtext.h"
+#include "common/cfgtext.h"
 #include "platform/plat_file.h"
 #include "platform/plat_keystore.h"
 

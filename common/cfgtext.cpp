@@ -1,5 +1,5 @@
 // The sectioned-text reader: lines of a prepared text, its sections found by name, its keys by line.
-#include "cfgtext/cfgtext.h"
+#include "common/cfgtext.h"
 
 #include <cctype>
 #include <climits>
