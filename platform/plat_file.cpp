@@ -251,6 +251,11 @@ int32_t plat_FileSeek(int32_t handle, int32_t offset, int32_t origin) {
   return static_cast<int32_t>(pos);
 }
 
+int32_t plat_FileSetSize(int32_t handle, int32_t size) {
+  if (handle < 0 || size < 0) return -1;
+  return ::ftruncate(handle, size) == 0 ? 0 : -1;
+}
+
 int32_t plat_FileClose(int32_t handle) {
   if (handle < 0) return -1;
   return ::close(handle) == 0 ? 0 : -1;

@@ -28,6 +28,8 @@ int32_t plat_FileWrite(int32_t handle, const void* buffer, int32_t count);
 void plat_FileTestWriteBudget(int32_t bytes);
 // New position (origin 0 start, 1 current, 2 end), or -1.
 int32_t plat_FileSeek(int32_t handle, int32_t offset, int32_t origin);
+// Makes the file size bytes long (cut, or grown with zero bytes): 0, or -1.
+int32_t plat_FileSetSize(int32_t handle, int32_t size);
 // 0, or -1.
 int32_t plat_FileClose(int32_t handle);
 // Deletes a file (never a directory): 0, or -1.

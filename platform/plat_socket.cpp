@@ -232,6 +232,12 @@ bool plat_SocketConnect(PLAT_SOCKET socket, uint32_t address, uint16_t port) {
   return fail(error);
 }
 
+bool plat_SocketBind(PLAT_SOCKET socket, uint32_t address, uint16_t port) {
+  if (!known(socket)) return false;
+  sockaddr_in at = address_of(address, port);
+  return bind(socket, reinterpret_cast<const sockaddr*>(&at), sizeof(at)) == 0 || fail(errno);
+}
+
 bool plat_SocketListen(PLAT_SOCKET socket, uint32_t address, uint16_t port, int32_t backlog) {
   if (!known(socket)) return false;
   int reuse = 1;

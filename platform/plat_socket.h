@@ -33,6 +33,8 @@ bool plat_SocketSetAbortiveClose(PLAT_SOCKET socket);
 // would-block code while the connection is made; its CONNECT event ends it. A destination in
 // 127.0.0.0/8 whose port ZPH_NET_PORTS maps ("80=8080,21=2121") goes to the mapped port.
 bool plat_SocketConnect(PLAT_SOCKET socket, uint32_t address, uint16_t port);
+// Binds the socket to a local address and port before it connects (port 0: any).
+bool plat_SocketBind(PLAT_SOCKET socket, uint32_t address, uint16_t port);
 // A listener on the address and port (port 0: a free one), with its backlog.
 bool plat_SocketListen(PLAT_SOCKET socket, uint32_t address, uint16_t port, int32_t backlog);
 // The next waiting connection (PLAT_NO_SOCKET and the would-block code when none waits on a

@@ -678,6 +678,12 @@ bool plat_PostMessage(PLAT_HWND window, uint32_t message, uintptr_t wParam, intp
   return true;
 }
 
+bool plat_PostAppMessage(PLAT_HWND window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if (message <= WM_USER) return false;
+  post(window, message, wParam, lParam);
+  return true;
+}
+
 bool plat_PostRoutine(PLAT_HWND window, PLAT_ROUTINE routine, intptr_t argument) {
   enqueue({window, WM_USER, reinterpret_cast<uintptr_t>(routine), argument});
   return true;

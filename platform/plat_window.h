@@ -84,6 +84,10 @@ intptr_t plat_SendMessage(PLAT_HWND window, uint32_t message, uintptr_t wParam, 
 // Queues a message for the window; safe from any thread. WM_USER and above are
 // refused (false): routines travel only through plat_PostRoutine.
 bool plat_PostMessage(PLAT_HWND window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+// Queues a message of the program's own (above WM_USER, which carries routines and is refused,
+// false) for the window: the notices one module of the program posts another's window. Safe from
+// any thread; never taken from another process.
+bool plat_PostAppMessage(PLAT_HWND window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 // Queues WM_USER carrying a routine and its argument for the window; safe from any
 // thread. A null routine is queued too (the window procedure ignores it).
 bool plat_PostRoutine(PLAT_HWND window, PLAT_ROUTINE routine, intptr_t argument);

@@ -2,16 +2,11 @@
 #pragma once
 #include <cstdint>
 
-// The one open text: the file's bytes with CR LF turned into LF NUL, tabs into blanks and,
-// unless opened keeping case, every letter upper-cased.
-struct _CFG_READER {
-  char* buffer;          // SYSMEM block "config file buffer", one byte longer than the file
-  int32_t size;          // the file's size
-  char* read;            // the start of the next line
-  int32_t line_count;    // CR LF pairs: a last line without CR LF is not counted
-  int32_t current_line;  // lines read so far
-};
+#include "common/cfgtext.h"
 
+// The one open text (a _CFG_READER of 256-character lines in a SYSMEM block "config file
+// buffer", one byte longer than the file): tabs become blanks and, unless opened keeping case,
+// every letter is upper-cased; a last line without CR LF is not counted.
 // 1 when the text was loaded, 0 when the file is missing or unreadable. A text still open
 // is freed first.
 int32_t cfg_Open(const char* name);

@@ -126,6 +126,16 @@ bool write_product_configuration(const std::string& folder) {
          fail(error);
 }
 
+// The game's wizard file for the updater: the demo update site on this machine, checked weekly.
+bool write_wizard_file(const std::string& folder) {
+  std::string error;
+  return kvfw_WriteFile(folder + "/zephr.wiz",
+                        kvfw_Bytes("[HEADER]\r\nCMD=zephrupd.cfg\r\nURL=127.0.0.1\r\nDIR=/zephr\r\nPRD=7\r\n"
+                                   "DLG=Zephr Corvex\r\n"),
+                        &error) ||
+         fail(error);
+}
+
 }  // namespace
 
 int content_WriteDemoInstallation(const std::string& folder) {
@@ -143,6 +153,6 @@ int content_WriteDemoInstallation(const std::string& folder) {
             write_archive(folder, "UPDATED.KVF", updated_archive()) && add_font_sheets(&product) &&
             write_archive(folder, "ZEPHR.KVF", product) && write_archive(folder, "COMMON.KVF", common_archive()) &&
             write_pictures(folder) && tartw_WriteTerrainArt(folder) && write_product_configuration(folder) &&
-            content_WriteLobbyPages(folder);
+            content_WriteLobbyPages(folder) && write_wizard_file(folder);
   return ok ? 0 : -1;
 }

@@ -54,6 +54,8 @@
 #include "tools/content_test_support.h"
 #include "tools/mnu_writer.h"
 #include "tools/wav_writer.h"
+#include "updater/ftp_reply.h"
+#include "updater/upd_cfg.h"
 #include "world/level.h"
 #include "world/orf.h"
 #include "world/pak.h"
@@ -793,6 +795,64 @@ TEST_F(ReaderFuzz, VoiceFilesAreRefusedOrPlayedAndReleased) {
   });
   app_VoiceShutdown();
   snd_Shutdown();
+}
+
+TEST_F(ReaderFuzz, UpdaterRepliesAndFilesAreReadWithinTheirBytes) {
+  // The FTP reply reader over one read that holds a multi-line reply and two more.
+  const std::string read =
+      "150-Opening the data connection\r\n150 for zph.exe\r\n226 Transfer complete.\r\n200 Ok.\r\n";
+  fuzz(Bytes(read.begin(), read.end()), 81, kMutants, {0, static_cast<uint32_t>(read.size())},
+       [&](const Bytes& mutant) {
+         ExactBlock text(mutant);
+         const char* bytes = reinterpret_cast<const char*>(text.data.get());
+         int32_t size = static_cast<int32_t>(mutant.size());
+         int32_t end = ftpr_ReplyEnd(bytes, size);
+         EXPECT_GE(end, 0);
+         EXPECT_LE(end, size);
+         char queue[FTP_QUEUE_ENTRIES][FTP_QUEUE_TEXT];
+         int32_t queued = end > 0 ? ftpr_QueueFollowers(bytes, size, end, "150", queue, 5) : 5;
+         EXPECT_LE(queued, FTP_QUEUE_ENTRIES);
+         for (int32_t i = 5; i < queued; ++i)
+           EXPECT_LT(strnlen(queue[i], FTP_QUEUE_TEXT), static_cast<size_t>(FTP_QUEUE_TEXT));
+         return end == 50 && queued == 7;
+       });
+  // The server configuration and the wizard file through the updater's loader.
+  const std::string config =
+      "[HEADER]\r\nEXE=zph.exe\r\nPRODUCT=Zephr "
+      "Corvex\r\n[PRECHECK]\r\nUPD=update.exe,10,8192\r\nRESEXE=pack.exe,1,2\r\n"
+      "SRC=src.lst,3,4\r\n[EXECUTE]\r\nEXE=patchrun.exe,20,300\r\n[COPY]\r\nCOPY=zph.exe,946684800,1234,ab\r\n"
+      "COPY=zephr.wiz\r\n[REMOVE]\r\nREMOVE=old.dat,0,0\r\n";
+  fuzz(Bytes(config.begin(), config.end()), 82, kMutants, {0, static_cast<uint32_t>(config.size())},
+       [&](const Bytes& mutant) {
+         testkit_WriteFile("fuzz.cfg", mutant);
+         UPD_SERVER_CONFIG c;
+         if (upd_ReadServerConfig("fuzz.cfg", &c) != 1) return false;
+         for (const char* field : {c.exe, c.dst, c.product, c.upd.name, c.resexe.name, c.src.name})
+           EXPECT_LT(strnlen(field, UPD_FIELD_SIZE), static_cast<size_t>(UPD_FIELD_SIZE));
+         for (const auto* items : {&c.execute, &c.copy, &c.remove})
+           for (const UPD_ITEM& item : *items) {
+             EXPECT_LT(strnlen(item.name, UPD_FIELD_SIZE), static_cast<size_t>(UPD_FIELD_SIZE));
+             EXPECT_LT(strnlen(item.digest, sizeof(item.digest)), sizeof(item.digest));
+           }
+         UPD_WIZARD w;
+         EXPECT_EQ(upd_ReadWizard("fuzz.cfg", &w), 1);
+         EXPECT_LT(strnlen(w.cmd, UPD_FIELD_SIZE), static_cast<size_t>(UPD_FIELD_SIZE));
+         return c.has_upd && c.has_resexe && c.has_src && c.copy.size() == 2 && c.remove.size() == 1;
+       });
+  std::remove("fuzz.cfg");
+  // The demo's own wizard file, found in any letter case.
+  Bytes wizard = testkit_ReadFile("zephr.wiz");
+  fuzz(wizard, 83, kMutants, {0, static_cast<uint32_t>(wizard.size())}, [&](const Bytes& mutant) {
+    return with_file("zephr.wiz", wizard, mutant, [&] {
+      UPD_WIZARD w;
+      if (upd_ReadWizard("ZEPHR.WIZ", &w) != 1) return false;
+      for (const char* field : {w.cmd, w.url, w.dlg, w.drive, w.dir, w.local, w.pubkey})
+        EXPECT_LT(strnlen(field, UPD_FIELD_SIZE), static_cast<size_t>(UPD_FIELD_SIZE));
+      return std::strcmp(w.cmd, "zephrupd.cfg") == 0 && std::strcmp(w.url, "127.0.0.1") == 0 &&
+             std::strcmp(w.dir, "/zephr") == 0 && std::strcmp(w.dlg, "Zephr Corvex") == 0 && w.period_days == 7 &&
+             !w.drive[0];
+    });
+  });
 }
 
 }  // namespace
