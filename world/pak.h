@@ -203,6 +203,8 @@ _PAK_HEADER* pak_CloneModel(const _PAK_HEADER* model);
 void pak_AddPicture(_PAK_MESH_MATERIAL* material);
 uint8_t* pak_FindMaterial(const char* name);
 uint8_t** pak_FindMaterialSlot(const char* name);
+// The material-table record of the name (its texture record among it), or null.
+_PAK_MATERIAL* pak_FindMaterialRecord(const char* name);
 void pak_ClearMaterials();
 void pak_ShiftBytes(uint8_t* pixels, int32_t width, int32_t height);
 // Adds the embedded pictures of a block (block_size bytes) under "prefix:name"; false when

@@ -141,6 +141,8 @@ uint8_t** pak_FindMaterialSlot(const char* name) {
   return record ? &record->pixels : nullptr;
 }
 
+_PAK_MATERIAL* pak_FindMaterialRecord(const char* name) { return name ? find_record(name) : nullptr; }
+
 void pak_AddPicture(_PAK_MESH_MATERIAL* material) {
   if (hw3d_Active) material->flags &= static_cast<uint16_t>(~PAK_MAT_SOFTWARE_ONLY);
   char key[sizeof(_PAK_MATERIAL::name)];
