@@ -275,7 +275,7 @@ bool pit_ViewArtSelect() {
   }
   _HW3D_TEXTURE* texture = g.textures[panel - 1];
   if (pixels && texture && hw3d_Active) {
-    if (texture->cache && hw3d_Descriptor.hw3d_UnloadTexture) hw3d_Descriptor.hw3d_UnloadTexture(texture);
+    if (hw3d_Descriptor.hw3d_UnloadTexture) hw3d_Descriptor.hw3d_UnloadTexture(texture);
     texture->texels = pixels;
     texture->log2_width = static_cast<uint8_t>(__builtin_ctz(static_cast<uint32_t>(row.picture[2] + 1)));
     texture->log2_height = static_cast<uint8_t>(__builtin_ctz(static_cast<uint32_t>(row.picture[3] + 1)));
