@@ -131,10 +131,11 @@ std::vector<KVFW_ENTRY> cockpit(const std::string& base, uint32_t panel_colour, 
   for (const CameraPoint& p : kCameraPoints) links.push_back({number++, p.name});
   std::vector<KVFW_ENTRY> out = {model_entry(base + ".pak", model), {base + ".PIB", pibw_Build({{0, links}})}};
   if (!glass) {
-    // Every entry shown, so that no tint moves the instruments' colours.
+    // The used flags choose the entries the gauge pictures are matched to: by day the entries the palette's
+    // picture leaves unused (it shows only the greys, which no tint moves), at night those it uses (all of them).
     std::vector<uint8_t> palette(768), pixels(16 * 16);
     art_DefaultPalette(palette.data());
-    for (int32_t i = 0; i < 256; ++i) pixels[i] = static_cast<uint8_t>(i);
+    for (int32_t i = 0; i < 256; ++i) pixels[i] = static_cast<uint8_t>(night ? i : 240 + i % 16);
     const std::vector<uint8_t> colour_map = crw_BuildColourMap(palette.data());
     out.push_back({base + ".PAL", pakw_BuildPcx(16, 16, pixels, palette)});
     out.push_back({base + ".CR1", colour_map});

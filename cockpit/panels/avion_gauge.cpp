@@ -8,6 +8,7 @@
 #include "flight/model/player.h"
 #include "graphics/draw.h"
 #include "graphics/rast.h"
+#include "graphics/rast_tables.h"
 #include "shell/app_fatal.h"
 #include "shell/fix.h"
 #include "shell/mem.h"
@@ -17,21 +18,33 @@ uint8_t* Avion_ScratchBuffer = nullptr;
 
 namespace {
 
-// A source rectangle cut to the picture (columns, rows) and the shade map (when there is one); the destination
-// corner moves with it. False when nothing is left.
+// A rectangle of a blit: destination corner, size, source corner, and how far the corner moved from where the
+// record put it (the shade map lies over the record's rectangle, not over the source).
 struct Blit {
   int32_t dx, dy, w, h, sx, sy;
+  int32_t ox = 0, oy = 0;
 };
 
+// Cuts the rectangle where the source point (sx, sy) leaves 0..columns x 0..rows; false when nothing is left.
 bool clip_source(Blit& b, int32_t columns, int32_t rows) {
-  if (b.sx < 0) b.dx -= b.sx, b.w += b.sx, b.sx = 0;
-  if (b.sy < 0) b.dy -= b.sy, b.h += b.sy, b.sy = 0;
+  if (b.sx < 0) b.dx -= b.sx, b.ox -= b.sx, b.w += b.sx, b.sx = 0;
+  if (b.sy < 0) b.dy -= b.sy, b.oy -= b.sy, b.h += b.sy, b.sy = 0;
   if (b.sx + b.w > columns) b.w = columns - b.sx;
   if (b.sy + b.h > rows) b.h = rows - b.sy;
   return b.w > 0 && b.h > 0;
 }
 
-// The blit into the current target with the target's width as pitch and its size as clip window.
+// Cuts the rectangle to the destination window 0..width x 0..height.
+bool clip_destination(Blit& b, int32_t width, int32_t height) {
+  if (b.dx < 0) b.sx -= b.dx, b.ox -= b.dx, b.w += b.dx, b.dx = 0;
+  if (b.dy < 0) b.sy -= b.dy, b.oy -= b.dy, b.h += b.dy, b.dy = 0;
+  if (b.dx + b.w > width) b.w = width - b.dx;
+  if (b.dy + b.h > height) b.h = height - b.dy;
+  return b.w > 0 && b.h > 0;
+}
+
+// The blit into the current target with the target's width as pitch and its size as clip window; with a shade
+// map, each pixel is lit by the map's level at its place in the record's rectangle.
 void blit_into_target(const uint8_t* source, int32_t pitch, int32_t columns, int32_t rows, const uint8_t* shade,
                       int32_t shade_pitch, int32_t shade_rows, int32_t target_width, int32_t target_height, Blit b) {
   if (!source || !draw_CurrentView.pixels || draw_CurrentView.bytes != 1 || pitch <= 0) return;
@@ -39,19 +52,27 @@ void blit_into_target(const uint8_t* source, int32_t pitch, int32_t columns, int
   const int64_t whole_rows = static_cast<int64_t>(columns) * rows / pitch;
   if (rows > whole_rows) rows = static_cast<int32_t>(whole_rows);
   if (columns > pitch) columns = pitch;
-  if (!clip_source(b, columns, rows)) return;
-  if (shade && !clip_source(b, shade_pitch, shade_rows)) return;
   // The target's clip window, never larger than the target itself.
   if (target_width > draw_CurrentView.width) target_width = draw_CurrentView.width;
   if (target_height > draw_CurrentView.height) target_height = draw_CurrentView.height;
-  draw_SetClipRect(0, 0, target_width, target_height);
-  draw_SetBlitDest(draw_CurrentView.pixels, target_width);
-  draw_SetBlitSource(const_cast<uint8_t*>(source), pitch);
-  if (shade) {
-    draw_SetBlitShadeMap(const_cast<uint8_t*>(shade), shade_pitch);
-    draw_BlitShaded(b.dx, b.dy, b.w, b.h, b.sx, b.sy);
-  } else {
+  if (!clip_source(b, columns, rows) || !clip_destination(b, target_width, target_height)) return;
+  if (!shade) {
+    draw_SetClipRect(0, 0, target_width, target_height);
+    draw_SetBlitDest(draw_CurrentView.pixels, target_width);
+    draw_SetBlitSource(const_cast<uint8_t*>(source), pitch);
     draw_BlitEx(b.dx, b.dy, b.w, b.h, b.sx, b.sy, 8, 1);
+    return;
+  }
+  const _SHADE_TABLE* table = rast_Tables.shade8;
+  if (!table || shade_pitch <= 0) return;
+  if (b.ox + b.w > shade_pitch) b.w = shade_pitch - b.ox;
+  if (b.oy + b.h > shade_rows) b.h = shade_rows - b.oy;
+  for (int32_t y = 0; y < b.h; ++y) {
+    const uint8_t* s = source + static_cast<intptr_t>(b.sy + y) * pitch + b.sx;
+    const uint8_t* m = shade + static_cast<intptr_t>(b.oy + y) * shade_pitch + b.ox;
+    uint8_t* d = draw_CurrentView.pixels + static_cast<intptr_t>(b.dy + y) * target_width + b.dx;
+    for (int32_t x = 0; x < b.w; ++x)
+      if (s[x] && m[x]) d[x] = table->rows[m[x] & 31][s[x]];
   }
 }
 
