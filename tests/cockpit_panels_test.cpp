@@ -71,6 +71,7 @@ void look_on_the_runway() {
   g.throttles[0] = panel(12);
   g.throttle_y[0] = Avion_Art.needles[AVION_N_THROTTLE_LEFT].centre_y;
   g.lamps[0] = panel(17);
+  keep_frame();
 }
 
 void look_in_the_climb() {
@@ -81,7 +82,6 @@ void look_in_the_climb() {
   g.minute_angle = Avion_Art.needles[AVION_N_MINUTE].angle;
   PLAT_LOCAL_TIME t{};
   if (plat_LocalTime(&t)) g.expected_minute_angle = int32_t(float(t.minute) * 559240.5625f);
-  keep_frame();
   snd_ClearLastRequest();
   player_FailSystemC(9);  // the HUD: lamp 9, alert 6
 }
@@ -172,7 +172,7 @@ void check(const WholeRun& run, int32_t code) {
   EXPECT_TRUE(g.panel_flags & VIEW_PANEL);
   EXPECT_EQ(g.outside_view, 0);
   EXPECT_GT(g.panel_frames, 0);
-  // The frame kept in the climb shows the cockpit.
+  // The frame kept on the runway shows the cockpit.
   EXPECT_EQ(g.frame_w, 640);
 }
 

@@ -37,44 +37,45 @@ void box(PAKW_MESH* mesh, double x0, double y0, double z0, double x1, double y1,
 
 KVFW_ENTRY model_entry(const std::string& file, const PAKW_MODEL& model) { return {file, pakw_Build(model)}; }
 
-// The camera points of the cockpit, in feet (x right, y forward, z up), in point-number order.
+// The camera points of the cockpit, in feet (x right, y backward, z up: the pilot looks along -y), in point-number
+// order.
 struct CameraPoint {
   const char* name;
   double x, y, z;
 };
 const CameraPoint kCameraPoints[] = {
     {"Camera POV", 0, 0, 3.0},
-    {"Camera Hud", 0, 1.2, 3.2},
-    {"Camera Panel Upper Left", -0.8, 0.4, 2.6},
-    {"Camera Panel Upper Center", 0, 0.4, 2.6},
-    {"Camera Panel Upper Right", 0.8, 0.4, 2.6},
-    {"Camera Panel Center Left", -0.8, 0.4, 2.2},
-    {"Camera Panel Center Center", 0, 0.4, 2.2},
-    {"Camera Panel Center Right", 0.8, 0.4, 2.2},
-    {"Camera Panel Lower Left", -0.8, 0.4, 1.8},
-    {"Camera Panel Lower Center", 0, 0.4, 1.8},
-    {"Camera Panel Lower Right", 0.8, 0.4, 1.8},
-    {"Camera Hand Left", -0.9, -0.2, 1.6},
-    {"Camera Hand Right", 0.9, -0.2, 1.6},
-    {"Camera Lap", 0, -0.2, 1.4},
-    {"Camera Over Shoulder Left", -0.6, -1.2, 3.4},
-    {"Camera Over Shoulder Right", 0.6, -1.2, 3.4},
-    {"Camera Over Hud", 0, 0.6, 3.6},
+    {"Camera Hud", 0, -0.3, 3.2},
+    {"Camera Panel Upper Left", -0.8, -0.4, 2.6},
+    {"Camera Panel Upper Center", 0, -0.4, 2.6},
+    {"Camera Panel Upper Right", 0.8, -0.4, 2.6},
+    {"Camera Panel Center Left", -0.8, -0.4, 2.2},
+    {"Camera Panel Center Center", 0, -0.4, 2.2},
+    {"Camera Panel Center Right", 0.8, -0.4, 2.2},
+    {"Camera Panel Lower Left", -0.8, -0.4, 1.8},
+    {"Camera Panel Lower Center", 0, -0.4, 1.8},
+    {"Camera Panel Lower Right", 0.8, -0.4, 1.8},
+    {"Camera Hand Left", -0.9, 0.2, 1.6},
+    {"Camera Hand Right", 0.9, 0.2, 1.6},
+    {"Camera Lap", 0, 0.2, 1.4},
+    {"Camera Over Shoulder Left", -0.6, 1.2, 3.4},
+    {"Camera Over Shoulder Right", 0.6, 1.2, 3.4},
+    {"Camera Over Hud", 0, -0.4, 3.6},
     {"Camera Up", 0, 0, 3.4},
     {"Camera Left", -0.4, 0, 3.0},
     {"Camera Right", 0.4, 0, 3.0},
 };
 
-// A textured quad facing the pilot (towards -y) between two corners at depth y, in feet.
+// A textured quad facing the pilot (towards +y) between two corners at depth y, in feet.
 void face_quad(PAKW_MESH* mesh, double x0, double z0, double x1, double z1, double y, uint32_t material) {
   const uint32_t first = static_cast<uint32_t>(mesh->vertices.size());
   const uint32_t normal = static_cast<uint32_t>(mesh->normals.size());
-  mesh->normals.push_back({0, -65536, 0});
+  mesh->normals.push_back({0, 65536, 0});
   constexpr int32_t kEdge = 0xffff;
-  mesh->vertices.push_back({{feet(x0), feet(y), feet(z0)}, 0, kEdge});
   mesh->vertices.push_back({{feet(x1), feet(y), feet(z0)}, kEdge, kEdge});
-  mesh->vertices.push_back({{feet(x1), feet(y), feet(z1)}, kEdge, 0});
+  mesh->vertices.push_back({{feet(x0), feet(y), feet(z0)}, 0, kEdge});
   mesh->vertices.push_back({{feet(x0), feet(y), feet(z1)}, 0, 0});
+  mesh->vertices.push_back({{feet(x1), feet(y), feet(z1)}, kEdge, 0});
   mesh->polygons.push_back({material, {first, first + 1, first + 2}, {normal, normal, normal}});
   mesh->polygons.push_back({material, {first, first + 2, first + 3}, {normal, normal, normal}});
 }
@@ -83,11 +84,12 @@ PAKW_MATERIAL picture_material(const std::string& name) {
   PAKW_MATERIAL m;
   m.name = name;
   m.flags = 0x0008;  // textured
-  m.light = 20;
+  m.light = 0x80;    // fixed light: drawn as stored
   return m;
 }
 
-// The instrument faces on the panel's rear face, three rows of seven where the panel eye points look, and the
+// The instrument faces a little before the panel's rear face (far enough for the painter's sort to draw them over
+// it), three rows of seven where the panel eye points look, and the
 // combiner glass above the panel textured with the HUD glass's picture.
 void instrument_faces(PAKW_MESH* mesh, bool night) {
   const int32_t panels[] = {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 21};
@@ -97,12 +99,12 @@ void instrument_faces(PAKW_MESH* mesh, bool night) {
     mesh->materials.push_back(picture_material(content_CockpitPanelName(panel, night)));
     const int32_t column = slot % 7, row = slot / 7;
     const double x0 = -1.36 + column * 0.39, z1 = 2.78 - row * 0.45;
-    face_quad(mesh, x0, z1 - 0.37, x0 + (panel == 20 ? 0.74 : 0.37), z1, 0.59, material);
+    face_quad(mesh, x0, z1 - 0.37, x0 + (panel == 20 ? 0.74 : 0.37), z1, -0.52, material);
     slot += panel == 20 ? 2 : 1;
   }
   const uint32_t glass = static_cast<uint32_t>(mesh->materials.size());
   mesh->materials.push_back(picture_material(content_CockpitPanelName(2, night)));
-  face_quad(mesh, -0.3, 2.85, 0.3, 3.05, 0.9, glass);
+  face_quad(mesh, -0.3, 2.85, 0.3, 3.05, -0.9, glass);
 }
 
 // A cockpit shell: the tub, the panel and the seat, with the camera points and their part information; the day and
@@ -113,12 +115,12 @@ std::vector<KVFW_ENTRY> cockpit(const std::string& base, uint32_t panel_colour, 
   mesh.materials = {colour(rgb(60, 64, 70)), colour(panel_colour), colour(rgb(40, 40, 44))};
   if (glass) {
     mesh.materials[1] = picture_material("ZPHGLASB.PCX");
-    box(&mesh, -1.2, 1.0, 3.0, 1.2, 1.05, 3.6, 1);  // the combiner glass
+    box(&mesh, -1.2, -1.05, 3.0, 1.2, -1.0, 3.6, 1);  // the combiner glass
   } else {
-    box(&mesh, -1.6, -2.0, 0.0, -1.4, 3.0, 2.6, 0);  // left wall
-    box(&mesh, 1.4, -2.0, 0.0, 1.6, 3.0, 2.6, 0);    // right wall
-    box(&mesh, -1.4, 0.6, 1.4, 1.4, 0.8, 2.8, 1);    // the instrument panel
-    box(&mesh, -0.6, -1.4, 0.0, 0.6, -0.8, 2.8, 2);  // the seat
+    box(&mesh, -1.6, -3.0, 0.0, -1.4, 2.0, 2.6, 0);  // left wall
+    box(&mesh, 1.4, -3.0, 0.0, 1.6, 2.0, 2.6, 0);    // right wall
+    box(&mesh, -1.4, -0.8, 1.4, 1.4, -0.6, 2.8, 1);  // the instrument panel
+    box(&mesh, -0.6, 0.8, 0.0, 0.6, 1.4, 2.8, 2);    // the seat
     instrument_faces(&mesh, night);
   }
   for (const CameraPoint& p : kCameraPoints) mesh.points.push_back({feet(p.x), feet(p.y), feet(p.z)});
