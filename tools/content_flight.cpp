@@ -38,29 +38,29 @@ void box(PAKW_MESH* mesh, double x0, double y0, double z0, double x1, double y1,
 KVFW_ENTRY model_entry(const std::string& file, const PAKW_MODEL& model) { return {file, pakw_Build(model)}; }
 
 // The camera points of the cockpit, in feet (x right, y backward, z up: the pilot looks along -y), in point-number
-// order.
+// order; the panel eye points sit a little behind the pilot's, looking at the panel ahead.
 struct CameraPoint {
   const char* name;
   double x, y, z;
 };
 const CameraPoint kCameraPoints[] = {
     {"Camera POV", 0, 0, 3.0},
-    {"Camera Hud", 0, -0.3, 3.2},
-    {"Camera Panel Upper Left", -0.8, -0.4, 2.6},
-    {"Camera Panel Upper Center", 0, -0.4, 2.6},
-    {"Camera Panel Upper Right", 0.8, -0.4, 2.6},
-    {"Camera Panel Center Left", -0.8, -0.4, 2.2},
-    {"Camera Panel Center Center", 0, -0.4, 2.2},
-    {"Camera Panel Center Right", 0.8, -0.4, 2.2},
-    {"Camera Panel Lower Left", -0.8, -0.4, 1.8},
-    {"Camera Panel Lower Center", 0, -0.4, 1.8},
-    {"Camera Panel Lower Right", 0.8, -0.4, 1.8},
-    {"Camera Hand Left", -0.9, 0.2, 1.6},
-    {"Camera Hand Right", 0.9, 0.2, 1.6},
-    {"Camera Lap", 0, 0.2, 1.4},
-    {"Camera Over Shoulder Left", -0.6, 1.2, 3.4},
-    {"Camera Over Shoulder Right", 0.6, 1.2, 3.4},
-    {"Camera Over Hud", 0, -0.4, 3.6},
+    {"Camera Hud", 0, 1.2, 3.2},
+    {"Camera Panel Upper Left", -0.8, 0.4, 2.6},
+    {"Camera Panel Upper Center", 0, 0.4, 2.6},
+    {"Camera Panel Upper Right", 0.8, 0.4, 2.6},
+    {"Camera Panel Center Left", -0.8, 0.4, 2.2},
+    {"Camera Panel Center Center", 0, 0.4, 2.2},
+    {"Camera Panel Center Right", 0.8, 0.4, 2.2},
+    {"Camera Panel Lower Left", -0.8, 0.4, 1.8},
+    {"Camera Panel Lower Center", 0, 0.4, 1.8},
+    {"Camera Panel Lower Right", 0.8, 0.4, 1.8},
+    {"Camera Hand Left", -0.9, -0.2, 1.6},
+    {"Camera Hand Right", 0.9, -0.2, 1.6},
+    {"Camera Lap", 0, -0.2, 1.4},
+    {"Camera Over Shoulder Left", -0.6, -1.2, 3.4},
+    {"Camera Over Shoulder Right", 0.6, -1.2, 3.4},
+    {"Camera Over Hud", 0, 0.6, 3.6},
     {"Camera Up", 0, 0, 3.4},
     {"Camera Left", -0.4, 0, 3.0},
     {"Camera Right", 0.4, 0, 3.0},
