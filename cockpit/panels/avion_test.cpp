@@ -22,6 +22,7 @@
 #include "shell/testkit_files.h"
 #include "sound/snd_request.h"
 #include "world/dcb.h"
+#include "world/level.h"
 #include "world/pak.h"
 
 namespace {
@@ -397,6 +398,36 @@ TEST_F(Scheduler, TheGlassLayerDrawsOnlyWhileTheHeadLooksRoughlyForward) {
     EXPECT_EQ(g_glass_draws, draws ? 1 : 0) << bucket;
     EXPECT_EQ(pit_GlassLayerActive, 0) << bucket;
   }
+}
+
+TEST_F(Scheduler, AtNightTheNightSetIsPaintedAndTheGlassTakesTheReflectionOnlyAt128) {
+  pit_CockpitFree();
+  pak_ClearMaterials();
+  pictures_.owned.clear();
+  for (int32_t panel = 1; panel <= PIT_PANELS; ++panel) {
+    const _PIT_PANEL& row = pit_Panel(panel);
+    if (panel != 19) pictures_.add(row.night_name, row.picture[2] + 1, row.picture[3] + 1, kFace);
+  }
+  uint8_t* glass = pictures_.add("ZPHVRTCN:ZPHGLASB.PCX", 128, 128, 1);
+  uint8_t* reflection = pictures_.add("ZPH_REFL.PCX", 64, 64, 9);
+  level_SetNight(1);
+  pit_CockpitLoad();
+  level_SetNight(0);
+  EXPECT_EQ(Avion_NightArt, 1);
+  pit_PaintLog = {};
+  pit_PanelsRepaint();
+  pit_PanelsRepaint();
+  EXPECT_EQ(pit_PaintLog.count, 19);
+  // A reflection of another size is not copied; one of 128 x 128 is.
+  Avion_GlassTextureSet();
+  EXPECT_EQ(glass[0], 1);
+  std::memset(&pak_Materials[pak_MaterialCount - 1], 0, sizeof(_PAK_MATERIAL));
+  --pak_MaterialCount;
+  (void)reflection;
+  pictures_.add("ZPH_REFL.PCX", 128, 128, 9);
+  Avion_GlassTextureSet();
+  EXPECT_EQ(glass[0], 9);
+  EXPECT_EQ(glass[16383], 9);
 }
 
 // The recording plug-in's texture slots.
