@@ -314,6 +314,21 @@ TEST_F(Scheduler, TheFirstPassCopiesTheBackgroundsAndTheSecondPaintsEveryPanel) 
   EXPECT_EQ(painted().size(), 19u);
 }
 
+TEST_F(Scheduler, ThePaintersLeaveTheCallersBlitSourceAndDestination) {
+  uint8_t screen[64] = {}, source[64] = {};
+  draw_SetBlitDest(screen, 8);
+  draw_SetBlitSource(source, 8);
+  pit_PanelsRepaint();
+  pit_PanelsRepaint();
+  EXPECT_FALSE(painted().empty());
+  EXPECT_EQ(gfx_Context.destination, screen) << "a box drawn after the panels shades the screen";
+  EXPECT_EQ(gfx_Context.destination_pitch, 8);
+  EXPECT_EQ(gfx_Context.source, source);
+  EXPECT_EQ(gfx_Context.source_pitch, 8);
+  draw_SetBlitDest(nullptr, 0);
+  draw_SetBlitSource(nullptr, 0);
+}
+
 TEST_F(Scheduler, TheIncrementalPassFollowsTheLookPitchAndPaintsPanels9And10Together) {
   settle();
   view_Flags = VIEW_PANEL_REPAINT;
@@ -421,10 +436,12 @@ TEST_F(Scheduler, AtNightTheNightSetIsPaintedAndTheGlassTakesTheReflectionOnlyAt
   // A reflection of another size is not copied; one of 128 x 128 is.
   Avion_GlassTextureSet();
   EXPECT_EQ(glass[0], 1);
-  std::memset(&pak_Materials[pak_MaterialCount - 1], 0, sizeof(_PAK_MATERIAL));
-  --pak_MaterialCount;
   (void)reflection;
-  pictures_.add("ZPH_REFL.PCX", 128, 128, 9);
+  _PAK_MATERIAL* record = pak_FindMaterialRecord("ZPH_REFL.PCX");
+  ASSERT_NE(record, nullptr);
+  std::vector<uint8_t> larger(128 * 128, 9);
+  record->pixels = record->current_pixels = larger.data();
+  record->width = record->height = 128;
   Avion_GlassTextureSet();
   EXPECT_EQ(glass[0], 9);
   EXPECT_EQ(glass[16383], 9);

@@ -14,6 +14,7 @@
 #include "flight/view/view.h"
 #include "graphics/disp.h"
 #include "graphics/frame.h"
+#include "graphics/gfx_context.h"
 #include "graphics/hw3d.h"
 #include "graphics/pal.h"
 #include "graphics/rast.h"
@@ -29,6 +30,24 @@ _WARP_POINT pit_GlassQuad[4] = {};
 _PIT_PAINT_LOG pit_PaintLog;
 
 namespace {
+
+// The blit source and destination as the caller had them: the panels paint into their own pictures, and the pages
+// and boxes drawn after them find the screen's destination they left.
+struct BlitKeep {
+  uint8_t* destination = gfx_Context.destination;
+  int32_t destination_pitch = gfx_Context.destination_pitch;
+  uint8_t* source = gfx_Context.source;
+  int32_t source_pitch = gfx_Context.source_pitch;
+  BlitKeep() = default;
+  BlitKeep(const BlitKeep&) = delete;
+  BlitKeep& operator=(const BlitKeep&) = delete;
+  ~BlitKeep() {
+    gfx_Context.destination = destination;
+    gfx_Context.destination_pitch = destination_pitch;
+    gfx_Context.source = source;
+    gfx_Context.source_pitch = source_pitch;
+  }
+};
 
 constexpr int32_t kFull[4] = {0, 0, 319, 239};
 #define PIT_ROW(day, night, w, h, l0, l1, l2, l3, restore) \
@@ -308,6 +327,7 @@ void pit_FullScreenRect() {
 }
 
 void pit_CockpitLoad() {
+  const BlitKeep keep;
   Avion_CockpitArtLoad();
   hud_ResetTapes();
   clear_caches();
@@ -337,6 +357,7 @@ void pit_ForgetRunState() {
 }
 
 void pit_Reset() {
+  const BlitKeep keep;
   pit_MapZoom = PIT_MAP_ZOOM_MIN;
   pal_CurrentPalette[23 * 3] = pal_CurrentPalette[23 * 3 + 1] = pal_CurrentPalette[23 * 3 + 2] = 128;
   gfx_Context.colour_codes[6] = 23;
@@ -347,6 +368,7 @@ void pit_Reset() {
 }
 
 void pit_PanelsRepaint() {
+  const BlitKeep keep;
   const bool pending = g.first_pending || g.all_pending;
   if (!view_LookTransition && !pending && !(view_Flags & VIEW_PANEL_REPAINT)) return;
   if (!pending && !player_viewed()) return;
@@ -371,6 +393,7 @@ void pit_PanelsRepaint() {
 }
 
 void pit_PanelPaint() {
+  const BlitKeep keep;
   if (!player_viewed()) return;
   const int32_t panel = view_PanelNumber;
   if (g.all_pending) {
@@ -402,6 +425,7 @@ void pit_PanelPaint() {
 }
 
 void pit_ViewSwitch(int32_t mode) {
+  const BlitKeep keep;
   if (mode == 1)
     pit_FullScreenRect();
   else if (mode == 2)
@@ -426,6 +450,7 @@ void pit_HudGlassPaint() {
 }
 
 void pit_HudGlassLayerDraw() {
+  const BlitKeep keep;
   pit_GlassLayerActive = 1;
   if ((view_Flags & VIEW_PANEL) && !view_LookTransition && view_PanelNumber == 2) {
     const Projection p = glass_projection(2);
@@ -464,6 +489,7 @@ void pit_HudGlassLayerDraw() {
 }
 
 void pit_NavOverlayDraw() {
+  const BlitKeep keep;
   const int32_t panel = view_PanelNumber;
   view_PanelNumber = 19;
   const int32_t colour = gfx_Context.colour_codes[10];
