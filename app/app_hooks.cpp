@@ -15,6 +15,7 @@
 #include "cockpit/overlay/net_status.h"
 #include "cockpit/overlay/ovl.h"
 #include "cockpit/overlay/wait.h"
+#include "cockpit/panels/avion.h"
 #include "cockpit/panels/pit_views.h"
 #include "cockpit/pit.h"
 #include "cockpit/vcur.h"
@@ -113,6 +114,8 @@ uint32_t frame_toggles() {
   return bits;
 }
 
+uint32_t client_frame() { return Client.frame; }
+
 void capture_flag_won() { rules_CaptureFlagTeamWon(ctf_TeamB); }
 
 // The server's display work in a process with the game's screen.
@@ -124,6 +127,12 @@ void server_reset_colour_match() { pal_SelectMatchMode(0); }
 void app_InstallAircraftCockpits() {
   acft_ClassZephr.slots.cockpit_load = pit_CockpitLoad;
   acft_ClassZephr.slots.cockpit_free = pit_CockpitFree;
+  acft_ClassZephr.slots.cockpit_reset = pit_Reset;
+  acft_ClassZephr.slots.panels_repaint = pit_PanelsRepaint;
+  acft_ClassZephr.slots.panel_paint = pit_PanelPaint;
+  acft_ClassZephr.slots.nav_overlay = pit_NavOverlayDraw;
+  acft_ClassZephr.slots.view_switch = pit_ViewSwitch;
+  acft_ClassZephr.slots.hud_glass_layer = pit_HudGlassLayerDraw;
   acft_ClassZephr.slots.hud_draw = hud_Draw;
   acft_ClassZephr.default_bindings = inmap_ZephrClassDefaults;
 }
@@ -133,9 +142,18 @@ void app_WireFlightModel() {
   fm_Hooks = acft_FlightModelHooks();
   fm_Hooks.queue_self_destruct = client_QueueSelfDestruct;
   fm_Hooks.queue_player_trigger = client_QueuePlayerTrigger;
-  // The flight step: a click on a cockpit hot spot selects its view.
+  // The cockpit's display mode, its repair and its warnings.
+  fm_Hooks.display_mode_set = Avion_DisplayModeSet;
+  fm_Hooks.cockpit_repaired = Avion_CockpitRepaired;
+  fm_Hooks.lamps_update = Avion_DamageLampsUpdate;
+  // The flight step: a click on a cockpit hot spot selects its view; the cockpit's display alert and latches.
   fm_StepHooks = _FM_STEP_HOOKS{};
   fm_StepHooks.view_menu_open = Avion_ViewMenuOpen;
+  fm_StepHooks.display_state = Avion_DisplayStateSet;
+  fm_StepHooks.clear_warnings = Avion_ClearWarnings;
+  // The cockpit panels: the client's frame for the master warning's flashing.
+  pit_Hooks = _PIT_HOOKS{};
+  pit_Hooks.client_frame = client_frame;
   // The player's aircraft: the combat layer's result and decoys, the client's notices, the
   // cockpit's target and flight overlay.
   player_Hooks = acft_PlayerHooks();

@@ -120,7 +120,7 @@ std::set<uint32_t> lit_colours(const PALREF* palette, uint32_t rgb, const Format
 }
 
 // The colours of every material of the model's nearest level of detail, as the content gave
-// them (the loaded value keeps them above its palette index).
+// them (the loaded value keeps them above its palette index), and those a textured material's picture shows.
 std::vector<uint32_t> material_colours(const _PAK_HEADER* model) {
   std::vector<uint32_t> out;
   const _PAK_PART_LIST* list = model->lods[0].parts;
@@ -128,11 +128,22 @@ std::vector<uint32_t> material_colours(const _PAK_HEADER* model) {
     const _PAK_MESH* mesh = list->parts[p].mesh;
     for (int32_t i = 0; i < mesh->material_count; ++i) {
       const _PAK_MESH_MATERIAL& m = mesh->materials[i];
-      if (m.flags & PAK_MAT_TEXTURED) continue;
-      uint32_t rgb = m.colour >> 8 & 0xFFFFFF;
-      bool known = false;
-      for (uint32_t c : out) known = known || c == rgb;
-      if (!known) out.push_back(rgb);
+      std::vector<uint32_t> colours;
+      if (!(m.flags & PAK_MAT_TEXTURED)) {
+        colours.push_back(m.colour >> 8 & 0xFFFFFF);
+      } else if (m.texture && m.texture->pixels && model->palette) {
+        // A textured material (the cockpit's instrument faces): the colours its picture shows.
+        std::set<uint8_t> indices(m.texture->pixels, m.texture->pixels + m.texture->width * m.texture->height);
+        for (uint8_t index : indices) {
+          const uint8_t* c = model->palette->palette + index * 3;
+          colours.push_back(uint32_t(c[0]) | uint32_t(c[1]) << 8 | uint32_t(c[2]) << 16);
+        }
+      }
+      for (uint32_t rgb : colours) {
+        bool known = false;
+        for (uint32_t c : out) known = known || c == rgb;
+        if (!known) out.push_back(rgb);
+      }
     }
   }
   return out;

@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "tools/content_art.h"
+#include "tools/content_cockpit.h"
+#include "tools/cr_writer.h"
 #include "tools/orf_writer.h"
 #include "tools/pak_writer.h"
 #include "tools/pib_writer.h"
@@ -35,7 +37,8 @@ void box(PAKW_MESH* mesh, double x0, double y0, double z0, double x1, double y1,
 
 KVFW_ENTRY model_entry(const std::string& file, const PAKW_MODEL& model) { return {file, pakw_Build(model)}; }
 
-// The camera points of the cockpit, in feet (x right, y forward, z up), in point-number order.
+// The camera points of the cockpit, in feet (x right, y backward, z up: the pilot looks along -y), in point-number
+// order; the panel eye points sit a little behind the pilot's, looking at the panel ahead.
 struct CameraPoint {
   const char* name;
   double x, y, z;
@@ -63,26 +66,84 @@ const CameraPoint kCameraPoints[] = {
     {"Camera Right", 0.4, 0, 3.0},
 };
 
-// A cockpit shell: the tub, the panel and the seat, with the camera points and their part information.
-std::vector<KVFW_ENTRY> cockpit(const std::string& base, uint32_t panel_colour, bool glass) {
+// A textured quad facing the pilot (towards +y) between two corners at depth y, in feet.
+void face_quad(PAKW_MESH* mesh, double x0, double z0, double x1, double z1, double y, uint32_t material) {
+  const uint32_t first = static_cast<uint32_t>(mesh->vertices.size());
+  const uint32_t normal = static_cast<uint32_t>(mesh->normals.size());
+  mesh->normals.push_back({0, 65536, 0});
+  constexpr int32_t kEdge = 0xffff;
+  mesh->vertices.push_back({{feet(x1), feet(y), feet(z0)}, kEdge, kEdge});
+  mesh->vertices.push_back({{feet(x0), feet(y), feet(z0)}, 0, kEdge});
+  mesh->vertices.push_back({{feet(x0), feet(y), feet(z1)}, 0, 0});
+  mesh->vertices.push_back({{feet(x1), feet(y), feet(z1)}, kEdge, 0});
+  mesh->polygons.push_back({material, {first, first + 1, first + 2}, {normal, normal, normal}});
+  mesh->polygons.push_back({material, {first, first + 2, first + 3}, {normal, normal, normal}});
+}
+
+PAKW_MATERIAL picture_material(const std::string& name) {
+  PAKW_MATERIAL m;
+  m.name = name;
+  m.flags = 0x0008;  // textured
+  m.light = 0x80;    // fixed light: drawn as stored
+  return m;
+}
+
+// The instrument faces a little before the panel's rear face (far enough for the painter's sort to draw them over
+// it), three rows of seven where the panel eye points look, and the
+// combiner glass above the panel textured with the HUD glass's picture.
+void instrument_faces(PAKW_MESH* mesh, bool night) {
+  const int32_t panels[] = {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 21};
+  int32_t slot = 0;
+  for (int32_t panel : panels) {
+    const uint32_t material = static_cast<uint32_t>(mesh->materials.size());
+    mesh->materials.push_back(picture_material(content_CockpitPanelName(panel, night)));
+    const int32_t column = slot % 7, row = slot / 7;
+    const double x0 = -1.36 + column * 0.39, z1 = 2.78 - row * 0.45;
+    face_quad(mesh, x0, z1 - 0.37, x0 + (panel == 20 ? 0.74 : 0.37), z1, -0.52, material);
+    slot += panel == 20 ? 2 : 1;
+  }
+  const uint32_t glass = static_cast<uint32_t>(mesh->materials.size());
+  mesh->materials.push_back(picture_material(content_CockpitPanelName(2, night)));
+  face_quad(mesh, -0.3, 2.85, 0.3, 3.05, -0.9, glass);
+}
+
+// A cockpit shell: the tub, the panel and the seat, with the camera points and their part information; the day and
+// night cockpits carry their instrument faces and a palette of their own (with the pictures' texture palette and
+// used flags), the glass its reflection picture.
+std::vector<KVFW_ENTRY> cockpit(const std::string& base, uint32_t panel_colour, bool glass, bool night = false) {
   PAKW_MESH mesh;
   mesh.materials = {colour(rgb(60, 64, 70)), colour(panel_colour), colour(rgb(40, 40, 44))};
   if (glass) {
-    box(&mesh, -1.2, 1.0, 3.0, 1.2, 1.05, 3.6, 1);  // the combiner glass
+    mesh.materials[1] = picture_material("ZPHGLASB.PCX");
+    box(&mesh, -1.2, -1.05, 3.0, 1.2, -1.0, 3.6, 1);  // the combiner glass
   } else {
-    box(&mesh, -1.6, -2.0, 0.0, -1.4, 3.0, 2.6, 0);  // left wall
-    box(&mesh, 1.4, -2.0, 0.0, 1.6, 3.0, 2.6, 0);    // right wall
-    box(&mesh, -1.4, 0.6, 1.4, 1.4, 0.8, 2.8, 1);    // the instrument panel
-    box(&mesh, -0.6, -1.4, 0.0, 0.6, -0.8, 2.8, 2);  // the seat
+    box(&mesh, -1.6, -3.0, 0.0, -1.4, 2.0, 2.6, 0);  // left wall
+    box(&mesh, 1.4, -3.0, 0.0, 1.6, 2.0, 2.6, 0);    // right wall
+    box(&mesh, -1.4, -0.8, 1.4, 1.4, -0.6, 2.8, 1);  // the instrument panel
+    box(&mesh, -0.6, 0.8, 0.0, 0.6, 1.4, 2.8, 2);    // the seat
+    instrument_faces(&mesh, night);
   }
   for (const CameraPoint& p : kCameraPoints) mesh.points.push_back({feet(p.x), feet(p.y), feet(p.z)});
   pakw_FitRadius(&mesh);
   PAKW_MODEL model = pakw_SingleMesh(base, mesh);
   model.size = 8 * kModelFoot;
+  if (!glass) model.pictures = content_CockpitPanelPictures(night);
   std::vector<PIBW_LINK> links;
   uint32_t number = 1;
   for (const CameraPoint& p : kCameraPoints) links.push_back({number++, p.name});
-  return {model_entry(base + ".pak", model), {base + ".PIB", pibw_Build({{0, links}})}};
+  std::vector<KVFW_ENTRY> out = {model_entry(base + ".pak", model), {base + ".PIB", pibw_Build({{0, links}})}};
+  if (!glass) {
+    // The used flags choose the entries the gauge pictures are matched to: by day the entries the palette's
+    // picture leaves unused (it shows only the greys, which no tint moves), at night those it uses (all of them).
+    std::vector<uint8_t> palette(768), pixels(16 * 16);
+    art_DefaultPalette(palette.data());
+    for (int32_t i = 0; i < 256; ++i) pixels[i] = static_cast<uint8_t>(night ? i : 240 + i % 16);
+    const std::vector<uint8_t> colour_map = crw_BuildColourMap(palette.data());
+    out.push_back({base + ".PAL", pakw_BuildPcx(16, 16, pixels, palette)});
+    out.push_back({base + ".CR1", colour_map});
+    out.push_back({base + ".CR2", colour_map});
+  }
+  return out;
 }
 
 // A chute shape: every one of the nine holds one box, so all have the same vertex count.
@@ -401,7 +462,7 @@ bool content_AddQuickMissions(std::vector<KVFW_ENTRY>* entries, std::string* err
 std::vector<KVFW_ENTRY> content_FlightModels() {
   std::vector<KVFW_ENTRY> out;
   for (auto& e : cockpit("zphvrtc", rgb(70, 76, 84), false)) out.push_back(e);
-  for (auto& e : cockpit("zphvrtcn", rgb(30, 36, 60), false)) out.push_back(e);
+  for (auto& e : cockpit("zphvrtcn", rgb(30, 36, 60), false, true)) out.push_back(e);
   for (auto& e : cockpit("zphglass", rgb(60, 160, 90), true)) out.push_back(e);
   out.push_back(model_entry("zeppar_x.pak", chute("zeppar_x", 0.5)));
   for (int32_t i = 1; i <= 8; ++i) {
@@ -411,6 +472,7 @@ std::vector<KVFW_ENTRY> content_FlightModels() {
   out.push_back(model_entry("tower.pak", building("tower", 12, 12, 60, rgb(200, 190, 170))));
   out.push_back(model_entry("hangar.pak", building("hangar", 60, 40, 30, rgb(120, 124, 130))));
   out.push_back(model_entry("tank.pak", building("tank", 8, 12, 8, rgb(90, 100, 70))));
+  for (auto& e : content_CockpitGaugeArt()) out.push_back(e);
   for (int32_t i = 1; i <= 3; ++i) out.push_back({"VCURSOR" + std::to_string(i) + ".PCX", cursor_picture(i)});
   return out;
 }

@@ -12,6 +12,9 @@ namespace {
 
 // The aircraft class's three sound sets: explosions and engine events, cockpit warnings, radio calls.
 constexpr uint16_t kEvents = 0x0d, kWarnings = 0x0f, kRadio = 0x0b;
+// The cockpit's warning cues: keys (15, 11, n) for cues 1 to 11.
+constexpr uint16_t kCockpitCues = 15;
+constexpr uint16_t kCueKeys[11] = {79, 13, 80, 81, 82, 83, 84, 14, 85, 86, 12};
 
 uint16_t add(BANKW_BANK* bank, const char* name, const WAVW_SOUND& sound, uint8_t volume = 0) {
   return bankw_AddSound(bank, name, wavw_Build(sound), volume);
@@ -58,6 +61,17 @@ const CONTENT_SOUND_KEYS content_FlightSoundKeys[] = {
     {{kRadio, 0x0b, 0x18}, "wingman: break right"},
     {{kRadio, 0x0b, 0x19}, "wingman: break left"},
     {{kRadio, 0x0b, 0x1b}, "wingman: engage attacker"},
+    {{kCockpitCues, 11, 79}, "cockpit cue 1"},
+    {{kCockpitCues, 11, 13}, "cockpit cue 2"},
+    {{kCockpitCues, 11, 80}, "cockpit cue 3"},
+    {{kCockpitCues, 11, 81}, "cockpit cue 4"},
+    {{kCockpitCues, 11, 82}, "cockpit cue 5"},
+    {{kCockpitCues, 11, 83}, "cockpit cue 6"},
+    {{kCockpitCues, 11, 84}, "cockpit cue 7"},
+    {{kCockpitCues, 11, 14}, "cockpit cue 8"},
+    {{kCockpitCues, 11, 85}, "cockpit cue 9"},
+    {{kCockpitCues, 11, 86}, "cockpit cue 10"},
+    {{kCockpitCues, 11, 12}, "cockpit cue 11"},
 };
 const int32_t content_FlightSoundKeyCount = sizeof content_FlightSoundKeys / sizeof content_FlightSoundKeys[0];
 
@@ -123,6 +137,12 @@ BANKW_BANK content_GameBank() {
     char name[16];
     std::snprintf(name, sizeof name, "RADIO_%d", k + 1);
     trigger(&bank, kRadio, 0x0b, radio_codes[k], add(&bank, name, synth_Shot(SYNTH_RADIO, k)));
+  }
+  // A short call of its own pitch for each cockpit cue.
+  for (int32_t k = 0; k < 11; ++k) {
+    char name[16];
+    std::snprintf(name, sizeof name, "CUE_%d", k + 1);
+    trigger(&bank, kCockpitCues, 11, kCueKeys[k], add(&bank, name, synth_Shot(SYNTH_RADIO, 7 + k)));
   }
   return bank;
 }

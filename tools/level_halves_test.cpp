@@ -114,7 +114,7 @@ TEST_F(HostLevel, BothHalvesOfTheFirstQuickMissionLoad) {
   EXPECT_STREQ(Plane.current_class.name, "ZEPHR");
   EXPECT_NE(level_PlayersPlane, nullptr);
   EXPECT_NE(pit_CockpitModel, nullptr);
-  EXPECT_NE(pit_GlassModel, nullptr);
+  EXPECT_EQ(pit_GlassModel, nullptr) << "the glass is loaded only for the hardware renderer";
   EXPECT_NE(vcur_Pictures[2], nullptr);
   ASSERT_NE(bin_GameStrings, nullptr);
   const _TEXT_RESOURCE_ENTRY* compression = bin_GetEntry(bin_GameStrings, 327);

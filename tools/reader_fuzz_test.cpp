@@ -304,8 +304,11 @@ TEST_F(ReaderFuzz, ModelsAndPartInformationAreRefusedOrLoadedAndFreed) {
     const char* file;
     const char* model;
     uint32_t focus_end;
-  } cases[] = {
-      {"zephr_b.pak", "zephr_b.pak", 2048}, {"flak.pak", "flak.pak", 2512}, {"zephr_b.PIB", "zephr_b.pak", 1711}};
+  } cases[] = {{"zephr_b.pak", "zephr_b.pak", 2048},
+               {"flak.pak", "flak.pak", 2512},
+               {"zephr_b.PIB", "zephr_b.pak", 1711},
+               // The cockpit with its embedded panel pictures.
+               {"zphvrtc.pak", "zphvrtc.pak", 8192}};
   for (const Case& c : cases) {
     Bytes original = testkit_ReadFile(c.file);
     fuzz(original, 41 + c.file[0] + c.file[8], kMutants, {0, c.focus_end}, [&](const Bytes& mutant) {

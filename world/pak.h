@@ -203,7 +203,12 @@ _PAK_HEADER* pak_CloneModel(const _PAK_HEADER* model);
 void pak_AddPicture(_PAK_MESH_MATERIAL* material);
 uint8_t* pak_FindMaterial(const char* name);
 uint8_t** pak_FindMaterialSlot(const char* name);
+// The material-table record of the name (its texture record among it), or null.
+_PAK_MATERIAL* pak_FindMaterialRecord(const char* name);
 void pak_ClearMaterials();
+// Forgets the records whose pixels lie in the memory between the two marks (about to be given back): their names
+// are emptied so that no lookup finds them and a later load enters its pictures anew.
+void pak_ForgetMaterialsIn(const void* begin, const void* end);
 void pak_ShiftBytes(uint8_t* pixels, int32_t width, int32_t height);
 // Adds the embedded pictures of a block (block_size bytes) under "prefix:name"; false when
 // the block is malformed (nothing after the bad picture is added).

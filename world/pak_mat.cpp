@@ -122,6 +122,18 @@ void pak_ShiftBytes(uint8_t* pixels, int32_t width, int32_t height) {
   for (int64_t i = 0, n = int64_t(width) * height; i < n; ++i) pixels[i] >>= 3;
 }
 
+void pak_ForgetMaterialsIn(const void* begin, const void* end) {
+  if (!begin || !end) return;
+  for (int32_t i = 0; i < pak_MaterialCount; ++i) {
+    _PAK_MATERIAL& m = pak_Materials[i];
+    if (!m.pixels || m.pixels == pak_CheckPicture || !mem_InRange(m.pixels, begin, end)) continue;
+    m.name[0] = 0;
+    m.pixels = m.current_pixels = pak_CheckPicture;
+    m.width = m.height = 16;
+    m.texture.texels = nullptr;
+  }
+}
+
 void pak_ClearMaterials() {
   std::memset(pak_Materials, 0, sizeof pak_Materials);
   pak_MaterialCount = 0;
@@ -140,6 +152,8 @@ uint8_t** pak_FindMaterialSlot(const char* name) {
   _PAK_MATERIAL* record = name ? find_record(name) : nullptr;
   return record ? &record->pixels : nullptr;
 }
+
+_PAK_MATERIAL* pak_FindMaterialRecord(const char* name) { return name ? find_record(name) : nullptr; }
 
 void pak_AddPicture(_PAK_MESH_MATERIAL* material) {
   if (hw3d_Active) material->flags &= static_cast<uint16_t>(~PAK_MAT_SOFTWARE_ONLY);

@@ -4,7 +4,9 @@
 
 #include "cockpit/hud/hud_extras.h"
 #include "cockpit/input/actions.h"
+#include "cockpit/panels/avion.h"
 #include "cockpit/panels/pit_display.h"
+#include "cockpit/panels/pit_panels.h"
 #include "cockpit/panels/pit_quad.h"
 #include "flight/model/fm_params.h"
 #include "flight/model/plane.h"
@@ -178,7 +180,7 @@ void hud_Draw() {
   // The HUD picture's projection centre, then the screen as the target with it.
   frame_SaveViewport();
   view_PanelNumber = 14;
-  pit_ViewArtSelect(14);
+  pit_ViewArtSelect();
   hud_Frame = {0x4000,  0x4000, 0x4000 - draw_CurrentView.centre_x, 0x4000 - draw_CurrentView.centre_y,
                0x10000, 0x10000};
   gfx_SetStrokeFont(0, 0x600, 0x600, 0);

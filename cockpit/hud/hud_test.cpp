@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cockpit/input/actions.h"
+#include "cockpit/panels/avion.h"
 #include "cockpit/panels/pit_quad.h"
 #include "flight/model/player.h"
 #include "flight/view/view.h"

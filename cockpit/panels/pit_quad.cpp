@@ -1,5 +1,4 @@
-// Stand-in: the HUD glass is a square fixed to the aircraft ahead of the pilot's eye, projected as a panel is; panel
-// 14 selects a 256 x 256 target centred at 127.5 (no picture behind it).
+// Stand-in: the HUD glass is a square fixed to the aircraft ahead of the pilot's eye, projected as a panel is.
 #include "cockpit/panels/pit_quad.h"
 
 #include "flight/model/player.h"
@@ -8,8 +7,6 @@
 #include "graphics/viewcam.h"
 #include "shell/fix.h"
 #include "world/dcb.h"
-
-int32_t pit_GlassLayerActive = 1;
 
 namespace {
 
@@ -43,12 +40,4 @@ void pit_PanelQuadDraw(_WARP_POINT quad[4]) {
     quad[i].x = screen.centre_x + static_cast<int32_t>(static_cast<int64_t>(view.x) * screen.scale * 128 / depth);
     quad[i].y = screen.centre_y - static_cast<int32_t>(static_cast<int64_t>(view.y) * screen.scale * 128 / depth);
   }
-}
-
-void pit_ViewArtSelect(int32_t panel) {
-  if (panel != 14) return;
-  static _SCREEN_VIEW picture;
-  draw_InitView(&picture, nullptr, 256, 256, disp_ScreenView.bytes > 0 ? disp_ScreenView.bytes : 1);
-  picture.centre_x = picture.centre_y = 0x3fc0;
-  draw_SetCurrentView(&picture);
 }

@@ -42,6 +42,8 @@ struct _FM_HOOKS {
   // The cockpit: its display mode, and the repair of its damage display and warnings.
   void (*display_mode_set)(int32_t mode, int32_t value);
   void (*cockpit_repaired)();
+  // The cockpit's warning lamps and cues, every step of the engine sound while the pilot flies.
+  void (*lamps_update)();
 };
 extern _FM_HOOKS fm_Hooks;
 

@@ -159,6 +159,7 @@ void dcb_AnimPlayerAircraft(DCB* object) {
 void fm_EngineSound() {
   const _PLANE* p = Plane.instance;
   if (!p) return;
+  if ((p->mode_flags & 0xd) == 1 && fm_Hooks.lamps_update) fm_Hooks.lamps_update();
   const _FM_ENGINE* e = p->engines;
   if (settings_Current.cockpit_cues &&
       (e[0].flame_status == FM_FLAME_INTERMITTENT || e[0].flame_status == FM_FLAME_STALLED ||

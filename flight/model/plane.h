@@ -56,19 +56,19 @@ struct _PLANE_CLASS_SLOTS {
   void (*flight_data)();                            // plane_DrawFlightData
   void (*set_canopy)(int32_t open);                 // plane_SetCanopy: nonzero opens
   void (*autopilot_text)();                         // plane_ShowAutopilotMode
-  void (*sight_ray)();        // sets Plane.sight_ray_enabled to enable the ray (plane_EnableSightRay)
-  void (*weapon_selected)();  // plane_WeaponSelected
-  void (*cockpit_load)();     // loads the cockpit art
-  void (*cockpit_free)();     // frees it
-  void (*cockpit_reset)();    // restarts the cockpit
-  void (*panels_repaint)();   // repaints and uploads every panel
-  void (*panel_paint)();      // repaints the current panel
-  void (*nav_overlay)();      // the navigation overlay
-  void (*hud_draw)();         // the HUD
-  void (*view_switch)();      // the cockpit's view change
-  void (*hud_glass_layer)();  // the per-frame HUD-glass layer
-  void (*map_markers)();      // the map's markers
-  void (*map_own_symbol)();   // the map's own-aircraft symbol
+  void (*sight_ray)();                // sets Plane.sight_ray_enabled to enable the ray (plane_EnableSightRay)
+  void (*weapon_selected)();          // plane_WeaponSelected
+  void (*cockpit_load)();             // loads the cockpit art
+  void (*cockpit_free)();             // frees it
+  void (*cockpit_reset)();            // restarts the cockpit
+  void (*panels_repaint)();           // repaints and uploads every panel
+  void (*panel_paint)();              // repaints the current panel
+  void (*nav_overlay)();              // the navigation overlay
+  void (*hud_draw)();                 // the HUD
+  void (*view_switch)(int32_t mode);  // the cockpit's view change: 1 the screen rectangle, 2 the glass texture
+  void (*hud_glass_layer)();          // the per-frame HUD-glass layer
+  void (*map_markers)();              // the map's markers
+  void (*map_own_symbol)();           // the map's own-aircraft symbol
 };
 
 // Indices of the class's pak names.

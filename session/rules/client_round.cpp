@@ -29,6 +29,7 @@
 #include "world/dcb.h"
 #include "world/level.h"
 #include "world/objq.h"
+#include "world/pak.h"
 
 namespace {
 
@@ -116,6 +117,8 @@ void session_ClientLevelCleanup() {
     }
   }
   level_FreeDynamicList(&level_ClientDynamicModels);
+  // The pictures the client's models entered go with their memory.
+  if (session_IsLocal) pak_ForgetMaterialsIn(level_ClientMark, level_ClientEndMark);
   // What lives in the client level's memory is let go of before the memory goes.
   plane_ReleaseInstance();
   cam_FreeStandardCameras();
