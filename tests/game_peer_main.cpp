@@ -8,7 +8,6 @@
 // makes them), "keep NAME" (the frame presented last, kept as OUT_PREFIX_NAME.ppm) and "close". The dump
 // (OUT_PREFIX.dump) holds the run's lines, the steps taken, the server's seats as they change and, at the end, the
 // exit code; it is written out at every change. The process ends itself after SECONDS.
-#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -62,7 +61,7 @@ struct Peer {
   // A join in progress: searching, then joining, until it is done or fails.
   enum { Idle, Searching, Joining } join = Idle;
   uint32_t join_tick = 0, search_tick = 0;
-  std::string password;
+  std::string address, password;
   WholeRun run;
 };
 Peer g_peer;
@@ -147,14 +146,13 @@ void host(const std::string& name, const std::string& password) {
 
 // The multiplayer screen's search and join on TCP/IP, one call a tick; the join ends in the loading screen.
 void join_start(const std::string& address, const std::string& password) {
-  static std::string text;
-  text = address;
+  g_peer.address = address;
   net_SelectDriver(1);
   if (net_Init() != 0) {
     note("join init-failed");
     return;
   }
-  _NET_ADDRESS a{text.c_str()};
+  _NET_ADDRESS a{g_peer.address.c_str()};
   net_ConnectTcpIp(&a);
   net_SetPorts(4533, 4533);
   net_SetDynamicPortUsage(0);

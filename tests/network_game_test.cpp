@@ -171,15 +171,21 @@ TEST_F(NetworkGame, AClientJoinsADedicatedServerFliesWithTheHudAndItsSeatIsFreed
   EXPECT_GT(hud_pixels(flight_frame), 200u) << "the HUD in its green";
 
   // The server seated the client in slot 0 with its call sign, and freed the seat when it left.
-  ASSERT_TRUE(wait_for("server", "seats none tick", 20)) << dump("server");
+  auto freed_after_seated = [](const std::string& d) {
+    size_t seated = d.find("seats 0:");
+    return seated != std::string::npos && d.find("seats none", seated) != std::string::npos;
+  };
+  for (auto until = Clock::now() + std::chrono::seconds(20);
+       Clock::now() < until && !freed_after_seated(dump("server"));)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   std::string server_dump = dump("server");
+  EXPECT_TRUE(freed_after_seated(server_dump)) << "seated, then the seat free after Esc, Y\n" << server_dump;
   size_t seated = server_dump.find("seats 0:");
   ASSERT_NE(seated, std::string::npos) << server_dump;
   std::string call_sign = server_dump.substr(seated + 8, server_dump.find(' ', seated + 8) - seated - 8);
   EXPECT_NE(client_dump.find("call-sign " + call_sign + "\n"), std::string::npos)
       << "the client's call sign on its seat\n"
       << server_dump << client_dump;
-  EXPECT_NE(server_dump.find("seats none", seated), std::string::npos) << "the seat free after Esc, Y\n" << server_dump;
 
   // The server's status frame: the receive-load chart's 32 bars with its caption under them.
   Picture status = read_ppm(dir_ / "server_status.ppm");
