@@ -42,6 +42,8 @@ uint64_t fold(uint64_t sum, const uint8_t* bytes, size_t count) {
   return sum;
 }
 
+void on_clock(uint32_t now_ms);
+
 // Every image shown joins the second's checksum (an 8-bit one with its palette).
 void on_present(const void* pixels, int32_t width, int32_t height, int32_t pitch, const PLAT_PIXEL_FORMAT* format) {
   WholeRun& r = *g_run;
@@ -55,6 +57,7 @@ void on_present(const void* pixels, int32_t width, int32_t height, int32_t pitch
     r.video_sum = fold(r.video_sum, palette, sizeof palette);
   }
   ++r.frames;
+  if (r.real_clock) on_clock(plat_TimeGetTime());
   if (r.presented) r.presented();
 }
 
@@ -67,6 +70,7 @@ const char* screen_name(const _SCREEN_DESC* s) {
   if (s == &mnu_LoadingScreen) return "loading";
   if (s == &client_HostMode) return "host-mode";
   if (s == &client_JoinMode) return "join-mode";
+  if (s == &Server_DedicatedMode) return "server-mode";
   return s ? "other" : "none";
 }
 
@@ -163,7 +167,7 @@ void on_clock(uint32_t now_ms) {
   run_path(tick);
   if (r.watch) r.watch();
   // The hang guard also counts virtual time, for a game clock that stops (a window without the focus).
-  if ((tick >= r.give_up_tick || now_ms / 25 >= r.give_up_tick + 2400) && !r.gave_up) {
+  if ((tick >= r.give_up_tick || (!r.real_clock && now_ms / 25 >= r.give_up_tick + 2400)) && !r.gave_up) {
     r.gave_up = true;
     plat_RaiseCloseRequest();
   }
@@ -182,8 +186,8 @@ void on_enter(const _SCREEN_DESC* record) {
 
 int32_t run_Play(WholeRun* run, const char* words) {
   g_run = run;
-  plat_AudioSelectHandDriven(true);
-  plat_ClockSelectVirtual(true);
+  plat_AudioSelectHandDriven(!run->real_clock);
+  plat_ClockSelectVirtual(!run->real_clock);
   app_TickCount.store(0);  // the game clock as a new process starts it, whatever ran before
   hw3d_Unload();           // and the renderer plug-in not yet loaded
   plat_ClockSetVirtualHook(on_clock);

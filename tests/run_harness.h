@@ -45,6 +45,7 @@ struct WholeRun {
   void (*presented)() = nullptr;                   // at every frame presented
   uint32_t give_up_tick = 20000;                   // the close request of a run that hangs
   bool close_at_path_end = false;                  // the close request once the path is done
+  bool real_clock = false;  // the system's clock and sound device, the ticks driven from the frames presented
   // Where it is.
   size_t path_next = 0, script_next = 0, replay_next = 0;
   uint32_t armed_tick = 0, last_tick = 0;

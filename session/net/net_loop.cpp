@@ -62,18 +62,62 @@ int32_t ports(uint32_t, uint32_t) { return 1; }
 int32_t dynamic_ports(int32_t) { return 1; }
 int32_t receive_port(uint32_t) { return 1; }
 
-// The server's end.
-int32_t server_waiting() { return Bridge.server_full ? 1 : 0; }
-const uint8_t* server_receive(uint32_t* length, uint32_t* sender) { return net_LoopReceive(0, length, sender); }
+// What each end takes: side 0 is the server's, 1 the client's; the sender is always 0, the local player.
+template <int32_t Side>
+int32_t waiting() {
+  return *slot_of(Side).full ? 1 : 0;
+}
+template <int32_t Side>
+const uint8_t* receive(uint32_t* length, uint32_t* sender) {
+  return net_LoopReceive(Side, length, sender);
+}
 // Only the local player (0) is reached through the loopback.
 int32_t server_send_to(const void* packet, uint32_t length, uint32_t player) {
   return player == 0 ? net_LoopToClient(packet, length) : NET_SEND_FAILED;
 }
-int32_t server_send_to_all(const void* packet, uint32_t length) { return net_LoopToClient(packet, length); }
 
-// The client's end.
-int32_t client_waiting() { return Bridge.client_full ? 1 : 0; }
-const uint8_t* client_receive(uint32_t* length, uint32_t* sender) { return net_LoopReceive(1, length, sender); }
+// One end: the slots both share, with its own receive and sends.
+constexpr _NET_DRIVER loop_end(int32_t (*waiting_count)(), const uint8_t* (*take)(uint32_t*, uint32_t*),
+                               int32_t (*to_server)(const void*, uint32_t),
+                               int32_t (*to_player)(const void*, uint32_t, uint32_t),
+                               int32_t (*to_all)(const void*, uint32_t)) {
+  return _NET_DRIVER{
+      add_session,            // 0: lists no session: null
+      remove_session,         // 1: nothing
+      nothing,                // 2: nothing
+      find_session,           // 3: null
+      find_session_by_index,  // 4: null
+      nothing,                // 5: nothing
+      zero,                   // 6: init: always ready, 0
+      zero,                   // 7: shutdown: 0 (the game mode closes the block)
+      connect_address,        // 8: TCP/IP: 1
+      connect_address,        // 9: modem: 1
+      connect_serial,         // 10: serial: 1
+      one,                    // 11: IPX: 1
+      one,                    // 12: close connection: 1 (there is none)
+      minus_one,              // 13: enumerate: -1
+      nothing,                // 14: stop listing: nothing
+      join,                   // 15: -1
+      host,                   // 16: -1
+      nothing,                // 17: close session: nothing
+      create_player,          // 18: 1
+      zero,                   // 19: destroy player: 0
+      waiting_count,          // 20: 1 while the other end's packet waits, else 0
+      take,                   // 21: the other end's packet (sender 0), or null
+      to_server,              // 22: to the server
+      to_server,              // 23: the same, guaranteed
+      to_player,              // 24: to a player
+      to_player,              // 25: the same, guaranteed
+      to_all,                 // 26: to all
+      player_name,            // 27: null
+      set_name,               // 28: 1
+      wait_id,                // 29: -1
+      nothing,                // 30: cancel join: nothing
+      ports,                  // 31: 1
+      dynamic_ports,          // 32: 1
+      receive_port,           // 33: 1
+  };
+}
 
 }  // namespace
 
@@ -105,76 +149,7 @@ const uint8_t* net_LoopReceive(int32_t side, uint32_t* length, uint32_t* sender)
   return packet;
 }
 
-const _NET_DRIVER net_LoopServerEnd = {
-    add_session,            // 0: lists no session: null
-    remove_session,         // 1: nothing
-    nothing,                // 2: nothing
-    find_session,           // 3: null
-    find_session_by_index,  // 4: null
-    nothing,                // 5: nothing
-    zero,                   // 6: init: always ready, 0
-    zero,                   // 7: shutdown: 0 (the game mode closes the block)
-    connect_address,        // 8: TCP/IP: 1
-    connect_address,        // 9: modem: 1
-    connect_serial,         // 10: serial: 1
-    one,                    // 11: IPX: 1
-    one,                    // 12: close connection: 1 (there is none)
-    minus_one,              // 13: enumerate: -1
-    nothing,                // 14: stop listing: nothing
-    join,                   // 15: -1
-    host,                   // 16: -1
-    nothing,                // 17: close session: nothing
-    create_player,          // 18: 1
-    zero,                   // 19: destroy player: 0
-    server_waiting,         // 20: 1 while the client's packet waits, else 0
-    server_receive,         // 21: the client's packet (sender 0), or null
-    no_send,                // 22: to the server: 1 (this is the server)
-    no_send,                // 23: the same
-    server_send_to,         // 24: to player 0, the local player: 0, or 1 (another player, too long, closed)
-    server_send_to,         // 25: the same, guaranteed
-    server_send_to_all,     // 26: to the local player, the only one: 0 or 1
-    player_name,            // 27: null
-    set_name,               // 28: 1
-    wait_id,                // 29: -1
-    nothing,                // 30: cancel join: nothing
-    ports,                  // 31: 1
-    dynamic_ports,          // 32: 1
-    receive_port,           // 33: 1
-};
-
-const _NET_DRIVER net_LoopClientEnd = {
-    add_session,            // 0: lists no session: null
-    remove_session,         // 1: nothing
-    nothing,                // 2: nothing
-    find_session,           // 3: null
-    find_session_by_index,  // 4: null
-    nothing,                // 5: nothing
-    zero,                   // 6: init: always ready, 0
-    zero,                   // 7: shutdown: 0 (the game mode closes the block)
-    connect_address,        // 8: TCP/IP: 1
-    connect_address,        // 9: modem: 1
-    connect_serial,         // 10: serial: 1
-    one,                    // 11: IPX: 1
-    one,                    // 12: close connection: 1 (there is none)
-    minus_one,              // 13: enumerate: -1
-    nothing,                // 14: stop listing: nothing
-    join,                   // 15: -1
-    host,                   // 16: -1
-    nothing,                // 17: close session: nothing
-    create_player,          // 18: 1
-    zero,                   // 19: destroy player: 0
-    client_waiting,         // 20: 1 while the server's packet waits, else 0
-    client_receive,         // 21: the server's packet (sender 0), or null
-    net_LoopToServer,       // 22: to the server: 0, or 1 (too long, closed)
-    net_LoopToServer,       // 23: the same, guaranteed
-    no_send_to,             // 24: to a player: 1 (a client sends to the server only)
-    no_send_to,             // 25: the same
-    no_send,                // 26: to all: 1
-    player_name,            // 27: null
-    set_name,               // 28: 1
-    wait_id,                // 29: -1
-    nothing,                // 30: cancel join: nothing
-    ports,                  // 31: 1
-    dynamic_ports,          // 32: 1
-    receive_port,           // 33: 1
-};
+// The server's end sends to player 0, the local player, and to all (the local player is the only one); it is the
+// server, so it sends to none. The client's end sends to the server only.
+const _NET_DRIVER net_LoopServerEnd = loop_end(waiting<0>, receive<0>, no_send, server_send_to, net_LoopToClient);
+const _NET_DRIVER net_LoopClientEnd = loop_end(waiting<1>, receive<1>, net_LoopToServer, no_send_to, no_send);
