@@ -3,9 +3,10 @@
 
 #include <functional>
 
-#include "combat/stores.h"
+#include "combat/stores/ord.h"
+#include "combat/stores/stores.h"
 #include "combat/weap.h"
-#include "combat/weap_types.h"
+#include "combat/weapons/weap_types.h"
 #include "flight/model/plane.h"
 #include "flight/model/player.h"
 #include "session/net/gamemode.h"
