@@ -204,7 +204,8 @@ void stores_ComputeArms() {
 void stores_MakeAllReady() {
   _ORDNANCE_MANAGER* m = ord_Current();
   if (!m) return;
-  for (_ORDNANCE_PANEL* p = m->panels.head; p; p = p->next) p->last_release = now() - p->refire_interval;
+  // One tick more than the interval: the ready check wants more than the interval to have passed.
+  for (_ORDNANCE_PANEL* p = m->panels.head; p; p = p->next) p->last_release = now() - p->refire_interval - 1;
 }
 
 void stores_ShowMountedModels(int32_t level) {

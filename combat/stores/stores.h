@@ -51,7 +51,7 @@ void stores_Refuel();
 bool stores_DrawFuel(float amount);
 // Every mount's arm: its station's lateral position on the aircraft's nearest level, in metres.
 void stores_ComputeArms();
-// Every type ready at once.
+// Every type ready at once (its last release one tick more than its interval ago).
 void stores_MakeAllReady();
 // While the store models are shown: puts each mount's store model (its given level of detail, that of the aircraft
 // being drawn) into the aircraft's part of its station, within the part context of that draw. The restore puts
