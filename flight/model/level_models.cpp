@@ -147,7 +147,8 @@ void level_LoadEffectModels() {
   level_LoadPak(&Level.effect_models[e], level_TimeOfDay != 0 ? "moon.pak" : "sun.pak");
   // Outside mission mode the mission's models start at slot 64, or right after the weapon and effect models where
   // those already reach past it (the 38 weapon types with a flight model do): they never overwrite an effect slot.
-  if (!session_IsMission && Level.slot_counter < kFirstMissionSlotOutside) Level.slot_counter = kFirstMissionSlotOutside;
+  if (!session_IsMission && Level.slot_counter < kFirstMissionSlotOutside)
+    Level.slot_counter = kFirstMissionSlotOutside;
 }
 
 void level_LoadPlayersPlane(const char* file_name) {
