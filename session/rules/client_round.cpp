@@ -10,6 +10,7 @@
 #include "combat/ai.h"
 #include "combat/goal.h"
 #include "combat/missions/goal.h"
+#include "combat/stores/ord.h"
 #include "combat/weap_cm.h"
 #include "flight/model/level_load.h"
 #include "flight/model/plane.h"
@@ -115,6 +116,8 @@ void session_ClientLevelCleanup() {
     }
   }
   level_FreeDynamicList(&level_ClientDynamicModels);
+  // The store models of the aircraft's loadout go with their pool ranges.
+  ord_ReleaseModelMemory();
   // What lives in the client level's memory is let go of before the memory goes.
   plane_ReleaseInstance();
   cam_FreeStandardCameras();
