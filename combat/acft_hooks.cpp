@@ -10,9 +10,16 @@
 
 namespace {
 
-// The aircraft's initialisation: a new manager with the gun panel of the class's gun type at its defaults.
+// The serial of the manager the aircraft's initialisation made last; kept for the whole run.
+uint32_t g_flight_manager = 0;
+
+// The aircraft's initialisation: a new manager with the gun panel of the class's gun type at its defaults. The store
+// models of the flight's previous manager (a round restarted) go with their pool ranges first, so that every
+// restart reuses the same memory; a manager made elsewhere (the loadout screen's) is left to its own pool.
 void create_manager(int32_t gun_type) {
+  if (g_flight_manager && ord_CurrentSerial() == g_flight_manager) ord_ReleaseModelMemory();
   if (ord_CreateManager()) ord_SetPanel(gun_type, -1, -1, -1);
+  g_flight_manager = ord_CurrentSerial();
 }
 void add_panel(int32_t type, int32_t count, int32_t initial, int32_t refire) {
   ord_SetPanel(type, count, initial, refire);

@@ -16,8 +16,10 @@
 
 namespace {
 
-// The current manager; replaced by ord_CreateManager, gone with ord_DestroyManager.
+// The current manager; replaced by ord_CreateManager, gone with ord_DestroyManager. Each manager made gets the
+// next serial (kept for the whole run), so that its maker can tell it from a later one at the same address.
 _ORDNANCE_MANAGER* g_current = nullptr;
+uint32_t g_serial = 0, g_current_serial = 0;
 
 int32_t now() { return static_cast<int32_t>(app_TickCount.load()); }
 
@@ -76,12 +78,15 @@ bool greater(const _ORDNANCE_PANEL* a, const _ORDNANCE_PANEL* b) {
 
 _ORDNANCE_MANAGER* ord_Current() { return g_current; }
 
+uint32_t ord_CurrentSerial() { return g_current_serial; }
+
 _ORDNANCE_MANAGER* ord_CreateManager() {
   ord_DestroyManager();
   auto* m = static_cast<_ORDNANCE_MANAGER*>(emem_Alloc("_ORDNANCE_MANAGER", sizeof(_ORDNANCE_MANAGER)));
   if (!m) return nullptr;
   *m = _ORDNANCE_MANAGER{};
   g_current = m;
+  g_current_serial = ++g_serial;
   return m;
 }
 
@@ -93,6 +98,7 @@ void ord_DestroyManager() {
   while (_ORDNANCE_PAK* k = elist_PopHead(m->paks)) emem_Free(k);
   emem_Free(m);
   g_current = nullptr;
+  g_current_serial = 0;
 }
 
 _ORDNANCE_PANEL* ord_PanelByType(int32_t type) {

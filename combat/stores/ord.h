@@ -81,6 +81,8 @@ struct _ORDNANCE_MANAGER {
 
 // The current manager, null when there is none. Exactly one is current at a time.
 _ORDNANCE_MANAGER* ord_Current();
+// The current manager's serial (1, 2, ... in the order made), 0 when there is none.
+uint32_t ord_CurrentSerial();
 
 // Destroys the current manager, makes a new zeroed one current; null when the heap refuses.
 _ORDNANCE_MANAGER* ord_CreateManager();
