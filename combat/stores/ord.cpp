@@ -80,6 +80,8 @@ _ORDNANCE_MANAGER* ord_Current() { return g_current; }
 
 uint32_t ord_CurrentSerial() { return g_current_serial; }
 
+void ord_ForgetRunState() { g_current = nullptr; }
+
 _ORDNANCE_MANAGER* ord_CreateManager() {
   ord_DestroyManager();
   auto* m = static_cast<_ORDNANCE_MANAGER*>(emem_Alloc("_ORDNANCE_MANAGER", sizeof(_ORDNANCE_MANAGER)));

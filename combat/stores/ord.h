@@ -107,6 +107,9 @@ void ord_DestroyPak(_ORDNANCE_PAK* pak);
 // Releases the pool range of every cache node of the current manager and forgets their models and the mounts' copies
 // of them (the client's level clean-up, before the level's memory goes).
 void ord_ReleaseModelMemory();
+// No current manager, as a new process starts, without freeing the one of a run that ended in a flight (its blocks
+// went with that run's heap and pools).
+void ord_ForgetRunState();
 
 // A mount; a type outside 0..38 becomes -1, the flag is clamped to 0..1. It joins its type's panel when one exists.
 // Null without a manager or when the heap refuses.

@@ -270,6 +270,12 @@ const _WEAPON_TYPE* weap_Type(int32_t index) {
 
 void weap_SelectTypeByIndex(int32_t index) { weap_Launching = weap_Type(index); }
 
+void weap_ForgetRunState() {
+  for (int32_t i = 0; i < WEAP_TYPES; ++i) g_table.rows[i] = row(i);
+  weap_Launching = nullptr;
+  weap_PlayerTypeIndex = -1;
+}
+
 int32_t weap_Category(int32_t index) {
   const _WEAPON_TYPE* t = weap_Type(index);
   if (!t) return WEAP_CAT_OTHER;

@@ -135,3 +135,7 @@ int32_t weap_HitCount(int32_t index);
 // Once per level, after the level's slots are reset: every type with a flight model gets it loaded into the next
 // level model slot (level_LoadPak, which reports a failure itself); the others have their model and slot cleared.
 void weap_LoadTypeModels();
+
+// The table's run-time fields (8, 9 and 53), the launching type and the player's index as a new process has them,
+// without freeing anything: a run that ended in a flight left the models in the memory that went with that run.
+void weap_ForgetRunState();
