@@ -22,7 +22,9 @@
 #include "combat/acft.h"
 #include "combat/ai.h"
 #include "combat/goal.h"
+#include "combat/stores/stores.h"
 #include "combat/trig.h"
+#include "combat/weapons/weap_types.h"
 #include "debug/dbg.h"
 #include "debug/dbg_view.h"
 #include "flight/model/fm.h"
@@ -105,6 +107,8 @@ bool wait_tick() {
 void pump_messages() { wnd_PumpMessages(); }
 
 int32_t console_blur() { return dbg_Toggles.blur; }
+int32_t show_ordnances() { return ctrl_Toggles.ordnances; }
+int32_t unlimited_ammo() { return dbg_Toggles.unlimited_ammo; }
 int32_t flight_overlay() { return ctrl_Toggles.flight_overlay; }
 
 uint32_t frame_toggles() {
@@ -163,6 +167,11 @@ void app_WireFlightModel() {
   player_Hooks.queue_reset = client_QueuePlayerReset;
   player_Hooks.target_changed = ctrl_TargetChanged;
   player_Hooks.flight_overlay = flight_overlay;
+  // The stores: the cockpit's show-ordnance toggle, the console's unlimited ammunition.
+  _STORES_HOOKS stores_hooks{};
+  stores_hooks.show_ordnances = show_ordnances;
+  stores_hooks.unlimited_ammo = unlimited_ammo;
+  stores_SetHooks(&stores_hooks);
 }
 
 void app_InstallHooks() {
@@ -201,6 +210,7 @@ void app_InstallHooks() {
   // Level loading: the server's level, the mode values, the cursor, the cockpit's palette, the
   // console's toggles and the wait text.
   level_Hooks = _LEVEL_HOOKS{};
+  level_Hooks.load_weapon_models = weap_LoadTypeModels;
   level_Hooks.start_level = session_StartLevel;
   level_Hooks.set_mode_values = set_mode_values;
   level_Hooks.create_cursor = vcur_Create;

@@ -17,9 +17,12 @@
 #include "app/app_options.h"
 #include "app/loading.h"
 #include "app/wnd.h"
+#include "cockpit/input/actions.h"
 #include "cockpit/pit.h"
 #include "combat/acft.h"
 #include "combat/ai.h"
+#include "combat/stores/ord.h"
+#include "combat/weapons/weap_types.h"
 #include "flight/model/fm.h"
 #include "flight/model/level_load.h"
 #include "flight/model/plane.h"
@@ -343,7 +346,8 @@ int32_t WinMain(void* instance, void* previous, const char* command_line, int32_
   g_start.show_mode = show_mode;
   // A start in a process that ran the game before begins as a new process would: the window words, the random
   // draws, the sky's dither, the mixer's last frame, the flight's input, the engine sound's words, the view selection,
-  // and the level's palettes and cockpit art that a run ended in a flight left pointing into its memory.
+  // the level's palettes and cockpit art that a run ended in a flight left pointing into its memory, the display
+  // toggles, and the ordnance manager and the weapon types' models of that run.
   wnd_ResetState();
   rnd_ResetSeeds();
   snd_ResetRandomState();
@@ -354,6 +358,9 @@ int32_t WinMain(void* instance, void* previous, const char* command_line, int32_
   view_ResetRunState();
   level_ForgetRunState();
   pit_ForgetRunState();
+  ctrl_ResetToggles();
+  ord_ForgetRunState();
+  weap_ForgetRunState();
   app_SetShowMode(show_mode);
   plat_GetDesktopMode(&g_start.desktop_width, &g_start.desktop_height, nullptr);
   disp_SetDesktopSize(g_start.desktop_width, g_start.desktop_height);

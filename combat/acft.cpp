@@ -4,7 +4,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "combat/ord.h"
+#include "combat/stores/ord.h"
+#include "combat/stores/ord_desc.h"
 #include "flight/model/fm.h"
 #include "flight/model/fm_class.h"
 #include "flight/model/fm_zephr.h"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "shell/settings.h"
@@ -17,6 +18,11 @@ struct Golden {
   void word(int32_t at, int32_t v) {
     for (int32_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
   }
+  void real(int32_t at, float v) {
+    int32_t bits;
+    std::memcpy(&bits, &v, 4);
+    word(at, bits);
+  }
 };
 
 Golden zephr_golden(int32_t choice) {
@@ -27,13 +33,23 @@ Golden zephr_golden(int32_t choice) {
   if (choice == 0) return g;
   g.word(52, 5);
   g.word(56, 6);
-  const int32_t panels[5][2] = {{28, 150}, {19, 0}, {25, 0}, {36, 0}, {11, 0}};
+  // The re-fire intervals are the types' own: 8 for the 30 mm cannon, 40 for the stores.
+  const int32_t panels[5][3] = {{28, 150, 8}, {19, 0, 40}, {25, 0, 40}, {36, 0, 40}, {11, 0, 40}};
   for (int32_t i = 0; i < 5; ++i) {
     g.word(60 + 16 * i, panels[i][0]);
     g.word(64 + 16 * i, panels[i][1]);
     g.word(68 + 16 * i, panels[i][1]);
-    g.word(72 + 16 * i, -1);
+    g.word(72 + 16 * i, panels[i][2]);
   }
+  // Each store's model file, fuel and weight.
+  struct Store {
+    const char* file;
+    float fuel, weight;
+  };
+  std::map<int32_t, Store> stores = {{19, {"alamo.pak", 0, 254}},
+                                     {25, {"kedgel.pak", 0, 660}},
+                                     {36, {"kab50.pak", 0, 560}},
+                                     {11, {"fp300.pak", 768, 130}}};
   const int32_t mounts[2][6][2] = {{{72, 19}, {61, 19}, {73, 19}, {62, 19}, {79, 25}, {68, 25}},
                                    {{72, 19}, {61, 25}, {73, 36}, {62, 36}, {79, 11}, {68, 11}}};
   for (int32_t i = 0; i < 6; ++i) {
@@ -42,6 +58,11 @@ Golden zephr_golden(int32_t choice) {
     g.word(at + 20, mounts[choice - 1][i][1]);
     g.word(at + 24, 1);
     g.word(at + 28, 1);
+    const Store& store = stores[mounts[choice - 1][i][1]];
+    g.name(at + 4, store.file);
+    g.real(at + 32, store.fuel);
+    g.real(at + 36, store.fuel);
+    g.real(at + 40, store.weight);
   }
   return g;
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "combat/weapons/weap_types.h"
 #include "shell/fix.h"
 
 struct DCB;
@@ -22,8 +23,6 @@ struct _DECOY_REQUEST {
   uint8_t lock;  // 2 locked
 };
 
-// Makes weapon type 0-38 the launching type.
-void weap_SelectTypeByIndex(int32_t index);
 // Sets an object up as a gun round of the launching type.
 void weap_InitBulletObject(DCB* object);
 // Launch from the aircraft's station; each answers the new object, or null.
@@ -33,8 +32,3 @@ DCB* weap_SpawnDroppedStore(DCB* aircraft, const _LAUNCH_STATION* station);
 // Releases a decoy by the request; answers it, or null.
 DCB* weap_ReleaseFlare(const _DECOY_REQUEST* request);
 DCB* weap_ReleaseChaff(const _DECOY_REQUEST* request);
-
-// A weapon type's flag word (0x1 gun, 0x8 bomb, 0x10 fuel pod, 0x20 missile) and the game text number of its long
-// name; 0 for a type outside 0..38 or not known.
-uint32_t weap_TypeFlags(int32_t type);
-int32_t weap_TypeNameText(int32_t type);

@@ -14,6 +14,7 @@ struct NamedBlocks {
   int32_t total = 0;
   uint32_t serial = 0;
   int32_t last_tag = 0;
+  int32_t refuse_after = -1;  // allocations still given before refusing; -1 never refuses
 };
 NamedBlocks g_named;
 
@@ -34,6 +35,7 @@ void unlink_block(_EMEM_BLOCK* b) {
 
 void* emem_Alloc(const char* label, int32_t size) {
   if (size <= 0) return nullptr;
+  if (g_named.refuse_after == 0) return nullptr;
   const char* text = label ? label : "";
   const size_t label_length = std::strlen(text);
   const size_t whole = sizeof(_EMEM_BLOCK) + static_cast<size_t>(size) + label_length + 1;
@@ -51,6 +53,7 @@ void* emem_Alloc(const char* label, int32_t size) {
   elist_Append(g_named.list, b);
   g_named.total += size;
   g_named.serial++;
+  if (g_named.refuse_after > 0) g_named.refuse_after--;
   std::memset(data, 0, static_cast<size_t>(size));
   return data;
 }
@@ -64,6 +67,10 @@ int32_t emem_Free(void* data) {
   std::free(b->handle);
   return 0;
 }
+
+void emem_RefuseAfter(int32_t allocations) { g_named.refuse_after = allocations < 0 ? -1 : allocations; }
+
+uint32_t emem_AllocCount() { return g_named.serial; }
 
 int32_t emem_NextTag() { return ++g_named.last_tag; }
 

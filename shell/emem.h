@@ -17,6 +17,10 @@ struct _EMEM_BLOCK {
 // Zero-filled data of the given size, labelled with a copy of label; null when it cannot be
 // had, also for a size of 0 or less.
 void* emem_Alloc(const char* label, int32_t size);
+// Tests: the next n allocations are given, every later one is refused, until called again (-1 gives every one).
+void emem_RefuseAfter(int32_t allocations);
+// The number of named blocks given since the start (never reset).
+uint32_t emem_AllocCount();
 // 0 when the block was released; null is ignored (0); -1 for a pointer that is no named block.
 int32_t emem_Free(void* data);
 // A new tag (1, 2, ...).

@@ -303,7 +303,8 @@ TEST_F(WholeFlight, WithTheVapourWordAHardPullLeavesTwoRibbonsBehindTheWingTips)
   path.push_back({&mnu_MisBriefScreen, 80, {VK_ESCAPE}});
   path.push_back({&mnu_QuickMisScreen, 80, {VK_ESCAPE}});
   path.push_back({&mnu_MainMenu, 80, {'E'}});
-  int32_t code = play(std::move(path), "MANY VAPOR", 20000);
+  // The clean jet (no stores: LOADOUT0), whose take-off and pull the path's timings are made for.
+  int32_t code = play(std::move(path), "MANY VAPOR LOADOUT0", 20000);
   EXPECT_FALSE(run_.gave_up) << run_.log.str();
   EXPECT_EQ(code, 0);
   const VapourSeen& v = g_vapour;

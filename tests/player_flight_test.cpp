@@ -227,7 +227,8 @@ TEST_F(PlayerFlight, TheClimbOutInTheFollowViewShowsTheJetUnderASmallSunAndFlare
       {&mnu_MainMenu, 80, {'E'}},
   };
   const size_t steps = path.size();
-  int32_t code = play(std::move(path), "MANY", 20000);
+  // The clean jet (no stores: LOADOUT0), whose take-off and climb the path's timings are made for.
+  int32_t code = play(std::move(path), "MANY LOADOUT0", 20000);
   EXPECT_FALSE(run_.gave_up) << run_.log.str();
   EXPECT_EQ(run_.path_next, steps) << run_.log.str();
   EXPECT_EQ(code, 0);

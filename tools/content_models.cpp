@@ -194,6 +194,17 @@ std::vector<KVFW_ENTRY> aircraft() {
       {"Mount Right Outer", 11, -8, -0.8},
       {"Mount Left Inner", -6, -6, -0.8},
       {"Mount Right Inner", 6, -6, -0.8},
+      // The loadout editor's stations: the triple racks under the inner pylons, the centre and outer bottoms.
+      {"Mount Left Inner Bottom", -4.5, -5, -1.8},
+      {"Mount Left Inner Inner", -3.9, -5, -1.2},
+      {"Mount Left Inner Outer", -5.1, -5, -1.2},
+      {"Mount Right Inner Bottom", 4.5, -5, -1.8},
+      {"Mount Right Inner Inner", 3.9, -5, -1.2},
+      {"Mount Right Inner Outer", 5.1, -5, -1.2},
+      {"Mount Left Center Bottom", -9, -7, -0.8},
+      {"Mount Right Center Bottom", 9, -7, -0.8},
+      {"Mount Left Outer Bottom", -14, -9, -0.8},
+      {"Mount Right Outer Bottom", 14, -9, -0.8},
   };
   // Meshes of the named parts, built around their pivots (the renderer places a part at its pivot).
   auto part_mesh = [&](const NamedPart& p) {
@@ -230,6 +241,8 @@ std::vector<KVFW_ENTRY> aircraft() {
   near.distance = 3000 * FOOT * 2;
   near.parts.push_back(PAKW_PART{});
   std::vector<PIBW_LINK> links = {{0, "Body"}};
+  std::vector<PIBW_LINK> far_links = {{0, "Body"}};
+  std::vector<PAKW_PART> far_mounts;
   for (const NamedPart& p : parts) {
     PAKW_MESH m = part_mesh(p);
     pakw_FitRadius(&m);
@@ -244,12 +257,18 @@ std::vector<KVFW_ENTRY> aircraft() {
     if (n == "Heat") part.flags = 0x80;
     links.push_back({static_cast<uint32_t>(near.parts.size()), p.name});
     near.parts.push_back(part);
+    // The far level keeps the mount points (the stations' release points), drawing none of them.
+    if (n.rfind("Mount", 0) == 0) {
+      far_links.push_back({static_cast<uint32_t>(far.parts.size() + 1), p.name});
+      far_mounts.push_back(part);
+    }
   }
   pakw_FitRadius(&model.meshes[0]);
   model.meshes[0].radius = 28 * FOOT / 2;
   // The far level of detail: the body alone.
   far.distance = 0xFFFFFFFF;
   far.parts.push_back(PAKW_PART{});
+  for (const PAKW_PART& part : far_mounts) far.parts.push_back(part);
   pakw_FitRadius(&shadow);
   model.meshes.push_back(shadow);
   ground.distance = 0xFFFFFFFF;
@@ -266,7 +285,7 @@ std::vector<KVFW_ENTRY> aircraft() {
   for (int i = 0; i < 256; ++i) pixels[i] = static_cast<uint8_t>(i);
   std::vector<uint8_t> colour_map = crw_BuildColourMap(palette.data());
   return {entry("zephr_b.pak", model),
-          {"zephr_b.PIB", pibw_Build({{0, links}, {1, {{0, "Body"}}}})},
+          {"zephr_b.PIB", pibw_Build({{0, links}, {1, far_links}})},
           {"zephr_b.PAL", pakw_BuildPcx(16, 16, pixels, palette)},
           {"zephr_b.CR1", colour_map},
           {"zephr_b.CR2", colour_map}};
@@ -278,6 +297,68 @@ PAKW_MODEL rack() {
   m.materials.push_back(colour(rgb(90, 90, 90)));
   box(&m, -0.25, -3, -0.8, 0.25, 3, 0, 0);
   return pakw_SingleMesh("zepmount", m);
+}
+
+// A store hanging under its station: a body along y (forward) of the given length and radius in feet, its top at
+// the station's point, with the look of its kind.
+enum StoreKind { MISSILE, BOMB, POD, ROUND };
+PAKW_MODEL store(const std::string& name, StoreKind kind, double length, double radius) {
+  // Colours the pictures tell from the jet's greys: red missiles, yellow bombs, cyan tanks.
+  static const uint32_t kColours[] = {rgb(220, 40, 40), rgb(230, 200, 30), rgb(40, 200, 220), rgb(230, 230, 230)};
+  PAKW_MESH m;
+  m.materials.push_back(colour(kColours[kind]));
+  m.materials.push_back(colour(rgb(40, 40, 44)));
+  const double h = length / 2, r = radius, z = -radius;
+  auto u = [](double feet) { return static_cast<int32_t>(feet * FOOT); };
+  if (kind == ROUND) {
+    box(&m, -r, -h, -r, r, h, r, 0);
+  } else {
+    double nose = kind == POD ? 0.3 * length : (kind == BOMB ? 0.2 * length : 0.1 * length);
+    box(&m, -r, -h, z - r, r, h - nose, z + r, 0);
+    // The nose closes to a small tip.
+    double t = r * 0.2;
+    pakw_AddHexahedron(&m,
+                       {PAKW_XYZ{u(-r), u(h - nose), u(z - r)},
+                        {u(r), u(h - nose), u(z - r)},
+                        {u(t), u(h), u(z - t)},
+                        {u(-t), u(h), u(z - t)},
+                        {u(-r), u(h - nose), u(z + r)},
+                        {u(r), u(h - nose), u(z + r)},
+                        {u(t), u(h), u(z + t)},
+                        {u(-t), u(h), u(z + t)}},
+                       0);
+    if (kind != POD) {
+      // A cross of tail fins.
+      double span = kind == BOMB ? 1.8 * r : 2.4 * r, chord = kind == BOMB ? 0.15 * length : 0.12 * length;
+      box(&m, -span, -h, z - 0.04, span, -h + chord, z + 0.04, 1);
+      box(&m, -0.04, -h, z - span, 0.04, -h + chord, z + span, 1);
+    }
+  }
+  pakw_FitRadius(&m);
+  return pakw_SingleMesh(name, m);
+}
+
+// The flight and mount models of the weapon types, near each store's size.
+void stores(std::vector<KVFW_ENTRY>* out) {
+  struct Store {
+    const char* name;
+    StoreKind kind;
+    double length, radius;  // feet
+  };
+  static const Store kStores[] = {
+      {"bullet", ROUND, 0.2, 0.05},   {"sidewind", MISSILE, 9.5, 0.21}, {"amraam", MISSILE, 12, 0.29},
+      {"alamo", MISSILE, 13, 0.3},    {"aphid", MISSILE, 7, 0.2},       {"archer", MISSILE, 9.5, 0.28},
+      {"adder", MISSILE, 12, 0.3},    {"maverick", MISSILE, 8.2, 0.5},  {"harp", MISSILE, 12.6, 0.56},
+      {"harm", MISSILE, 13.7, 0.42},  {"karen", MISSILE, 12.5, 0.45},   {"kegler", MISSILE, 12.5, 0.45},
+      {"kedgel", MISSILE, 12.7, 0.6}, {"kedget", MISSILE, 12.7, 0.6},   {"krypton", MISSILE, 15.7, 0.6},
+      {"jdam", BOMB, 7, 0.45},        {"jdam10", BOMB, 10, 0.6},        {"jdam20", BOMB, 12.7, 0.9},
+      {"gbu82", BOMB, 7, 0.45},       {"gbu83", BOMB, 9.8, 0.6},        {"gbu84", BOMB, 12.7, 0.9},
+      {"rockeye", BOMB, 7.6, 0.55},   {"kab50", BOMB, 10, 0.7},         {"fab25", BOMB, 7.5, 0.7},
+      {"fab50", BOMB, 8, 0.9},        {"fuel_c", POD, 12, 0.9},         {"fp300", POD, 13, 1.0},
+      {"fuel370", POD, 14, 1.1},      {"fp396", POD, 15, 1.1},          {"fuel600", POD, 17, 1.3},
+  };
+  for (const Store& s : kStores)
+    out->push_back(entry(std::string(s.name) + ".pak", store(s.name, s.kind, s.length, s.radius)));
 }
 
 // A large flying wing for missing dynamic models.
@@ -387,6 +468,7 @@ std::vector<KVFW_ENTRY> content_CommonModels() {
   out.push_back(entry("moon.pak", sky_body("moon", 20, rgb(210, 215, 230),
                                            {rgb(120, 130, 160), rgb(100, 110, 150), rgb(140, 150, 170)})));
   out.push_back(entry("B2.PAK", flying_wing()));
+  stores(&out);
   return out;
 }
 

@@ -13,6 +13,7 @@
 
 #include "app/app_run.h"
 #include "app/state.h"
+#include "combat/weapons/weap_types.h"
 #include "frontend/mnu.h"
 #include "frontend/mnu_engine.h"
 #include "graphics/img.h"
@@ -191,6 +192,48 @@ TEST_F(DemoReferences, CockpitModelsNameTheirCameraPoints) {
     EXPECT_GE(content_CockpitCameraNames().size(), 20u);
   }
   pak_FlushCache();
+}
+
+// Every model file the weapon table names, the rack, the jet's stations on both of its drawn levels and the names.
+TEST_F(DemoReferences, TheWeaponTypesModelsStationsAndNamesAreThere) {
+  for (int32_t i = 0; i < WEAP_TYPES; ++i)
+    for (const char* name : {weap_Type(i)->mount_model, weap_Type(i)->flight_model}) {
+      if (!name) continue;
+      _PAK_HEADER* pak = pak_Load(name);
+      ASSERT_NE(pak, nullptr) << i << " " << name;
+      EXPECT_GT(pak->lods[0].parts->parts[0].mesh->polygon_count, 0) << name;
+    }
+  EXPECT_NE(pak_Load("zepmount.pak"), nullptr);
+  _PAK_HEADER* jet = pak_Load("zephr_b.pak");
+  ASSERT_NE(jet, nullptr);
+  ASSERT_NE(jet->part_info, nullptr);
+  // The loadout editor's stations ('<' 'G' 'F' 'E' 'R' 'Q' 'P' 'C' 'N' '?' 'J') and the multiplayer ones.
+  for (int32_t lod : {0, 1}) {
+    _PAK_INFO_DETAIL* detail = pak_FindInfoEntry(jet->part_info, lod);
+    ASSERT_NE(detail, nullptr) << lod;
+    for (int32_t code : {60, 71, 70, 69, 82, 81, 80, 67, 78, 63, 74, 61, 62, 68, 72, 73, 79}) {
+      ASSERT_NE(pak_FindInfoPart(detail, pak_PartNames[code]), nullptr) << lod << " " << pak_PartNames[code];
+      _PAK_INFO_LINK* link = pak_FindInfoPart(detail, pak_PartNames[code]);
+      const _PAK_PART* part = pak_GetPartRecord(jet, lod, link->part_index);
+      ASSERT_NE(part, nullptr);
+      ASSERT_NE(part->pivot, nullptr);
+      // Under the jet, and mirrored about its centre line.
+      const int32_t mirror = code == 60 ? 60 : (code < 72 ? code + 11 : code - 11);
+      const _PAK_PART* other = pak_GetPartRecord(jet, lod, pak_FindInfoPart(detail, pak_PartNames[mirror])->part_index);
+      EXPECT_EQ(part->pivot->x, -other->pivot->x) << pak_PartNames[code];
+      EXPECT_EQ(part->pivot->z, other->pivot->z) << pak_PartNames[code];
+    }
+  }
+  pak_FlushCache();
+  _TEXT_RESOURCE* texts = bin_Load("AKGAME.BIN");
+  ASSERT_NE(texts, nullptr);
+  for (int32_t i = 0; i < WEAP_TYPES; ++i)
+    for (int32_t id : {weap_TypeNameText(i), weap_TypeShortNameText(i)}) {
+      const _TEXT_RESOURCE_ENTRY* e = bin_GetEntry(texts, id);
+      ASSERT_NE(e, nullptr) << id;
+      EXPECT_GT(std::strlen(e->data), 0u) << id;
+    }
+  bin_Free(texts);
 }
 
 // The shapes the ejection morphs between: the pilot's poses, and the nine canopy frames.

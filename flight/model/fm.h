@@ -36,6 +36,10 @@ struct _FM_HOOKS {
   void (*refuel)();
   // The hit count of a weapon type for random damage (0 outside 0..38).
   int32_t (*hit_count)(int32_t weapon_type);
+  // The store models put into the own aircraft's parts for the draw of its level of detail lod (within that draw's
+  // part context), and taken out again after the draw.
+  void (*show_stores)(int32_t lod);
+  void (*restore_stores)();
   // The session's notices about the player's aircraft.
   void (*queue_self_destruct)();
   void (*queue_player_trigger)(uint16_t kind, uint16_t value);

@@ -207,10 +207,9 @@ void fuel(_PLANE* p) {
   if (!fm_Hooks.use_fuel) return;
   float leak = fm_Failed(FM_SYS_FUEL_LEAK) ? 8.0f : 1.0f;
   const _FM_PARAMS& k = p->params;
-  for (const _FM_ENGINE& e : p->engines) {
-    fm_Hooks.use_fuel(k.turbine_fuel_use * e.turbine_flow * leak);
-    fm_Hooks.use_fuel(k.afterburner_fuel_use * e.afterburner_flow * leak);
-  }
+  // Once per engine: the turbine's and the afterburner's use together.
+  for (const _FM_ENGINE& e : p->engines)
+    fm_Hooks.use_fuel((k.turbine_fuel_use * e.turbine_flow + k.afterburner_fuel_use * e.afterburner_flow) * leak);
 }
 
 void forces(_PLANE* p) {

@@ -152,6 +152,8 @@ void dcb_AnimPlayerAircraft(DCB* object) {
       break;
     }
   g_pose_lod = lod;
+  // The own aircraft carries its store models through the draw.
+  if (object == Player.object && fm_Hooks.show_stores) fm_Hooks.show_stores(lod);
   plane_PoseParts();
   g_pose_lod = 0;
 }
@@ -219,6 +221,7 @@ void player_DrawAircraft(DCB* object) {
   if (own && (view_Flags & 0x100)) return;
   if (object->position.y - terrain_MaxCornerHeight(&object->position) < kShadowHeight) dcb_DrawShadow(object);
   dcb_Draw(object);
+  if (own && fm_Hooks.restore_stores) fm_Hooks.restore_stores();
   // The exhaust plume is the plug-in's: only the hardware renderer draws it.
   if (own && hw3d_Active) {
     fx_UpdatePlume();

@@ -145,11 +145,10 @@ void level_LoadEffectModels() {
   const char* const* seats = session_IsMission ? kProductSeats : kSeats;
   for (int32_t i = 0; i < LEVEL_FX_SKY_BODY - LEVEL_FX_SEATS; ++i) level_LoadPak(&Level.effect_models[e++], seats[i]);
   level_LoadPak(&Level.effect_models[e], level_TimeOfDay != 0 ? "moon.pak" : "sun.pak");
-  if (!session_IsMission) {
-    // Mission models must not overwrite effect slots.
-    if (Level.slot_counter > kFirstMissionSlotOutside) bad_slot(Level.slot_counter, "");
+  // Outside mission mode the mission's models start at slot 64, or right after the weapon and effect models where
+  // those already reach past it (the 38 weapon types with a flight model do): they never overwrite an effect slot.
+  if (!session_IsMission && Level.slot_counter < kFirstMissionSlotOutside)
     Level.slot_counter = kFirstMissionSlotOutside;
-  }
 }
 
 void level_LoadPlayersPlane(const char* file_name) {

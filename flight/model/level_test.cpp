@@ -108,12 +108,15 @@ TEST_F(LevelSlots, TooManyModelsStopWithTheSlotBox) {
   std::vector<std::string> names(257, "m.pak");
   std::vector<uint8_t> list = records(names);
   EXPECT_EXIT(level_LoadModels(list.data(), 257), ::testing::ExitedWithCode(255), "level_LoadPakInSlot \\(256");
-  // Weapon models that push the effect models past slot 64 outside mission mode.
+  // Weapon models that push the effect models past slot 64 outside mission mode: the mission's models follow them.
   for (const char* name : kEffectFiles) write_cube(name);
   level_Hooks.load_weapon_models = [] {
     for (int32_t i = 0; i < 40; ++i) level_LoadPak(nullptr, "m.pak");
   };
-  EXPECT_EXIT(level_LoadEffectModels(), ::testing::ExitedWithCode(255), "level_LoadPakInSlot \\(76");
+  level_LoadEffectModels();
+  EXPECT_EQ(Level.slot_counter, 76);
+  EXPECT_STREQ(Level.model_names[75], "sun.pak");
+  level_Hooks.load_weapon_models = nullptr;
   EXPECT_EXIT(level_LoadPakInSlot(256, "m.pak"), ::testing::ExitedWithCode(255),
               "level_LoadPakInSlot \\(256, \"m.pak\"\\)");
 }

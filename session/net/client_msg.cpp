@@ -1,9 +1,9 @@
 // The client's reliable records: the senders, the reliable list and the confirmations both ways.
 #include <cstring>
 
-#include "combat/stores.h"
+#include "combat/stores/stores.h"
 #include "combat/weap.h"
-#include "combat/weap_types.h"
+#include "combat/weapons/weap_types.h"
 #include "flight/model/plane.h"
 #include "flight/model/player.h"
 #include "session/client.h"
@@ -78,13 +78,13 @@ void queue_position(uint16_t type, uint16_t size, const _FIX_VECTOR& position) {
   queue(&q, kBudgetLong);
 }
 
-// Releases one store; the release point it left, or zeros when nothing was released.
+int32_t launching_index() { return weap_Launching ? weap_Launching->index : weap_PlayerTypeIndex; }
+
+// Releases one store of the type being launched; the release point it left, or zeros when nothing was released.
 _FIX_VECTOR release_point(bool* released) {
-  *released = stores_ReleaseOne();
+  *released = stores_ReleaseOne(launching_index());
   return *released ? stores_ReleaseOffset : _FIX_VECTOR{};
 }
-
-int32_t launching_index() { return weap_Launching ? weap_Launching->index : weap_PlayerTypeIndex; }
 
 // Copies a text into a fixed wire field: at most size - 1 characters and the terminator.
 void put_text(_WIRE_WRITER* w, const char* text, uint32_t size) {
@@ -260,8 +260,8 @@ void client_QueueLaunchMissile(DCB* aircraft) {
   wire_PutU32(&q.body, static_cast<uint32_t>(launching_index()));
   wire_PutU32(&q.body, target_id);
   put_vector(&q.body, point);
-  wire_PutU32(&q.body, separation ? weap_Launching->separation_time : 0);
-  wire_PutU32(&q.body, separation ? weap_Launching->separation_accel : 0);
+  wire_PutU32(&q.body, separation ? static_cast<uint32_t>(weap_Launching->separation_time) : 0);
+  wire_PutU32(&q.body, separation ? static_cast<uint32_t>(weap_Launching->separation_accel) : 0);
   put_vector(&q.body, target_position);
   wire_PutU32(&q.body, by_position);
   queue(&q, kBudgetLong);

@@ -3,9 +3,11 @@
 
 #include <functional>
 
-#include "combat/stores.h"
+#include "combat/stores/ord.h"
+#include "combat/stores/stores.h"
+#include "combat/stores/stores_test_support.h"
 #include "combat/weap.h"
-#include "combat/weap_types.h"
+#include "combat/weapons/weap_types.h"
 #include "flight/model/plane.h"
 #include "flight/model/player.h"
 #include "session/net/gamemode.h"
@@ -31,6 +33,7 @@ class ClientRecords : public ::testing::Test {
     aircraft_.pool = &long_pool_;
     aircraft_.position = {0x11223344, 0x00500000, -0x100};
     aircraft_.size_factor = 0x18000;
+    aircraft_.model = jet_.model();
     Player = {};
     Player.object = &aircraft_;
     Client.frame = 0x00ABCDEF;
@@ -39,7 +42,7 @@ class ClientRecords : public ::testing::Test {
     weap_HitRecord = {};
     weap_Launching = nullptr;
     weap_PlayerTypeIndex = -1;
-    stores_StandInLoad(0, nullptr, 0);
+    ord_DestroyManager();
     Plane.sight_hit = {};
   }
   void TearDown() override {
@@ -47,10 +50,18 @@ class ClientRecords : public ::testing::Test {
     weap_HitRecord = {};
     weap_Launching = nullptr;
     weap_PlayerTypeIndex = -1;
-    stores_StandInLoad(0, nullptr, 0);
+    ord_DestroyManager();
     session_IsLocal = 0;
   }
+  // One round of the launching type (the AI's medium-range missile, 7) on a station whose release point is
+  // (0x100, -0x200, 0x300), from a mount of the flag.
+  static void load_one(int32_t flag) {
+    ord_CreateManager();
+    ord_SetPanel(7, 0, 0, 40);
+    ord_CreateMount(61, nullptr, 7, 1, 1, 0, 0, 0, flag);
+  }
   ClientMessages messages_;
+  TestJet jet_{{{61, {0x200, -0x400, 0x600}}}};
   _DCB_POOL long_pool_;  // marks the test's objects as long records
   _PLAYER_DCB aircraft_;
 };
@@ -78,8 +89,7 @@ TEST_F(ClientRecords, EverySenderWritesItsRecordFieldByField) {
   bullet.size_factor = 0x12345;
   replica = {};
   replica.serial = 0x101;
-  static const _WEAPON_TYPE missile = {7, 12, 0x4000};
-  const _FIX_VECTOR release = {0x100, -0x200, 0x300};
+  const _WEAPON_TYPE* missile = weap_Type(7);  // separation 20 frames at 512
 
   struct Case {
     const char* name;
@@ -134,16 +144,16 @@ TEST_F(ClientRecords, EverySenderWritesItsRecordFieldByField) {
            .u8(0)},
       {"missile at an object, nothing released",
        [&] {
-         weap_Launching = &missile;
+         weap_Launching = missile;
          aircraft_.weapon_mode = 2;
          aircraft_.target = &target;
          client_QueueLaunchMissile(&aircraft_);
        },
-       head(0x1003, 52).u32(7).u32(0x77).v3(0, 0, 0).u32(12).u32(0x4000).v3(0, 0, 0).u32(0)},
+       head(0x1003, 52).u32(7).u32(0x77).v3(0, 0, 0).u32(20).u32(512).v3(0, 0, 0).u32(0)},
       {"missile at a static from a mount of flag 1",
        [&] {
-         weap_Launching = &missile;
-         stores_StandInLoad(1, &release, 1);
+         weap_Launching = missile;
+         load_one(1);
          aircraft_.weapon_mode = 2;
          aircraft_.target = &static_target;
          client_QueueLaunchMissile(&aircraft_);
@@ -151,17 +161,17 @@ TEST_F(ClientRecords, EverySenderWritesItsRecordFieldByField) {
        head(0x1003, 52).u32(7).u32(0).v3(0x100, -0x200, 0x300).u32(0).u32(0).v3(-5, 6, 0x7ffffff0).u32(1)},
       {"missile without lock",
        [&] {
-         weap_Launching = &missile;
-         stores_StandInLoad(1, &release, 0);
+         weap_Launching = missile;
+         load_one(0);
          aircraft_.weapon_mode = 1;
          aircraft_.target = &target;
          client_QueueLaunchMissile(&aircraft_);
        },
-       head(0x1003, 52).u32(7).u32(0).v3(0x100, -0x200, 0x300).u32(12).u32(0x4000).v3(0, 0, 0).u32(0)},
+       head(0x1003, 52).u32(7).u32(0).v3(0x100, -0x200, 0x300).u32(20).u32(512).v3(0, 0, 0).u32(0)},
       {"bomb on the sight point",
        [&] {
-         weap_Launching = &missile;
-         stores_StandInLoad(1, &release, 0);
+         weap_Launching = missile;
+         load_one(0);
          Plane.sight_hit = {1, 2, 3};
          Plane.sight_hit_flag = 1;
          aircraft_.weapon_mode = 4;
@@ -170,7 +180,7 @@ TEST_F(ClientRecords, EverySenderWritesItsRecordFieldByField) {
        head(0x1004, 34).v3(1, 2, 3).v3(0x100, -0x200, 0x300).u8(7).u8(1)},
       {"bomb locked without target, nothing released",
        [&] {
-         weap_Launching = &missile;
+         weap_Launching = missile;
          aircraft_.weapon_mode = 3;
          aircraft_.target = nullptr;
          client_QueueLaunchBomb(&aircraft_);
@@ -178,8 +188,8 @@ TEST_F(ClientRecords, EverySenderWritesItsRecordFieldByField) {
        head(0x1004, 34).v3(0, 0, 0).v3(0, 0, 0).u8(7).u8(0)},
       {"jettison",
        [&] {
-         weap_Launching = &missile;
-         stores_StandInLoad(1, &release, 0);
+         weap_Launching = missile;
+         load_one(0);
          client_QueueJettison(&aircraft_);
        },
        head(0x1005, 24).v3(0x100, -0x200, 0x300).u32(7)},

@@ -10,6 +10,7 @@
 #include "combat/ai.h"
 #include "combat/goal.h"
 #include "combat/missions/goal.h"
+#include "combat/stores/ord.h"
 #include "combat/weap_cm.h"
 #include "flight/model/level_load.h"
 #include "flight/model/plane.h"
@@ -119,6 +120,8 @@ void session_ClientLevelCleanup() {
   level_FreeDynamicList(&level_ClientDynamicModels);
   // The pictures the client's models entered go with their memory.
   if (session_IsLocal) pak_ForgetMaterialsIn(level_ClientMark, level_ClientEndMark);
+  // The store models of the aircraft's loadout go with their pool ranges.
+  ord_ReleaseModelMemory();
   // What lives in the client level's memory is let go of before the memory goes.
   plane_ReleaseInstance();
   cam_FreeStandardCameras();
