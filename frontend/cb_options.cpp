@@ -11,6 +11,7 @@
 #include "frontend/mnu_options.h"
 #include "graphics/draw.h"
 #include "graphics/hw3d.h"
+#include "shell/app_hooks.h"
 #include "shell/app_profile.h"
 #include "shell/ejoy.h"
 #include "shell/ekey.h"
@@ -612,7 +613,7 @@ void mnu_OptionEnter() {
 }
 
 int32_t mnu_OptionUpdate() {
-  mnu_RunUpdateHook();
+  if (app_Hooks.pump_frame) app_Hooks.pump_frame();
   if (mnu_ScreenDone) return 1;
   if (g_screen.page >= 5) mnu_RemapScrollButtons();
   mnu_Update(mnu_Context);
