@@ -314,6 +314,38 @@ TEST_F(OptionsTest, RemappingMarksConflictsTakesModifiersAndEscCancels) {
   EXPECT_EQ(Text("TxtOptP5Status"), Str("OPT_INPUT_OFF"));
 }
 
+TEST_F(OptionsTest, RevertBringsBackThePagesBindingsAndDefaultsForAllAskFirst) {
+  Enter();
+  ToPage(5);
+  const std::string original = mnu_RemapRowText(1, true);
+  const std::string j = inmap_Text(inmap_InputFind(INMAP_KEYBOARD, 'J')->text);
+  auto bind_j = [] {
+    cbOptRemap1(0);
+    mnu_RemapKeyWatch('J', 1);
+  };
+  bind_j();
+  ASSERT_EQ(std::string(mnu_RemapRowText(1, true)).find(j), 0u);
+  // The page step of the question's OK writes the change to the file first; revert still undoes it.
+  cbOptRevert(0);
+  EXPECT_EQ(mnu_OptionDialogOpen(), 1);
+  EXPECT_NE(Text("TxtDlgText").find(Str("OPT_PAGE5_TITLE")), std::string::npos) << Text("TxtDlgText");
+  Frame();
+  cbOptOk(0);
+  EXPECT_EQ(mnu_OptionDialogOpen(), 0);
+  EXPECT_EQ(mnu_RemapRowText(1, true), original);
+
+  bind_j();
+  cbOptDefaultAll(1);
+  Frame();
+  cbOptCancel(0);
+  EXPECT_EQ(std::string(mnu_RemapRowText(1, true)).find(j), 0u) << "cancel restores nothing";
+  Frame();
+  cbOptDefaultAll(1);
+  Frame();
+  cbOptOk(0);
+  EXPECT_EQ(mnu_RemapRowText(1, true), original);
+}
+
 TEST_F(OptionsTest, AShortMapDisablesBothScrollButtonsAndTheJoystickPageIgnoresKeys) {
   _INMAP* map = inmap_MapCreate(nullptr);
   map->version = INMAP_VERSION;

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "frontend/mnu.h"
 #include "frontend/mnu_options.h"
 #include "platform/plat_audio.h"
+#include "platform/plat_dialog.h"
 #include "platform/plat_video.h"
 #include "platform/plat_win.h"
 #include "platform/plat_window.h"
@@ -265,6 +267,73 @@ TEST_F(Options, The3DCardDialogTellsWhatThePluginFound) {
   EXPECT_EQ(g_seen.lines[0], "3-D driver: not detected");
   EXPECT_EQ(g_seen.lines[1], "Status: Not available");
   EXPECT_EQ(g_seen.lines[2], "");
+}
+
+// Under a virtual X server (ZPH_OPTIONS_WINDOW=1): the real window read back at every page and at the
+// 3-D card dialog, kept as pictures in the build folder; then the quick missions' User Mission with a
+// stand-in file chooser that answers the demo's own mission, one that is cancelled, and none at all.
+std::string g_shot_name;
+int32_t g_shots = 0;
+void shot() {
+  static std::vector<uint32_t> frame(640 * 480);
+  int32_t w = 0, h = 0;
+  if (!plat_VideoReadScreen(frame.data(), int32_t(frame.size()), &w, &h) || w != 640 || h != 480) return;
+  std::ofstream file(std::string(ZPH_BINARY_DIR) + "/options_window_" + g_shot_name + ".ppm", std::ios::binary);
+  file << "P6\n640 480\n255\n";
+  for (uint32_t c : frame) file.put(char(c >> 16)).put(char(c >> 8)).put(char(c));
+  ++g_shots;
+}
+std::string g_chooser;  // the stand-in chooser's folder
+void chooser_answers() { plat_OpenFileChooserFolders((g_chooser + "/answers").c_str()); }
+void chooser_cancels() { plat_OpenFileChooserFolders((g_chooser + "/cancels").c_str()); }
+void chooser_gone() { plat_OpenFileChooserFolders((g_chooser + "/none").c_str()); }
+
+TEST_F(Options, TheRealWindowShowsEveryPageAndTheUserMissionAsksTheFileChooser) {
+  if (!std::getenv("ZPH_OPTIONS_WINDOW")) GTEST_SKIP() << "needs a virtual X server";
+  settings_SetDefaults();
+  settings_Current.windowed_menus = 1;
+  uint8_t bytes[SETTINGS_SIZE];
+  settings_Encode(settings_Current, bytes);
+  testkit_WriteFile("ZEPHR.SAV", std::vector<uint8_t>(bytes, bytes + SETTINGS_SIZE));
+  g_chooser = (dir_ / "chooser").string();
+  const std::string args = (dir_ / "chooser_args.txt").string();
+  for (const char* kind : {"answers", "cancels", "none"}) fs::create_directories(fs::path(g_chooser) / kind);
+  testkit_WriteText(g_chooser + "/answers/zenity",
+                    "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + args + "'\necho \"$PWD/usermis.orf\"\n");
+  testkit_WriteText(g_chooser + "/cancels/zenity", "#!/bin/sh\nexit 1\n");
+  for (const char* kind : {"answers", "cancels"})
+    fs::permissions(fs::path(g_chooser) / kind / "zenity", fs::perms::owner_all, fs::perm_options::replace);
+  g_shots = 0;
+
+  std::vector<PathStep> path = into_options();
+  for (int32_t page = 1; page <= 6; ++page) {
+    path.push_back({kOptions, 20, {}, 0, 0, [] { g_shot_name = "page" + std::to_string(mnu_OptionPage()); }});
+    path.push_back({kOptions, 10, {}, 0, 0, shot});
+    click(&path, kOptions, button("BtnOptPageRight"));
+  }
+  click(&path, kOptions, button("BtnOptVidQuestion"));
+  path.push_back({kOptions, 20, {}, 0, 0, [] { g_shot_name = "3d"; }});
+  path.push_back({kOptions, 10, {}, 0, 0, shot});
+  click(&path, kOptions, button("Btn3DDlgOk"));
+  path.push_back({kOptions, 20, {VK_ESCAPE}});
+  path.push_back({kMenu, 80, {'S'}, 0, 0, chooser_answers});
+  path.push_back({&mnu_QuickMisScreen, 80, {'U'}});
+  path.push_back({&mnu_MisBriefScreen, 80, {VK_ESCAPE}});
+  path.push_back({&mnu_QuickMisScreen, 80, {'U'}, 0, 0, chooser_cancels});
+  path.push_back({&mnu_QuickMisScreen, 80, {'U'}, 0, 0, chooser_gone});
+  path.push_back({&mnu_QuickMisScreen, 80, {VK_ESCAPE}});
+  path.push_back({kMenu, 80, {'E'}});
+  run_.close_at_path_end = false;
+  play(path);
+  plat_OpenFileChooserFolders(nullptr);
+  EXPECT_EQ(g_shots, 7);
+  int32_t briefings = 0;
+  for (const _SCREEN_DESC* s : run_.screens) briefings += s == &mnu_MisBriefScreen;
+  EXPECT_EQ(briefings, 1) << "only the chosen file brings a briefing";
+  const std::string given = run_ReadFile(args);
+  EXPECT_NE(given.find("--file-selection\n--title=Open a mission file\n"), std::string::npos) << given;
+  EXPECT_NE(given.find("--file-filter=Mission files | *.ORF *.orf\n"), std::string::npos) << given;
+  EXPECT_NE(given.find("--filename=" + dir_.string() + "/\n"), std::string::npos) << given;
 }
 
 }  // namespace
