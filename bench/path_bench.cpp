@@ -1,5 +1,6 @@
 // Frames of the first flight's path as the player sees them, in software at 640 x 480 x 16: the
-// main menu (idle, and with its whole window redrawn), the flight in the follow view (the jet)
+// main menu (idle, and with its whole window redrawn), the options pages 1 to 4, the keyboard
+// remapping page with its rows filled and the 3-D card dialog, the flight in the follow view (the jet)
 // and in the pilot's view (the HUD). The whole program runs on the virtual clock, driven by keys;
 // at each point the screen's own draw routine runs a batch of frames, timed on the real clock,
 // and its milliseconds and frames a second are printed.
@@ -16,6 +17,7 @@
 #include "app/state.h"
 #include "frontend/mnu.h"
 #include "frontend/mnu_engine.h"
+#include "frontend/mnu_options.h"
 #include "platform/plat_audio.h"
 #include "platform/plat_timer.h"
 #include "platform/plat_win.h"
@@ -39,6 +41,8 @@ struct Step {
   uint32_t after;
   uint32_t tap = 0, hold = 0, release = 0;
   const char* row = nullptr;
+  void (*act)() = nullptr;     // run before the row, on the screen
+  void (*before)() = nullptr;  // run before each frame of the row
 };
 
 struct Row {
@@ -74,6 +78,14 @@ void measure(const _SCREEN_DESC* screen, const char* name, void (*before)() = nu
 
 // The whole main menu window drawn again, as on entering it.
 void invalidate_main_menu() { mnu_Invalidate(mnu_Context, "WndMain", nullptr, 0); }
+// The options screen's whole window drawn again, as on a page change; the next page, and the 3-D card
+// dialog opened.
+void invalidate_options() { mnu_Invalidate(mnu_Context, "WndOption", nullptr, 0); }
+void next_page() { mnu_OptionPageStep(1); }
+void open_3d() {
+  mnu_OptionPageStep(-4);
+  mnu_Option3DDialogOpen();
+}
 
 void on_tick(uint32_t) {
   PathRun& r = g_run;
@@ -91,9 +103,10 @@ void on_tick(uint32_t) {
     r.since = tick;
   }
   if (tick - r.since < s.after) return;
+  if (s.act) s.act();
   if (s.row) {
     r.busy = true;
-    measure(now, s.row);
+    measure(now, s.row, s.before);
     if (now == &mnu_MainMenu) measure(now, "main menu, whole window redrawn", invalidate_main_menu);
     r.busy = false;
   }
@@ -131,12 +144,21 @@ int main() {
   fs::current_path(dir);
 
   const _SCREEN_DESC* menu = &mnu_MainMenu;
+  const _SCREEN_DESC* options = &mnu_OptionScreen;
   const _SCREEN_DESC* quick = &mnu_QuickMisScreen;
   const _SCREEN_DESC* brief = &mnu_MisBriefScreen;
   const _SCREEN_DESC* flight = &client_HostMode;
   g_run.steps = {
       {menu, 40, VK_ESCAPE},  // the intro ends
-      {menu, 200, 'S', 0, 0, "main menu, nothing changed"},
+      {menu, 200, 'P', 0, 0, "main menu, nothing changed"},
+      {options, 80, 0, 0, 0, "options page 1, whole window", nullptr, invalidate_options},
+      {options, 2, 0, 0, 0, "options page 2, whole window", next_page, invalidate_options},
+      {options, 2, 0, 0, 0, "options page 3, whole window", next_page, invalidate_options},
+      {options, 2, 0, 0, 0, "options page 4, whole window", next_page, invalidate_options},
+      {options, 2, 0, 0, 0, "options keyboard rows, whole window", next_page, invalidate_options},
+      {options, 2, VK_ESCAPE, 0, 0, "options 3-D card dialog", open_3d},  // Esc closes it
+      {options, 20, VK_ESCAPE},
+      {menu, 80, 'S'},
       {quick, 80, VK_RETURN},
       {brief, 80, VK_RETURN},
       {flight, 200, VK_BACK},                                      // full afterburner
@@ -163,8 +185,8 @@ int main() {
   fs::current_path(old);
   fs::remove_all(dir);
 
-  std::printf("%-34s %10s %10s   (software, 640 x 480 x 16, %d frames)\n", "frame", "ms", "fps", kFrames);
-  for (const Row& row : g_run.rows) std::printf("%-34s %10.3f %10.1f\n", row.name.c_str(), row.ms, 1000.0 / row.ms);
+  std::printf("%-38s %10s %10s   (software, 640 x 480 x 16, %d frames)\n", "frame", "ms", "fps", kFrames);
+  for (const Row& row : g_run.rows) std::printf("%-38s %10.3f %10.1f\n", row.name.c_str(), row.ms, 1000.0 / row.ms);
   if (g_run.next != g_run.steps.size() || code != 0) {
     std::fprintf(stderr, "the path stopped at step %zu (exit code %d)\n", g_run.next, code);
     return 1;

@@ -2,6 +2,7 @@
 // transition on later entries), its drawing and its button routines.
 #include "frontend/mnu.h"
 #include "frontend/mnu_callbacks.h"
+#include "frontend/mnu_options.h"
 #include "shell/app_hooks.h"
 #include "shell/ejoy.h"
 #include "shell/screen_chain.h"
@@ -60,7 +61,6 @@ void mnu_MainDraw() { mnu_ScreenDraw(mnu_MainRedraw); }
 void cbCredits(intptr_t) {}
 void cbMulti(intptr_t) {}
 void cbNewCamp(intptr_t) {}
-void cbOptions(intptr_t) {}
 
 void cbOverview(intptr_t) {
   mnu_MusicStop();
@@ -71,6 +71,11 @@ void cbOverview(intptr_t) {
 void cbExit(intptr_t) {
   mnu_MusicStop();
   state_StopChain();
+  mnu_ScreenDone = 1;
+}
+
+void cbOptions(intptr_t) {
+  state_SetNext(&mnu_OptionScreen);
   mnu_ScreenDone = 1;
 }
 

@@ -136,6 +136,11 @@ void hw3d_DropTextures() {
   if (g_bind.library) hw3d_Control(1);
 }
 
+int32_t hw3d_ModeFits(int32_t width, int32_t height, int32_t bits, int32_t depth_buffer) {
+  if (!g_bind.library || !hw3d_Descriptor.hw3d_ModeFits) return -1;
+  return hw3d_Descriptor.hw3d_ModeFits(width, height, bits, depth_buffer);
+}
+
 int32_t hw3d_BindStatus() { return g_bind.status; }
 int32_t hw3d_ScanLineInterleave() { return g_bind.scan_line_interleave; }
 bool hw3d_LibraryLoaded() { return g_bind.library != nullptr; }

@@ -31,6 +31,8 @@ int32_t hw3d_Control(int32_t code);
 // The plug-in forgets every texture it holds (its heaps rebuilt), while one is bound: called before
 // memory that holds texture records is released, so that no eviction later writes into it.
 void hw3d_DropTextures();
+// The plug-in's mode test: 0 when the mode fits on the board; -1 while none is bound.
+int32_t hw3d_ModeFits(int32_t width, int32_t height, int32_t bits, int32_t depth_buffer);
 
 // The binding status (0 when the plug-in was not tried) and the scan-line-interleave flag,
 // for the options screen's 3-D information.

@@ -28,10 +28,14 @@ const char* plat_CheckDialogLine(int32_t index, int32_t line);
 
 // The open-file dialog owned by owner, with a filter of description and pattern texts (each
 // ended by a NUL, the list by a second NUL): the chosen file's name into buffer (at most
-// size - 1 characters) and true, or false when none was chosen. The desktop offers no file
-// chooser to this layer, so the dialog writes its title to standard error and answers that
-// nothing was chosen, unless a test has queued a name; a queued name that is no existing
-// file is not accepted (the dialog lets only existing files be chosen).
+// size - 1 characters) and true, or false when none was chosen. The desktop's file chooser
+// (zenity, found in the system's program folders and started by its absolute path) shows the
+// title, the filters and the current folder; without a display or without the chooser the
+// dialog writes its title to standard error and answers that nothing was chosen. A name a
+// test has queued answers first; a name that is no existing file is not accepted.
 bool plat_AskOpenFileName(PLAT_HWND owner, const char* title, const char* filter, char* buffer, int32_t size);
 // Tests: the name the next open-file dialog answers with.
 void plat_OpenFileScript(const char* name);
+// Tests: the folders (colon-separated absolute paths) the file chooser is looked for in; null
+// gives back the system's program folders.
+void plat_OpenFileChooserFolders(const char* folders);

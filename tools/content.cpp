@@ -99,6 +99,16 @@ bool write_archive(const std::string& folder, const char* name, const std::vecto
   return kvfw_Write(folder + "/" + name, entries, &error) || fail(error);
 }
 
+// The player's own mission, loose in the program directory.
+bool write_user_mission(const std::string& folder) {
+  std::vector<KVFW_ENTRY> files;
+  std::string error;
+  if (!content_AddUserMission(&files, &error)) return fail(error);
+  for (const KVFW_ENTRY& e : files)
+    if (!kvfw_WriteFile(folder + "/" + e.name, e.data, &error)) return fail(error);
+  return true;
+}
+
 // The pictures start-up shows, loose in the program directory: the splash, the logos and
 // the default palette's picture with its colour maps.
 bool write_pictures(const std::string& folder) {
@@ -153,6 +163,6 @@ int content_WriteDemoInstallation(const std::string& folder) {
             write_archive(folder, "UPDATED.KVF", updated_archive()) && add_font_sheets(&product) &&
             write_archive(folder, "ZEPHR.KVF", product) && write_archive(folder, "COMMON.KVF", common_archive()) &&
             write_pictures(folder) && tartw_WriteTerrainArt(folder) && write_product_configuration(folder) &&
-            content_WriteLobbyPages(folder) && write_wizard_file(folder);
+            content_WriteLobbyPages(folder) && write_wizard_file(folder) && write_user_mission(folder);
   return ok ? 0 : -1;
 }

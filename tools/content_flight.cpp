@@ -459,6 +459,20 @@ bool content_AddQuickMissions(std::vector<KVFW_ENTRY>* entries, std::string* err
   return true;
 }
 
+bool content_AddUserMission(std::vector<KVFW_ENTRY>* entries, std::string* error) {
+  ORFW_MISSION m = quick_mission(9, 6, 3);
+  m.text_file = "USERMIS.TXT";
+  std::vector<uint8_t> file, text;
+  if (!orfw_Build(m, &file, error)) return false;
+  if (!orfw_BuildGroupedText({{"MISS 9 HEADERS", {{"TITLE", "Own Mission"}, {"DESCRIPTION", "A mission of your own."}}},
+                              {"MISS 9 BRIEF", {{"LINE 1", "+Your own mission over the highlands at dawn.<CR>"}}}},
+                             &text, error))
+    return false;
+  entries->push_back({"usermis.orf", file});
+  entries->push_back({"USERMIS.TXT", text});
+  return true;
+}
+
 std::vector<KVFW_ENTRY> content_FlightModels() {
   std::vector<KVFW_ENTRY> out;
   for (auto& e : cockpit("zphvrtc", rgb(70, 76, 84), false)) out.push_back(e);

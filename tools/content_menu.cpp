@@ -12,7 +12,7 @@
 namespace {
 
 // The main menu's button rows.
-constexpr int32_t kMainX = 24, kMainSingleY = 24, kMainOverviewY = 68, kMainExitY = 112;
+constexpr int32_t kMainX = 24, kMainSingleY = 24, kMainOverviewY = 68, kMainExitY = 112, kMainOptionsY = 156;
 
 MNUW_RECORD rec(const char* key, std::vector<std::string> fields) { return {key, std::move(fields), false}; }
 
@@ -40,6 +40,7 @@ void content_MenuStartScreens(MNUW_FILE* f) {
   main_button("BtnMainSingle", kMainSingleY, "MAIN_SINGLE", "cbSingle");
   main_button("BtnMainOverview", kMainOverviewY, "MAIN_OVERVIEW", "cbOverview");
   main_button("BtnMainExit", kMainExitY, "MAIN_EXIT", "cbExit");
+  main_button("BtnMainOptions", kMainOptionsY, "MAIN_OPTIONS", "cbOptions");
   // Text areas: window, name, string, font, left, top, right, bottom, flags.
   MNUW_SECTION* texts = section(f, "TEXT_AREAS");
   texts->records.push_back(
@@ -167,6 +168,7 @@ MNUW_FILE content_DemoMenu() {
        {rec("CURSOR", {"Cursor1", "Cursor1", "3", "0", "0"}), rec("CURSOR", {"Cursor2", "Cursor2", "2", "0", "0"})}});
   content_MenuStartScreens(&f);
   content_MenuMissionScreens(&f);
+  content_MenuOptionScreens(&f);
   return f;
 }
 

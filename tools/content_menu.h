@@ -18,3 +18,5 @@ std::vector<KVFW_ENTRY> content_MenuStartPictures();
 // The quick-mission screen and the briefing, and the briefing's map thumbnails.
 void content_MenuMissionScreens(MNUW_FILE* file);
 std::vector<KVFW_ENTRY> content_MenuMissionPictures();
+// The options screen: its pages, the remapping page, the question box and the 3-D card dialog.
+void content_MenuOptionScreens(MNUW_FILE* file);

@@ -122,6 +122,31 @@ MNUART_PICTURE cursor_ring() {
   return p;
 }
 
+// A left or right arrow button: a triangle pointing sideways on each frame's panel.
+MNUART_PICTURE arrow_side(const char* file, bool left) {
+  MNUART_PICTURE p = button(file, 16, 16);
+  for (int32_t f = 0; f < 4; ++f)
+    for (int32_t col = 0; col < 6; ++col)
+      for (int32_t y = 8 - col; y <= 7 + col; ++y)
+        put(&p, left ? 5 + col : 10 - col, f * 16 + y, shade(f == 3 ? kGrey : kGreen, 32, f == 3 ? 20 : 28));
+  return p;
+}
+
+// An inset panel behind an option's text, or the track of a slider.
+MNUART_PICTURE inset(const char* file, int32_t w, int32_t h) {
+  MNUART_PICTURE p = picture(file, w, h, 1);
+  panel(&p, 0, 0, w, h, kBlue, 63, 30, true);
+  return p;
+}
+
+// The 3-D card dialog's box.
+MNUART_PICTURE dialog_wide() {
+  MNUART_PICTURE p = picture("MNUDLG3D.PCX", 480, 240, 1);
+  panel(&p, 0, 0, 480, 240, kGrey, 64, 20, false);
+  panel(&p, 8, 8, 464, 24, kBlue, 63, 36, true);
+  return p;
+}
+
 MNUART_PICTURE thumb() {
   MNUART_PICTURE p = picture("MNUTHUMB.PCX", 12, 24, 1);
   panel(&p, 0, 0, 12, 24, kAmber, 64, 40, false);
@@ -145,15 +170,12 @@ void mnuart_Palette(uint8_t* rgb) {
 }
 
 std::vector<MNUART_PICTURE> mnuart_Pictures() {
-  return {background(),
-          dialog(),
-          button("MNUBTN.PCX", 192, 32),
-          button("MNUROW.PCX", 264, 60),
-          arrow("MNUARRU.PCX", true),
-          arrow("MNUARRD.PCX", false),
-          cursor_arrow(),
-          cursor_ring(),
-          thumb()};
+  return {background(), dialog(), button("MNUBTN.PCX", 192, 32), button("MNUROW.PCX", 264, 60),
+          arrow("MNUARRU.PCX", true), arrow("MNUARRD.PCX", false), cursor_arrow(), cursor_ring(), thumb(),
+          // The options screen's pictures.
+          arrow_side("MNUARRL.PCX", true), arrow_side("MNUARRR.PCX", false), inset("MNUOPTP.PCX", 230, 22),
+          inset("MNUTRACK.PCX", 218, 24), inset("MNUVBAR.PCX", 12, 207), button("MNUBTNS.PCX", 136, 28),
+          button("MNUREMAP.PCX", 408, 20), dialog_wide()};
 }
 
 std::vector<uint8_t> mnuart_Pcx(const MNUART_PICTURE& p) {
