@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 what=${1:-play}
 
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev ccache xvfb xauth
-  imagemagick libfreetype-dev fonts-dejavu-core clang-format lighttpd python3 libenet-dev espeak-ng
+  imagemagick libfreetype-dev fonts-dejavu-core fonts-liberation clang-format lighttpd python3 libenet-dev espeak-ng
   libfluidsynth-dev timgm6mb-soundfont)
 missing=()
 for p in "${packages[@]}"; do
