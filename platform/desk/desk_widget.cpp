@@ -326,6 +326,27 @@ DESK_WIDGET* desk_WidgetClick(int32_t x, int32_t y) {
   return nullptr;
 }
 
+bool desk_WidgetParentMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, int32_t scroll_x, int32_t scroll_y) {
+  switch (message) {
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+      if (wParam == VK_SHIFT) shift = message == WM_KEYDOWN;
+      if (!focus) return false;
+      desk_WidgetSend(focus, message, wParam, lParam);
+      return true;
+    case WM_CHAR:
+      if (!focus) return false;
+      desk_WidgetSend(focus, message, wParam, lParam);
+      return true;
+    case WM_LBUTTONDOWN: {
+      int32_t x = static_cast<int16_t>(lParam & 0xFFFF);
+      int32_t y = static_cast<int16_t>((lParam >> 16) & 0xFFFF);
+      return desk_WidgetClick(x + scroll_x, y + scroll_y) != nullptr;
+    }
+    default: return false;
+  }
+}
+
 void desk_WidgetDraw(DESK_SURFACE* target, const DESK_WIDGET* w, int32_t offset_x, int32_t offset_y) {
   DESK_SURFACE* s = desk_SurfaceCreate(w->width, drawn_height(w), 24);
   if (!s) return;

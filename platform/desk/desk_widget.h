@@ -68,6 +68,11 @@ void desk_WidgetKeyEvent(uint32_t vk, bool down, char character);
 // A click at the point of the parent's page: the control there takes the focus and the click.
 DESK_WIDGET* desk_WidgetClick(int32_t x, int32_t y);
 
+// The parent's window procedure hands its keys, characters and left clicks here: keys and
+// characters go to the focused control, a click at a client point (plus the parent's scroll
+// position) to the control under it. True when a control took the message.
+bool desk_WidgetParentMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, int32_t scroll_x, int32_t scroll_y);
+
 // Draws every visible control at its place less the offset (the parent's scroll position).
 void desk_WidgetDrawAll(DESK_SURFACE* target, int32_t offset_x, int32_t offset_y);
 void desk_WidgetDraw(DESK_SURFACE* target, const DESK_WIDGET* widget, int32_t offset_x, int32_t offset_y);

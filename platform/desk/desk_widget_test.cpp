@@ -14,8 +14,12 @@ namespace {
 
 std::vector<uintptr_t> commands;  // the command words the parent window received
 
+// The parent's page is scrolled by this much.
+int32_t scroll_y = 0;
+
 intptr_t parent_proc(PLAT_HWND window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
   if (message == DESK_WM_COMMAND) commands.push_back(wParam);
+  if (desk_WidgetParentMessage(message, wParam, lParam, 0, scroll_y)) return 0;
   return plat_DefWindowProc(window, message, wParam, lParam);
 }
 
@@ -186,6 +190,43 @@ TEST_F(DeskWidget, AReplacedProcedureKeepsTheClassProcedure) {
   EXPECT_EQ(commands[0], uintptr_t{7});
   desk_WidgetDestroy(button);
   desk_WidgetDestroy(edit);
+}
+
+// Everything the desktop delivers to the parent until its queue is empty.
+void pump() {
+  PLAT_MSG m;
+  while (plat_PeekMessage(&m, 0, 0, true)) {
+    plat_TranslateMessage(&m);
+    plat_DispatchMessage(&m);
+  }
+}
+
+TEST_F(DeskWidget, DesktopKeysAndClicksReachTheControlsOfTheScrolledPage) {
+  DESK_WIDGET* edit = desk_WidgetCreate(DESK_EDIT, "", 10, 100, 60, 20, parent(), 3);
+  DESK_WIDGET* button = desk_WidgetCreate(DESK_PUSH_BUTTON, "Go", 10, 130, 40, 18, parent(), 9);
+  desk_WidgetShow(edit, true);
+  desk_WidgetShow(button, true);
+  scroll_y = 90;
+  pump();
+  plat_TestMouseEvent(parent(), 1, 15, 15);
+  plat_TestMouseEvent(parent(), 2, 15, 15);
+  pump();
+  EXPECT_EQ(desk_Focus(), edit) << "the edit is drawn at 10 when the page is scrolled by 90";
+  plat_TestLetterKey(parent(), 'o');
+  plat_TestLetterKey(parent(), 'k');
+  plat_TestKeyEvent(parent(), VK_BACK, true);
+  plat_TestKeyEvent(parent(), VK_BACK, false);
+  plat_TestLetterKey(parent(), 'n');
+  pump();
+  EXPECT_EQ(text_of(edit), "on");
+  plat_TestMouseEvent(parent(), 1, 20, 45);
+  plat_TestMouseEvent(parent(), 2, 20, 45);
+  pump();
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0], uintptr_t{9});
+  scroll_y = 0;
+  desk_WidgetDestroy(edit);
+  desk_WidgetDestroy(button);
 }
 
 }  // namespace
