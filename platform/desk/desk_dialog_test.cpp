@@ -44,7 +44,6 @@ TEST_F(DeskDialog, TypedKeysFillTheFieldsAndEnterAnswersOk) {
       {"pilot\t\t\n", 1, "pilot", ""},                      // Enter on OK
       {"pilot\x1b", 0, "unchanged", "unchanged"},
       {"abcdefghijklmnopqrstuvwxyz\n", 1, "abcdefghijklmno", ""},  // the field's size
-      {"ace", 0, "unchanged", "unchanged"},                        // the keys end, nobody answers
   };
   for (const Case& c : cases) {
     desk_DialogType(c.keys);
@@ -80,6 +79,7 @@ TEST_F(DeskDialog, ThePasswordFieldShowsNoLetterAndTheRetryBoxHasOnlyButtons) {
 }
 
 TEST_F(DeskDialog, WithoutKeysHeadlessDialogsKeepTheirScriptedAnswers) {
+  if (!plat_IsHeadless()) GTEST_SKIP() << "a shown dialog waits for the player";
   plat_FieldDialogScript(1, "scripted", "answer");
   std::string user, password;
   EXPECT_EQ(credentials(&user, &password), 1);
@@ -87,6 +87,9 @@ TEST_F(DeskDialog, WithoutKeysHeadlessDialogsKeepTheirScriptedAnswers) {
   EXPECT_EQ(password, "answer");
   EXPECT_EQ(plat_FieldDialogCount(), 1);
   EXPECT_EQ(credentials(&user, &password), 0) << "no script, no keys: Cancel";
+  desk_DialogType("ace");
+  EXPECT_EQ(credentials(&user, &password), 0) << "the keys end and nobody answers";
+  EXPECT_EQ(user, "unchanged");
 }
 
 }  // namespace
