@@ -119,7 +119,9 @@ TEST_F(FormTest, ControlsAreSizedFromTheFontAndPlacedAtThePen) {
   // The dialogs' face is 11 pixels high: the test font makes it 8 wide with no leading.
   struct Want {
     int32_t x, y, width, height;
-  } want[] = {{0, 0, 12 * GLYPH + 20, 19}, {200, 0, 4 * GLYPH + 20, 19}, {400, 0, 6 * GLYPH + 40, 19},
+  } want[] = {{0, 0, 12 * GLYPH + 20, 19},
+              {200, 0, 4 * GLYPH + 20, 19},
+              {400, 0, 6 * GLYPH + 40, 19},
               {600, 0, 7 * GLYPH + 20, 1000}};
   for (int32_t i = 0; i < 4; ++i) {
     const FORM_CONTROL& c = form->controls[i];
@@ -144,8 +146,9 @@ TEST_F(FormTest, ControlsAreSizedFromTheFontAndPlacedAtThePen) {
 }
 
 TEST_F(FormTest, TypedTextIsSentAndEnterSubmitsOnlyFromTheButton) {
-  lay_out("<FORM ACTION=\"http://lobby.test/cgi/login\"><INPUT TYPE=TEXT NAME=user MAXLENGTH=5>"
-          "<INPUT TYPE=SUBMIT VALUE=Enter></FORM>");
+  lay_out(
+      "<FORM ACTION=\"http://lobby.test/cgi/login\"><INPUT TYPE=TEXT NAME=user MAXLENGTH=5>"
+      "<INPUT TYPE=SUBMIT VALUE=Enter></FORM>");
   FORM* form = form_Get(0);
   DESK_WIDGET* edit = form->controls[0].window;
   DESK_WIDGET* button = form->controls[1].window;
@@ -203,7 +206,8 @@ TEST_F(FormTest, TheSeventeenthFormAndControlsPastTheirRoomAreDropped) {
   std::string page;
   for (int32_t f = 0; f < FORM_MAX_FORMS + 3; ++f) {
     page += "<FORM ACTION=\"/f" + std::to_string(f) + "\">";
-    for (int32_t c = 0; c < FORM_MAX_CONTROLS + 2; ++c) page += "<INPUT TYPE=HIDDEN NAME=n VALUE=" + std::to_string(c) + ">";
+    for (int32_t c = 0; c < FORM_MAX_CONTROLS + 2; ++c)
+      page += "<INPUT TYPE=HIDDEN NAME=n VALUE=" + std::to_string(c) + ">";
     page += "<SELECT NAME=s>";
     for (int32_t o = 0; o < FORM_MAX_OPTIONS + 5; ++o) page += "<OPTION>o";
     page += "</SELECT></FORM>";

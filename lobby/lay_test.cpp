@@ -1,4 +1,5 @@
-// Layout: display lists of small pages with the fixed-metrics font, the page values, the capacities, and painted pixels.
+// Layout: display lists of small pages with the fixed-metrics font, the page values, the capacities, and painted
+// pixels.
 #include "lobby/lay.h"
 
 #include <gtest/gtest.h>
@@ -61,8 +62,8 @@ TEST_F(LayoutTest, FontSizesMoveTheIndexWithinTheTable) {
   struct Case {
     const char* size;
     int32_t index, tenths;
-  } cases[] = {{"+10", 5, 240}, {"-9", 0, 80}, {"4", 3, 140}, {"0", 0, 80}, {"+1", 3, 140}, {"-1", 1, 100},
-               {"7", 5, 240}};
+  } cases[] = {{"+10", 5, 240}, {"-9", 0, 80},  {"4", 3, 140}, {"0", 0, 80},
+               {"+1", 3, 140},  {"-1", 1, 100}, {"7", 5, 240}};
   for (const Case& c : cases) {
     lay_out(std::string("<FONT SIZE=\"") + c.size + "\">x</FONT>after");
     ASSERT_EQ(lay_Page()->run_count, 2) << c.size;
