@@ -153,6 +153,19 @@ const char* nav_DirectoryBase() { return bases.directory; }
 const char* nav_RootBase() { return bases.root; }
 int32_t nav_PageIsFromWeb() { return bases.from_web ? 1 : 0; }
 void nav_SetFetch(NAV_FETCH routine) { fetch = routine; }
+void nav_SetStatus(const char* first, const char* second) { show_status(first, second); }
+PLAT_HWND nav_FrameWindow() { return frame_window; }
+
+void nav_SetPageLength(int32_t length) {
+  page_length = length >= 0 && length <= NAV_PAGE_CAPACITY ? length : 0;
+  page[page_length] = 0;
+}
+
+void nav_SetWebBases(const char* url, const char* host) {
+  folder_of(url, bases.directory);
+  std::snprintf(bases.root, sizeof bases.root, "HTTP://%s", host);
+  bases.from_web = true;
+}
 
 void nav_Reset() {
   bases = BASES{};

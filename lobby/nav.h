@@ -41,5 +41,13 @@ int32_t nav_TryLoadFile(const char* path);
 // The web transfer of a navigation (web_Get unless a test puts its own in place; null puts it back).
 typedef int32_t (*NAV_FETCH)(const char* host, const char* path, char* buffer, int32_t* size, PLAT_HWND window);
 void nav_SetFetch(NAV_FETCH fetch);
+// Shows first and second joined as the status text.
+void nav_SetStatus(const char* first, const char* second);
+PLAT_HWND nav_FrameWindow();
+// The page buffer's length after a transfer filled it (outside 0..capacity, an empty page).
+void nav_SetPageLength(int32_t length);
+// After a form's answer: the directory base is the absolute URL up to its last "/", the root
+// base "HTTP://" and the host.
+void nav_SetWebBases(const char* url, const char* host);
 // A new run: the bases "FILE://", the status "Welcome", an empty page.
 void nav_Reset();

@@ -17,6 +17,7 @@
 #include "lobby/pic.h"
 #include "lobby/web.h"
 #include "lobby/web_test_support.h"
+#include "platform/desk/desk_dialog.h"
 #include "platform/plat_fielddialog.h"
 #include "platform/plat_program.h"
 #include "platform/plat_socket.h"
@@ -176,6 +177,25 @@ TEST_F(WebLighttpd, BasicAuthorizationAsksOnceARealmAndHostRetriesAWrongPassword
   ASSERT_EQ(Get("localhost", "secret/page.htm"), 0);
   EXPECT_NE(page_.find("401"), std::string::npos) << page_;
   EXPECT_EQ(page_.find("HTTP/1."), std::string::npos) << "the header is not shown";
+}
+
+TEST_F(WebLighttpd, TheCredentialsDialogsFilledByKeysAnswerAsScriptedOnesDo) {
+  plat_FieldDialogSetWindow(desk_FieldDialog);
+  desk_DialogType("pilot\twrong\n");
+  desk_DialogType("\n");
+  desk_DialogType("pilot\tsecret\n");
+  ASSERT_EQ(Get("localhost", "secret/page.htm"), 0);
+  EXPECT_EQ(page_, "<p>members</p>");
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < plat_FieldDialogCount(); ++i) names.push_back(plat_FieldDialogName(i));
+  EXPECT_EQ(names, (std::vector<std::string>{"AUTHORIZATIONBOX", "RETRYBOX", "AUTHORIZATIONBOX"}));
+  web_ForgetCredentials();
+  desk_DialogType("pilot\twrong\n");
+  desk_DialogType("\x1b");
+  ASSERT_EQ(Get("localhost", "secret/page.htm"), 0);
+  EXPECT_NE(page_.find("401"), std::string::npos) << "Escape on the retry box shows the server's page";
+  desk_DialogType(nullptr);
+  plat_FieldDialogSetWindow(nullptr);
 }
 
 TEST_F(WebLighttpd, LongCredentialsAndBytesAbove127AreAcceptedWhole) {

@@ -21,15 +21,20 @@ struct Shown {
 // Answers queued by tests, and the dialogs shown since the last clear (the first 256).
 std::deque<Answer> g_script;
 std::vector<Shown> g_shown;
+PLAT_FIELD_DIALOG_WINDOW g_window = nullptr;
 
 }  // namespace
 
-int32_t plat_FieldDialog(PLAT_HWND, PLAT_FIELD_DIALOG* d) {
+int32_t plat_FieldDialog(PLAT_HWND owner, PLAT_FIELD_DIALOG* d) {
   if (!d) return 0;
   const char* name = d->name ? d->name : "";
   const char* prompt = d->prompt ? d->prompt : "";
   if (g_shown.size() < 256) g_shown.push_back({name, prompt});
   std::fprintf(stderr, "[%s] %s\n", d->caption ? d->caption : "", prompt);
+  if (g_window) {
+    int32_t shown = g_window(owner, d);
+    if (shown >= 0) return shown;
+  }
   if (g_script.empty()) return 0;
   Answer a = g_script.front();
   g_script.pop_front();
@@ -43,6 +48,8 @@ int32_t plat_FieldDialog(PLAT_HWND, PLAT_FIELD_DIALOG* d) {
   }
   return 1;
 }
+
+void plat_FieldDialogSetWindow(PLAT_FIELD_DIALOG_WINDOW show) { g_window = show; }
 
 void plat_FieldDialogScript(int32_t result, const char* field0, const char* field1) {
   g_script.push_back({result, {field0 ? field0 : "", field1 ? field1 : ""}});

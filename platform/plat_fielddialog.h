@@ -20,6 +20,11 @@ struct PLAT_FIELD_DIALOG {
 // none it answers Cancel, since nobody can type into its fields.
 int32_t plat_FieldDialog(PLAT_HWND owner, PLAT_FIELD_DIALOG* dialog);
 
+// The companions put a dialog of real windows in place: it answers 1 or 0, or -1 when it cannot
+// be shown (no display and no typed keys waiting), and the scripted answer is taken then.
+typedef int32_t (*PLAT_FIELD_DIALOG_WINDOW)(PLAT_HWND owner, PLAT_FIELD_DIALOG* dialog);
+void plat_FieldDialogSetWindow(PLAT_FIELD_DIALOG_WINDOW show);
+
 // Tests: queue the next answers with the texts of the fields; read the dialogs shown (their
 // names and prompts) and forget them with the queued answers.
 void plat_FieldDialogScript(int32_t result, const char* field0, const char* field1);

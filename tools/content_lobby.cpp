@@ -1,4 +1,4 @@
-// The lobby browser's local pages: a start page with a title, a centred heading, text, two links and an emblem.
+// The lobby browser's local pages: the start page and its emblem, news, help, a table, type and a sign-in form.
 #include "tools/content_lobby.h"
 
 #include <cstdio>
@@ -36,6 +36,51 @@ const char kHelpPage[] =
     "<BODY BGCOLOR=\"#FFFFFF\">\r\n"
     "<H2>How the lobby works</H2>\r\n"
     "<P>Follow a link to a page; a game chosen in the lobby starts Zephr Corvex with its server.\r\n"
+    "<P><A HREF=\"games.htm\">Open games</A><BR>\r\n"
+    "<A HREF=\"fonts.htm\">Headings and type</A><BR>\r\n"
+    "<A HREF=\"signin.htm\">Sign in</A>\r\n"
+    "<P><A HREF=\"startup.htm\">Back to the start page</A>\r\n"
+    "</BODY></HTML>\r\n";
+
+// A table of explicit column widths, its head in bold.
+const char kGamesPage[] =
+    "<HTML><HEAD><TITLE>Orbisnet - Games</TITLE></HEAD>\r\n"
+    "<BODY BGCOLOR=\"#FFFFFF\">\r\n"
+    "<H2>Open games</H2>\r\n"
+    "<TABLE><TR><TH WIDTH=180><B>Game</B></TH><TH WIDTH=100><B>Pilots</B></TH><TH WIDTH=140><B>Map</B></TH></TR>\r\n"
+    "<TR><TD>Morning patrol</TD><TD>3 of 8</TD><TD>Coast</TD></TR>\r\n"
+    "<TR><TD>Night raid</TD><TD>6 of 8</TD><TD>Canyon</TD></TR>\r\n"
+    "<TR><TD><A HREF=\"help.htm\">Practice</A></TD><TD>1 of 4</TD><TD>Desert</TD></TR>\r\n"
+    "</TABLE>\r\n"
+    "<P><A HREF=\"startup.htm\">Back to the start page</A>\r\n"
+    "</BODY></HTML>\r\n";
+
+// Every heading, sizes relative and absolute, colours, bold and italic.
+const char kFontsPage[] =
+    "<HTML><HEAD><TITLE>Orbisnet - Type</TITLE></HEAD>\r\n"
+    "<BODY BGCOLOR=\"#F0F0E0\" TEXT=\"#202020\">\r\n"
+    "<H1 ALIGN=CENTER>Heading one</H1><H2>Heading two</H2><H3>Heading three</H3>\r\n"
+    "<H4>Heading four</H4><H5>Heading five</H5><H6>Heading six</H6>\r\n"
+    "<P><FONT SIZE=\"+2\">Larger</FONT> <FONT SIZE=\"-1\">smaller</FONT> <FONT SIZE=6 COLOR=\"#C02020\">red and "
+    "large</FONT>\r\n"
+    "<P><B>Bold</B>, <I>italic</I> and <B><I>both</I></B>.\r\n"
+    "<P><A HREF=\"startup.htm\">Back to the start page</A>\r\n"
+    "</BODY></HTML>\r\n";
+
+// The sign-in form of the lobby's server: it answers at the lobby's own address.
+const char kSignInPage[] =
+    "<HTML><HEAD><TITLE>Orbisnet - Sign in</TITLE></HEAD>\r\n"
+    "<BODY BGCOLOR=\"#FFFFFF\">\r\n"
+    "<H2>Sign in</H2>\r\n"
+    "<FORM METHOD=POST ACTION=\"http://127.0.0.1/lobby/signin.cgi\">\r\n"
+    "<TABLE><TR><TH WIDTH=120>Pilot name</TH><TH WIDTH=220><INPUT TYPE=TEXT NAME=user MAXLENGTH=16></TH></TR>\r\n"
+    "<TR><TD>Password</TD><TD><INPUT TYPE=PASSWORD NAME=password MAXLENGTH=16></TD></TR>\r\n"
+    "<TR><TD>Region</TD><TD><SELECT NAME=region><OPTION VALUE=eu>Europe<OPTION VALUE=na SELECTED>North America"
+    "<OPTION>Pacific</SELECT></TD></TR>\r\n"
+    "</TABLE>\r\n"
+    "<INPUT TYPE=HIDDEN NAME=client VALUE=\"orbisnet 2.16\"><INPUT TYPE=HIDDEN NAME=step VALUE=1>\r\n"
+    "<P><INPUT TYPE=SUBMIT VALUE=\"Sign in\">\r\n"
+    "</FORM>\r\n"
     "<P><A HREF=\"startup.htm\">Back to the start page</A>\r\n"
     "</BODY></HTML>\r\n";
 
@@ -73,7 +118,8 @@ std::vector<uint8_t> content_LobbyEmblemPcx() {
 
 bool content_WriteLobbyPages(const std::string& folder) {
   if (!write_text(folder + "/startup.htm", kStartPage) || !write_text(folder + "/news.htm", kNewsPage) ||
-      !write_text(folder + "/help.htm", kHelpPage))
+      !write_text(folder + "/help.htm", kHelpPage) || !write_text(folder + "/games.htm", kGamesPage) ||
+      !write_text(folder + "/fonts.htm", kFontsPage) || !write_text(folder + "/signin.htm", kSignInPage))
     return false;
   std::vector<uint8_t> emblem = content_LobbyEmblemPcx();
   std::ofstream out(folder + "/orbis.pcx", std::ios::binary);

@@ -6,6 +6,7 @@
 
 // The start page's emblem as an 8-bit PCX file: index 0 (black) around a ring, its meridians and a core.
 std::vector<uint8_t> content_LobbyEmblemPcx();
-// Writes "startup.htm", "news.htm", "help.htm" and the emblem "orbis.pcx" into the folder: false
+// Writes "startup.htm", "news.htm", "help.htm" (which links "games.htm", a table, "fonts.htm",
+// headings and type, and "signin.htm", a form) and the emblem "orbis.pcx" into the folder: false
 // (with a line on standard error) when a file cannot be written.
 bool content_WriteLobbyPages(const std::string& folder);

@@ -1,5 +1,5 @@
 // The demo's lobby pages: the start page's parts as the browser's tokenizer reads them, its links and emblem found
-// on the disk, and the builder's PCX files as ImageMagick reads them.
+// on the disk, the builder's PCX files as ImageMagick reads them, and the table, type and form pages laid out.
 #include "tools/content_lobby.h"
 
 #include <gtest/gtest.h>
@@ -11,10 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "lobby/form.h"
 #include "lobby/html.h"
+#include "lobby/lay.h"
 #include "lobby/nav.h"
 #include "lobby/pic.h"
 #include "platform/plat_msgbox.h"
+#include "platform/plat_win.h"
+#include "shell/testkit_dirs.h"
+#include "tools/bmp_writer.h"
 #include "tools/content_test_support.h"
 
 namespace {
@@ -128,3 +133,126 @@ TEST_F(LobbyPages, ImageMagickReadsEveryPcxFileOfTheBuilderAsTheBrowserDecodesIt
 }
 
 }  // namespace
+
+namespace {
+
+// The page on view painted with its controls into a 640 x 480 picture, kept in the build folder.
+BMPW_PICTURE screenshot(const char* name) {
+  DESK_SURFACE* s = desk_SurfaceCreate(640, 480, 32);
+  lay_Paint(s, 0, 0);
+  desk_WidgetDrawAll(s, 0, 0);
+  BMPW_PICTURE picture;
+  picture.width = s->width;
+  picture.height = s->height;
+  for (int32_t y = 0; y < s->height; ++y) {
+    for (int32_t x = 0; x < s->width; ++x) {
+      uint32_t c = desk_GetPixel(s, x, y);
+      picture.rgb.insert(picture.rgb.end(),
+                         {static_cast<uint8_t>(c), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c >> 16)});
+    }
+  }
+  desk_SurfaceFree(s);
+  fs::create_directories(fs::path(ZPH_BINARY_DIR) / "lobby_screenshots");
+  std::string error;
+  EXPECT_TRUE(bmpw_Write((fs::path(ZPH_BINARY_DIR) / "lobby_screenshots" / name).string(), picture, &error)) << error;
+  return picture;
+}
+
+// Pixels of the picture inside the rectangle that are not the colour.
+int32_t inked(const BMPW_PICTURE& p, int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t rgb) {
+  int32_t count = 0;
+  for (int32_t y = top; y < bottom; ++y) {
+    for (int32_t x = left; x < right; ++x) {
+      const uint8_t* px = &p.rgb[static_cast<size_t>((y * p.width + x) * 3)];
+      if (((px[0] << 16) | (px[1] << 8) | px[2]) != static_cast<int32_t>(rgb)) ++count;
+    }
+  }
+  return count;
+}
+
+const LAY_TEXT_RUN* run_of(const char* text) {
+  for (int32_t i = 0; i < lay_Page()->run_count; ++i) {
+    if (std::string(lay_Run(i)->text) == text) return lay_Run(i);
+  }
+  return nullptr;
+}
+
+// Types the text into the focused control, each key as the desktop would send it.
+void type(const std::string& text) {
+  for (char c : text) {
+    uint32_t vk = c >= 'a' && c <= 'z' ? static_cast<uint32_t>(c - 32) : (c == '&' ? '7' : static_cast<uint32_t>(c));
+    desk_WidgetKeyEvent(vk, true, c);
+    desk_WidgetKeyEvent(vk, false, 0);
+  }
+}
+
+std::string posted_body;
+int32_t keep_post(const char* host, const char* path, const char* body, int32_t length, char* buffer, int32_t* size,
+                  PLAT_HWND) {
+  posted_body = std::string(host) + path + "?" + std::string(body, static_cast<size_t>(length));
+  buffer[0] = 0;
+  *size = 0;
+  return 0;
+}
+
+}  // namespace
+
+TEST_F(LobbyPages, TheTablePageLaysItsColumnsOutInTheLiberationFace) {
+  nav_Navigate("file://help.htm", 1);
+  nav_Navigate("games.htm", 1);
+  lay_LayoutPage();
+  EXPECT_STREQ(lay_Page()->title, "Orbisnet 2.16 - [Orbisnet - Games]");
+  const LAY_TEXT_RUN* raid = run_of("Night raid");
+  const LAY_TEXT_RUN* pilots = run_of("6 of 8");
+  const LAY_TEXT_RUN* map = run_of("Canyon");
+  ASSERT_TRUE(raid && pilots && map);
+  EXPECT_EQ(raid->x, 2);
+  EXPECT_EQ(pilots->x, 182);
+  EXPECT_EQ(map->x, 282);
+  EXPECT_EQ(raid->y, pilots->y);
+  EXPECT_EQ(raid->height, 19) << "Liberation Serif at 12 points";
+  EXPECT_EQ(raid->line_width, 422);
+  ASSERT_NE(run_of("Game"), nullptr);
+  EXPECT_EQ(run_of("Game")->font.style & DESK_BOLD, DESK_BOLD);
+  BMPW_PICTURE shot = screenshot("games.bmp");
+  EXPECT_GT(inked(shot, pilots->x, pilots->y, pilots->x + pilots->width, pilots->y + pilots->height, 0xFFFFFF), 20);
+  EXPECT_EQ(inked(shot, map->x + map->width + 2, raid->y, 639, raid->y + raid->height, 0xFFFFFF), 0)
+      << "nothing right of the last column";
+  nav_Navigate("fonts.htm", 1);
+  lay_LayoutPage();
+  ASSERT_NE(run_of("Heading one"), nullptr);
+  EXPECT_EQ(run_of("Heading one")->font.size, 240);
+  EXPECT_EQ(run_of("Heading one")->centred, 1);
+  ASSERT_NE(run_of("red and large"), nullptr);
+  EXPECT_EQ(run_of("red and large")->font.colour, 0x2020C0);
+  EXPECT_EQ(lay_Page()->page_colour, 0xE0F0F0u);
+  screenshot("fonts.bmp");
+  form_BeginPage(nullptr);
+}
+
+TEST_F(LobbyPages, TheSignInPageBuildsItsFormAndPostsWhatWasTyped) {
+  nav_Navigate("file://signin.htm", 1);
+  lay_LayoutPage();
+  ASSERT_EQ(form_ClosedCount(), 1);
+  FORM* form = form_Get(0);
+  ASSERT_EQ(form->control_count, 6);
+  EXPECT_EQ(form->controls[0].x, 122) << "the second column";
+  EXPECT_EQ(form->controls[1].y, form->controls[0].y + form->controls[0].height + 6);
+  desk_SetFocus(form->controls[0].window);
+  type("ace");
+  desk_WidgetKeyEvent(VK_TAB, true, 0);
+  EXPECT_EQ(desk_Focus(), form->controls[1].window);
+  type("p&ss");
+  desk_WidgetKeyEvent(VK_TAB, true, 0);
+  desk_WidgetKeyEvent(VK_DOWN, true, 0);
+  desk_WidgetKeyEvent(VK_TAB, true, 0);
+  EXPECT_EQ(desk_Focus(), form->controls[5].window) << "past the hidden fields to the button";
+  screenshot("signin.bmp");
+  form_SetPost(keep_post);
+  EXPECT_TRUE(form_Submit(form));
+  form_SetPost(nullptr);
+  EXPECT_EQ(posted_body,
+            "127.0.0.1/lobby/signin.cgi?user=ace&password=p%26ss&region=Pacific&client=orbisnet+2.16&step=1");
+  form_BeginPage(nullptr);
+  desk_SetFocus(nullptr);
+}

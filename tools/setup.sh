@@ -11,8 +11,8 @@ cd "$(dirname "$0")/.."
 what=${1:-play}
 
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev ccache xvfb xauth
-  imagemagick libfreetype-dev fonts-dejavu-core clang-format lighttpd python3 libenet-dev espeak-ng
-  libfluidsynth-dev timgm6mb-soundfont zenity)
+  imagemagick libfreetype-dev fonts-dejavu-core fonts-liberation clang-format lighttpd python3 libenet-dev
+  espeak-ng libfluidsynth-dev timgm6mb-soundfont zenity)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
