@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/plat_internal.h"
+#include "platform/plat_socket.h"
 
 namespace {
 
@@ -79,24 +80,8 @@ bool loopback_only() {
   return only && std::strcmp(only, "1") == 0;
 }
 
-// The port a test maps a fixed port to ("4533=14533,80=8080"), for binds and loopback destinations.
-uint16_t mapped_port(uint16_t port) {
-  const char* map = std::getenv("ZPH_NET_PORTS");
-  if (!map || port == 0) return port;
-  const char* p = map;
-  while (*p) {
-    char* end = nullptr;
-    long from = std::strtol(p, &end, 10);
-    if (end == p || *end != '=') return port;
-    p = end + 1;
-    long to = std::strtol(p, &end, 10);
-    if (end == p) return port;
-    if (from == port && to > 0 && to <= 65535) return static_cast<uint16_t>(to);
-    p = end;
-    if (*p == ',') ++p;
-  }
-  return port;
-}
+// The port a test maps a fixed port to, for binds and loopback destinations.
+uint16_t mapped_port(uint16_t port) { return port ? plat_MappedPort(port) : port; }
 
 // A destination as ENet takes it, or false when the loopback-only rule refuses it.
 bool destination(uint32_t address, uint16_t port, ENetAddress* out) {

@@ -72,25 +72,8 @@ sockaddr_in address_of(uint32_t address, uint16_t port) {
   return a;
 }
 
-// The port a test maps a fixed port of a loopback destination to ("80=8080,21=2121").
-uint16_t mapped_port(uint32_t address, uint16_t port) {
-  if ((address >> 24) != 127) return port;
-  const char* map = std::getenv("ZPH_NET_PORTS");
-  if (!map) return port;
-  const char* p = map;
-  while (*p) {
-    char* end = nullptr;
-    long from = std::strtol(p, &end, 10);
-    if (end == p || *end != '=') return port;
-    p = end + 1;
-    long to = std::strtol(p, &end, 10);
-    if (end == p) return port;
-    if (from == port && to > 0 && to <= 65535) return static_cast<uint16_t>(to);
-    p = end;
-    if (*p == ',') ++p;
-  }
-  return port;
-}
+// The port a test maps a fixed port of a loopback destination to.
+uint16_t mapped_port(uint32_t address, uint16_t port) { return (address >> 24) == 127 ? plat_MappedPort(port) : port; }
 
 int32_t socket_error(int fd) {
   int error = 0;
@@ -372,4 +355,22 @@ void plat_internal_SocketPoll(int32_t timeout_ms, int wake_fd) {
     // A socket closed (and its number perhaps taken again) during the poll is looked at anew.
     if (it != g_sockets.end() && wanted(it->second)) tell(p.fd, it->second, p.revents);
   }
+}
+
+uint16_t plat_MappedPort(uint16_t port) {
+  const char* map = std::getenv("ZPH_NET_PORTS");
+  if (!map) return port;
+  const char* p = map;
+  while (*p) {
+    char* end = nullptr;
+    long from = std::strtol(p, &end, 10);
+    if (end == p || *end != '=') return port;
+    p = end + 1;
+    long to = std::strtol(p, &end, 10);
+    if (end == p) return port;
+    if (from == port && to > 0 && to <= 65535) return static_cast<uint16_t>(to);
+    p = end;
+    if (*p == ',') ++p;
+  }
+  return port;
 }

@@ -40,6 +40,9 @@ bool plat_SocketListen(PLAT_SOCKET socket, uint32_t address, uint16_t port, int3
 // The next waiting connection (PLAT_NO_SOCKET and the would-block code when none waits on a
 // socket that does not block). The new socket blocks and tells no window.
 PLAT_SOCKET plat_SocketAccept(PLAT_SOCKET listener);
+// The port a test maps a fixed port to through ZPH_NET_PORTS ("4533=14533,80=8080"); the port itself when
+// the map does not name it.
+uint16_t plat_MappedPort(uint16_t port);
 // Bytes sent (possibly fewer than asked) or -1.
 int32_t plat_SocketSend(PLAT_SOCKET socket, const void* data, int32_t size);
 // Bytes received, 0 once the peer has closed and everything was read, or -1.

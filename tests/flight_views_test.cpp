@@ -42,28 +42,11 @@ namespace {
 
 constexpr uint32_t kF1 = 0x70, kF3 = 0x72;  // the cockpit and follow views' keys
 
-// A read-back picture, 0x00RRGGBB row after row.
-struct Picture {
-  int32_t w = 0, h = 0;
-  std::vector<uint32_t> px;
-  uint32_t at(int32_t x, int32_t y) const { return px[size_t(y) * w + x]; }
-};
+using Picture = RunPicture;
 
-Picture kept_frame() {
-  Picture p;
-  p.px.resize(1024 * 768);
-  if (!plat_VideoLastFrame(p.px.data(), int32_t(p.px.size()), &p.w, &p.h)) p.w = p.h = 0;
-  p.px.resize(size_t(p.w) * p.h);
-  return p;
-}
+Picture kept_frame() { return run_KeptFrame(); }
 
-Picture window_picture() {
-  Picture p;
-  p.px.resize(2048 * 2048);
-  if (!plat_VideoReadScreen(p.px.data(), int32_t(p.px.size()), &p.w, &p.h)) p.w = p.h = 0;
-  p.px.resize(size_t(p.w) * p.h);
-  return p;
-}
+Picture window_picture() { return run_WindowPicture(); }
 
 // A 16-bit pixel of the display's format as the 0x00RRGGBB value's top bits compare: both
 // sides reduced to the bits of the 16-bit format (taken from the display's current format).

@@ -303,3 +303,19 @@ std::string run_LineDiff(const std::string& want, const std::string& got) {
   }
   return text;
 }
+
+RunPicture run_KeptFrame() {
+  RunPicture p;
+  p.px.resize(1024 * 768);
+  if (!plat_VideoLastFrame(p.px.data(), int32_t(p.px.size()), &p.w, &p.h)) p.w = p.h = 0;
+  p.px.resize(size_t(p.w) * p.h);
+  return p;
+}
+
+RunPicture run_WindowPicture() {
+  RunPicture p;
+  p.px.resize(2048 * 2048);
+  if (!plat_VideoReadScreen(p.px.data(), int32_t(p.px.size()), &p.w, &p.h)) p.w = p.h = 0;
+  p.px.resize(size_t(p.w) * p.h);
+  return p;
+}

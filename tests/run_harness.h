@@ -84,3 +84,14 @@ std::vector<RecordedInput> run_ReadRecording(const std::string& path);
 // A whole file as text, and the lines of two texts that differ with a little context.
 std::string run_ReadFile(const std::string& path);
 std::string run_LineDiff(const std::string& want, const std::string& got);
+
+// A read-back picture, 0x00RRGGBB row after row.
+struct RunPicture {
+  int32_t w = 0, h = 0;
+  std::vector<uint32_t> px;
+  uint32_t at(int32_t x, int32_t y) const { return px[size_t(y) * w + x]; }
+};
+
+// The frame presented last, and what the window shows (empty when there is none to read).
+RunPicture run_KeptFrame();
+RunPicture run_WindowPicture();
