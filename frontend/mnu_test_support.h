@@ -11,6 +11,7 @@
 #include "app/app.h"
 #include "app/app_run.h"
 #include "app/wnd.h"
+#include "frontend/mnu.h"
 #include "frontend/mnu_engine.h"
 #include "graphics/disp.h"
 #include "graphics/draw.h"
@@ -58,9 +59,13 @@ class MenuTest : public ::testing::Test {
     mnu_CancelHookSet(nullptr);
     mnu_TypingSet(0);
     mnu_ScreenDone = 0;
+    // Screens enter without a transition, as before the front end's start chooses theirs.
+    mnu_TransInKind = mnu_TransOutKind = 0;
     app_TickCount = 1000;
   }
   void Stop() {
+    // A transition a test started goes with it: a later screen's draw would only step it.
+    mnu_TransitionFree();
     mnu_ContextFree(mnu_Context);
     mnu_UpdateHookSet(nullptr);
     mnu_AfterDrawHookSet(nullptr);

@@ -21,7 +21,7 @@ struct Runtime {
   F* entry(F*, const char* name) {
     return reinterpret_cast<F*>(plat_GetProcAddress(library, name));
   }
-#define GLIDE_TEST_ENTRY(name) decltype(&::name) name = entry(&::name, #name);
+#define GLIDE_TEST_ENTRY(name) decltype(&::name) name = entry(static_cast<decltype(&::name)>(nullptr), #name);
   GLIDE_TEST_ENTRY(grSstQueryBoards)
   GLIDE_TEST_ENTRY(grSstQueryHardware)
   GLIDE_TEST_ENTRY(grGlideInit)
