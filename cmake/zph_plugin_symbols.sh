@@ -6,10 +6,16 @@
 set -u
 lib=$1
 [ -f "$lib" ] || { echo "FAILED: no $lib"; exit 1; }
-bad=$(nm -D --undefined-only "$lib" | awk '
+# In the sanitizer build the checkers' runtimes stand in for the C library's allocation, string and
+# file calls, unversioned: the names they define are theirs.
+checkers=$(ldd "$lib" 2>/dev/null | awk '$1 ~ /^lib(asan|ubsan)\.so/ && $3 ~ /^\// { print $3 }')
+checker_names=$(for c in $checkers; do nm -D --defined-only "$c" | awk '{ sub(/@.*/, "", $NF); print $NF }'; done)
+bad=$(nm -D --undefined-only "$lib" | awk -v names="$checker_names" '
+  BEGIN { n = split(names, list, "\n"); for (i = 1; i <= n; ++i) theirs[list[i]] = 1 }
   $1 == "w" || $1 == "v" { next }
   {
     name = $NF
+    if (name in theirs) next
     if (name ~ /@(GLIBC|GLIBCXX|CXXABI|GCC)_[0-9.]+$/) next
     if (name ~ /^__(asan|ubsan|sanitizer|lsan)_/) next
     print name

@@ -73,7 +73,13 @@ void box_pixels(int32_t x, int32_t y, int32_t w, int32_t h, int32_t shade) {
     disp_Lock();
     return;
   }
-  if (draw_CurrentView.pixels) draw_ShadedPanel(x, y, w, h, shade);
+  if (!draw_CurrentView.pixels || draw_CurrentView.bytes <= 0) return;
+  // The panel shades the screen it is drawn on, whatever blit target was set last.
+  uint8_t* keep = gfx_Context.destination;
+  const int32_t keep_pitch = gfx_Context.destination_pitch;
+  draw_SetBlitDest(draw_CurrentView.pixels, draw_CurrentView.pitch / draw_CurrentView.bytes);
+  draw_ShadedPanel(x, y, w, h, shade);
+  draw_SetBlitDest(keep, keep_pitch);
 }
 // The same in 320-unit coordinates.
 void box(int32_t x, int32_t y, int32_t w, int32_t h, int32_t shade) { box_pixels(S(x), S(y), S(w), S(h), shade); }

@@ -177,7 +177,8 @@ TEST_F(Ordnance, RefusedAllocationsLeaveTheListsAsTheyWere) {
   EXPECT_EQ(bare->pak, nullptr);
   EXPECT_EQ(m()->paks.count, 1);
   emem_RefuseAfter(-1);
-  EXPECT_EQ(ord_CreateManager(), ord_Current()) << "a new manager when the heap gives one";
+  auto* made = ord_CreateManager();
+  EXPECT_EQ(made, ord_Current()) << "a new manager when the heap gives one";
   emem_RefuseAfter(0);
   EXPECT_EQ(ord_CreateManager(), nullptr);
   EXPECT_EQ(ord_Current(), nullptr);

@@ -7,6 +7,7 @@
 #include "cockpit/input/inmap.h"
 #include "cockpit/overlay/ovl.h"
 #include "cockpit/ovl_msg.h"
+#include "cockpit/pit.h"
 #include "flight/model/eject.h"
 #include "flight/model/level_load.h"
 #include "flight/model/plane.h"
@@ -299,7 +300,11 @@ void client_RespawnReset() {
   }
 }
 
-void client_AwaitNewLevel() { client_State.connected = 0; }
+void client_AwaitNewLevel() {
+  client_State.connected = 0;
+  // The cockpit's art is let go of with the released level, and loaded again with the new one.
+  pit_CockpitFree();
+}
 
 void client_ResetForNewLevel() {
   client_ResetNetState();

@@ -341,7 +341,8 @@ void client_lost() {
   if (g_lib.join == Join::Joined) {
     notice(PEERWIRE_SERVER_GONE, g_lib.server_id);
     g_lib.join = Join::None;
-  } else if (g_lib.join != Join::None) {
+  } else if (g_lib.join != Join::None && g_lib.join != Join::Refused) {
+    // A refusal read before the host's close stays a refusal.
     g_lib.join = Join::Failed;
   }
   g_lib.connection = 0;
