@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "shell/testkit_dirs.h"
 #include "tools/content.h"
 
 namespace fs = std::filesystem;
@@ -41,6 +42,19 @@ void demo_RemoveWritten() {
   std::error_code ec;
   if (!g_written.folder.empty() && g_written.writer == getpid()) fs::remove_all(g_written.folder, ec);
   g_written = Written{};
+}
+
+void demo_AddRendererPlugin(const fs::path& folder, const char* board) {
+  for (const char* name : {"libhw_glide.so", "libglide2x.so"})
+    fs::copy_file(fs::path(ZPH_BINARY_DIR) / name, folder / name, fs::copy_options::overwrite_existing);
+  unsetenv("ZPH_GLIDE_RUNTIME");
+  setenv("ZPH_GLIDE_BOARD", board, 1);
+  setenv("ZPH_GLIDE_TRACE", (folder / "glide.txt").c_str(), 1);
+}
+
+void demo_ForgetRendererBoard() {
+  unsetenv("ZPH_GLIDE_BOARD");
+  unsetenv("ZPH_GLIDE_TRACE");
 }
 
 fs::path demo_EnterFreshCopy(const std::string& name) {

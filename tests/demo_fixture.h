@@ -19,6 +19,12 @@ void demo_Leave(const std::filesystem::path& folder, const std::filesystem::path
 // handlers (a death test's child that wrote its own).
 void demo_RemoveWritten();
 
+// The renderer plug-in and its 3-D runtime copied from the build into the installation, the runtime found there,
+// describing the board given, and its calls traced into glide.txt beside them.
+void demo_AddRendererPlugin(const std::filesystem::path& folder, const char* board);
+// The board and the trace forgotten again.
+void demo_ForgetRendererBoard();
+
 // A test in a fresh copy of the demo installation, left and removed at its end.
 class DemoCopy : public ::testing::Test {
  protected:

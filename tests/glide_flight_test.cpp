@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,11 +12,8 @@
 #include "graphics/hw3d.h"
 #include "platform/plat_win.h"
 #include "session/net/gamemode.h"
-#include "shell/testkit_dirs.h"
 #include "tests/demo_fixture.h"
 #include "tests/run_harness.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -43,15 +39,10 @@ class GlideFlight : public DemoCopy {
  protected:
   void SetUp() override {
     DemoCopy::SetUp();
-    for (const char* name : {"libhw_glide.so", "libglide2x.so"})
-      fs::copy_file(fs::path(ZPH_BINARY_DIR) / name, dir_ / name, fs::copy_options::overwrite_existing);
-    unsetenv("ZPH_GLIDE_RUNTIME");
-    setenv("ZPH_GLIDE_BOARD", "", 1);
-    setenv("ZPH_GLIDE_TRACE", (dir_ / "glide.txt").c_str(), 1);
+    demo_AddRendererPlugin(dir_, "");
   }
   void TearDown() override {
-    unsetenv("ZPH_GLIDE_BOARD");
-    unsetenv("ZPH_GLIDE_TRACE");
+    demo_ForgetRendererBoard();
     DemoCopy::TearDown();
   }
 };

@@ -10,7 +10,6 @@
 #include "frontend/mnu.h"
 #include "graphics/hw3d.h"
 #include "platform/plat_win.h"
-#include "shell/testkit_dirs.h"
 #include "tests/demo_fixture.h"
 #include "tests/run_harness.h"
 
@@ -36,15 +35,10 @@ class GlideStartup : public DemoCopy {
  protected:
   void SetUp() override {
     DemoCopy::SetUp();
-    for (const char* name : {"libhw_glide.so", "libglide2x.so"})
-      fs::copy_file(fs::path(ZPH_BINARY_DIR) / name, dir_ / name, fs::copy_options::overwrite_existing);
-    unsetenv("ZPH_GLIDE_RUNTIME");
-    setenv("ZPH_GLIDE_BOARD", "type=0,revision=2,units=1,sli=1,version=2.43", 1);
-    setenv("ZPH_GLIDE_TRACE", (dir_ / "glide.txt").c_str(), 1);
+    demo_AddRendererPlugin(dir_, "type=0,revision=2,units=1,sli=1,version=2.43");
   }
   void TearDown() override {
-    unsetenv("ZPH_GLIDE_BOARD");
-    unsetenv("ZPH_GLIDE_TRACE");
+    demo_ForgetRendererBoard();
     DemoCopy::TearDown();
   }
   // Starts the game, ends the intro, looks at the main menu and closes the program there.

@@ -45,10 +45,31 @@ struct Frame {
 // A run of the program in a fresh copy of the demo installation.
 class PlayerFlight : public DemoCopy {
  protected:
-  int32_t play(std::vector<PathStep> path, const char* words, uint32_t give_up_tick) {
-    run_.path = std::move(path);
-    run_.give_up_tick = give_up_tick;
-    return run_Play(&run_, words);
+  // The flight's own steps, ending in the abort question, between the way in (the intro ended, the first quick
+  // mission and its briefing) and the way out (the abort taken, the statistics left, back to the main menu's exit);
+  // the run takes every step and ends with 0.
+  void fly(std::vector<PathStep> in_flight, const char* words = "MANY") {
+    const _SCREEN_DESC* flight = &client_HostMode;
+    run_.path = {
+        {&mnu_MainMenu, 40, {VK_ESCAPE}},  // the intro ends
+        {&mnu_MainMenu, 200, {'S'}},
+        {&mnu_QuickMisScreen, 80, {VK_RETURN}},
+        {&mnu_MisBriefScreen, 80, {VK_RETURN}},
+    };
+    run_.path.insert(run_.path.end(), in_flight.begin(), in_flight.end());
+    run_.path.insert(run_.path.end(), {
+                                          {flight, 20, {'Y'}},
+                                          {flight, 40, {VK_ESCAPE}},  // back to the briefing
+                                          {&mnu_MisBriefScreen, 80, {VK_ESCAPE}},
+                                          {&mnu_QuickMisScreen, 80, {VK_ESCAPE}},
+                                          {&mnu_MainMenu, 80, {'E'}},
+                                      });
+    run_.give_up_tick = 20000;
+    const size_t steps = run_.path.size();
+    const int32_t code = run_Play(&run_, words);
+    EXPECT_FALSE(run_.gave_up) << run_.log.str();
+    EXPECT_EQ(run_.path_next, steps) << run_.log.str();
+    EXPECT_EQ(code, 0);
   }
 
   WholeRun run_;
@@ -97,11 +118,7 @@ Look g_first[2], g_again[2], g_again_f3, g_again_f1;
 
 TEST_F(PlayerFlight, FlyingAgainFromTheStatisticsPageMovesTheWorldAndChangesTheViews) {
   const _SCREEN_DESC* flight = &client_HostMode;
-  std::vector<PathStep> path = {
-      {&mnu_MainMenu, 40, {VK_ESCAPE}},  // the intro ends
-      {&mnu_MainMenu, 200, {'S'}},
-      {&mnu_QuickMisScreen, 80, {VK_RETURN}},
-      {&mnu_MisBriefScreen, 80, {VK_RETURN}},
+  fly({
       {flight, 200, {VK_BACK}},  // full afterburner: the take-off roll
       {flight, 200, {}, 0, 0, [] { g_first[0] = look_now(); }},
       {flight, 40, {VK_ESCAPE}, 0, 0, [] { g_first[1] = look_now(); }},
@@ -112,17 +129,7 @@ TEST_F(PlayerFlight, FlyingAgainFromTheStatisticsPageMovesTheWorldAndChangesTheV
       {flight, 40, {VK_F1 + 2}, 0, 0, [] { g_again[1] = look_now(); }},
       {flight, 20, {VK_F1}, 0, 0, [] { g_again_f3 = look_now(); }},
       {flight, 20, {VK_ESCAPE}, 0, 0, [] { g_again_f1 = look_now(); }},
-      {flight, 20, {'Y'}},
-      {flight, 40, {VK_ESCAPE}},  // back to the briefing
-      {&mnu_MisBriefScreen, 80, {VK_ESCAPE}},
-      {&mnu_QuickMisScreen, 80, {VK_ESCAPE}},
-      {&mnu_MainMenu, 80, {'E'}},
-  };
-  const size_t steps = path.size();
-  int32_t code = play(std::move(path), "MANY", 20000);
-  EXPECT_FALSE(run_.gave_up) << run_.log.str();
-  EXPECT_EQ(run_.path_next, steps) << run_.log.str();
-  EXPECT_EQ(code, 0);
+  });
   auto moved = [](const Look& a, const Look& b) {
     return a.camera.x != b.camera.x || a.camera.y != b.camera.y || a.camera.z != b.camera.z;
   };
@@ -211,27 +218,15 @@ TEST_F(PlayerFlight, TheClimbOutInTheFollowViewShowsTheJetUnderASmallSunAndFlare
   g_climb = ClimbSeen{};
   run_.watch = watch_climb;
   const _SCREEN_DESC* flight = &client_HostMode;
-  std::vector<PathStep> path = {
-      {&mnu_MainMenu, 40, {VK_ESCAPE}},  // the intro ends
-      {&mnu_MainMenu, 200, {'S'}},
-      {&mnu_QuickMisScreen, 80, {VK_RETURN}},
-      {&mnu_MisBriefScreen, 80, {VK_RETURN}},
-      {flight, 100, {VK_BACK}},    // full afterburner
-      {flight, 240, {}, VK_DOWN},  // the stick back: rotation
-      {flight, 80, {}, 0, VK_DOWN},
-      {flight, 360, {VK_ESCAPE}},  // the climb, then the abort
-      {flight, 20, {'Y'}},
-      {flight, 40, {VK_ESCAPE}},
-      {&mnu_MisBriefScreen, 80, {VK_ESCAPE}},
-      {&mnu_QuickMisScreen, 80, {VK_ESCAPE}},
-      {&mnu_MainMenu, 80, {'E'}},
-  };
-  const size_t steps = path.size();
   // The clean jet (no stores: LOADOUT0), whose take-off and climb the path's timings are made for.
-  int32_t code = play(std::move(path), "MANY LOADOUT0", 20000);
-  EXPECT_FALSE(run_.gave_up) << run_.log.str();
-  EXPECT_EQ(run_.path_next, steps) << run_.log.str();
-  EXPECT_EQ(code, 0);
+  fly(
+      {
+          {flight, 100, {VK_BACK}},    // full afterburner
+          {flight, 240, {}, VK_DOWN},  // the stick back: rotation
+          {flight, 80, {}, 0, VK_DOWN},
+          {flight, 360, {VK_ESCAPE}},  // the climb, then the abort
+      },
+      "MANY LOADOUT0");
   const ClimbSeen& c = g_climb;
   EXPECT_GT(c.highest - c.lowest, 0x100000) << "a climb of over 256 ft";
   ASSERT_GE(c.flare_frames, 5) << "frames of the climb with the sun near the view axis";
@@ -304,24 +299,10 @@ void look_at_cockpit() {
 TEST_F(PlayerFlight, TheHudsHorizonLineLiesOnTheWorldsHorizonInTheCockpitView) {
   g_cockpit = CockpitSeen{};
   const _SCREEN_DESC* flight = &client_HostMode;
-  std::vector<PathStep> path = {
-      {&mnu_MainMenu, 40, {VK_ESCAPE}},  // the intro ends
-      {&mnu_MainMenu, 200, {'S'}},
-      {&mnu_QuickMisScreen, 80, {VK_RETURN}},
-      {&mnu_MisBriefScreen, 80, {VK_RETURN}},
+  fly({
       {flight, 120, {VK_F1}},  // the cockpit, standing level on the runway
       {flight, 40, {VK_ESCAPE}, 0, 0, look_at_cockpit},
-      {flight, 20, {'Y'}},
-      {flight, 40, {VK_ESCAPE}},
-      {&mnu_MisBriefScreen, 80, {VK_ESCAPE}},
-      {&mnu_QuickMisScreen, 80, {VK_ESCAPE}},
-      {&mnu_MainMenu, 80, {'E'}},
-  };
-  const size_t steps = path.size();
-  int32_t code = play(std::move(path), "MANY", 20000);
-  EXPECT_FALSE(run_.gave_up) << run_.log.str();
-  EXPECT_EQ(run_.path_next, steps) << run_.log.str();
-  EXPECT_EQ(code, 0);
+  });
   const CockpitSeen& c = g_cockpit;
   ASSERT_TRUE(c.taken);
   EXPECT_EQ(c.attitude.pitch, 0) << "level";
@@ -396,27 +377,13 @@ std::string colours_said(const JetSeen& s) {
 TEST_F(PlayerFlight, TheJetLooksTheSameAfterFlyingAgainAndItsShadowIsDarkerThanTheGround) {
   g_jet[0] = g_jet[1] = JetSeen{};
   const _SCREEN_DESC* flight = &client_HostMode;
-  std::vector<PathStep> path = {
-      {&mnu_MainMenu, 40, {VK_ESCAPE}},  // the intro ends
-      {&mnu_MainMenu, 200, {'S'}},
-      {&mnu_QuickMisScreen, 80, {VK_RETURN}},
-      {&mnu_MisBriefScreen, 80, {VK_RETURN}},
+  fly({
       {flight, 200, {VK_ESCAPE}, 0, 0, [] { look_at_jet(&g_jet[0]); }},  // the follow view, standing
       {flight, 20, {'Y'}},
       {flight, 40, {'1'}},        // fly again
       {flight, 20, {VK_F1 + 2}},  // the follow view
       {flight, 200, {VK_ESCAPE}, 0, 0, [] { look_at_jet(&g_jet[1]); }},
-      {flight, 20, {'Y'}},
-      {flight, 40, {VK_ESCAPE}},
-      {&mnu_MisBriefScreen, 80, {VK_ESCAPE}},
-      {&mnu_QuickMisScreen, 80, {VK_ESCAPE}},
-      {&mnu_MainMenu, 80, {'E'}},
-  };
-  const size_t steps = path.size();
-  int32_t code = play(std::move(path), "MANY", 20000);
-  EXPECT_FALSE(run_.gave_up) << run_.log.str();
-  EXPECT_EQ(run_.path_next, steps) << run_.log.str();
-  EXPECT_EQ(code, 0);
+  });
   for (const JetSeen& s : g_jet) {
     ASSERT_TRUE(s.taken);
     EXPECT_TRUE(s.follow);
